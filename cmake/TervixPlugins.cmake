@@ -1,0 +1,35 @@
+# The two VST3 editions. Each compiles only its edition source and JUCE's wrapper; all other code
+# comes from tervix_core and tervix_juce.
+
+set(TERVIX_VST3_DIR "$ENV{HOME}/.vst3" CACHE PATH "Where the bundles are installed")
+
+function(tervix_add_edition target)
+    cmake_parse_arguments(ARG "" "PRODUCT;CODE;CATEGORY;EDITION;IS_SYNTH" "" ${ARGN})
+    juce_add_plugin(${target}
+        PRODUCT_NAME "${ARG_PRODUCT}"
+        COMPANY_NAME "Harlowmere"
+        PLUGIN_MANUFACTURER_CODE HmSf
+        PLUGIN_CODE ${ARG_CODE}
+        VERSION 2.7.0
+        FORMATS VST3
+        IS_SYNTH ${ARG_IS_SYNTH}
+        NEEDS_MIDI_INPUT TRUE
+        NEEDS_MIDI_OUTPUT TRUE
+        IS_MIDI_EFFECT FALSE
+        EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+        VST3_CATEGORIES ${ARG_CATEGORY}
+        COPY_PLUGIN_AFTER_BUILD ${TERVIX_COPY_PLUGINS}
+        VST3_COPY_DIR "${TERVIX_VST3_DIR}")
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/plugin/edition/Edition.cpp)
+    target_compile_definitions(${target} PUBLIC CONTROL_EDITION=${ARG_EDITION})
+    # The wrapper sees the module headers through the shared code's own include directories.
+    get_target_property(api_includes tervix_juce_api INTERFACE_INCLUDE_DIRECTORIES)
+    target_include_directories(${target} PRIVATE ${api_includes} ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC tervix_core tervix_juce)
+    tervix_warnings(${target})
+endfunction()
+
+tervix_add_edition(TervixInstrument
+    PRODUCT "Prophet 12 Mdl Tervix" CODE D1ez CATEGORY "Instrument;Synth" EDITION 0 IS_SYNTH TRUE)
+tervix_add_edition(TervixControl
+    PRODUCT "Prophet 12 Mdl Tervix Control" CODE P12b CATEGORY "Fx" EDITION 1 IS_SYNTH FALSE)

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "TempHome.h"
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+
+    // A sandboxed HOME for the whole process, before JUCE resolves any folder.
+    char pattern[] = "/tmp/tervix-test-home-XXXXXX";
+    const char* home = mkdtemp(pattern);
+    if (home == nullptr)
+        return 1;
+    setenv("HOME", home, 1);
+
+    // Without an application instance JUCE would not install its X error handler nor call
+    // XInitThreads, and a harmless X error would end the process.
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+        juce::DeletedAtShutdown::deleteAll();
+    }
+    juce::File(home).deleteRecursively();
+    return result;
+}
