@@ -1,0 +1,5 @@
+#include "device/MidiCntrState.h"
+
+MidiCntrState::MidiCntrState() {}
+
+MidiCntrState::~MidiCntrState() {}

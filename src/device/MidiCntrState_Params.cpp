@@ -1,0 +1,5 @@
+#include "device/MidiCntrState.h"
+
+void MidiCntrState::SetAutoParam() {}
+
+void MidiCntrState::Load_NRPNs() {}
