@@ -4,7 +4,7 @@
 set(TERVIX_VST3_DIR "$ENV{HOME}/.vst3" CACHE PATH "Where the bundles are installed")
 
 function(tervix_add_edition target)
-    cmake_parse_arguments(ARG "" "PRODUCT;CODE;CATEGORY;EDITION;IS_SYNTH" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "PRODUCT;CODE;EDITION;IS_SYNTH" "CATEGORY" ${ARGN})
     juce_add_plugin(${target}
         PRODUCT_NAME "${ARG_PRODUCT}"
         COMPANY_NAME "Harlowmere"
@@ -30,6 +30,6 @@ function(tervix_add_edition target)
 endfunction()
 
 tervix_add_edition(TervixInstrument
-    PRODUCT "Prophet 12 Mdl Tervix" CODE D1ez CATEGORY "Instrument;Synth" EDITION 0 IS_SYNTH TRUE)
+    PRODUCT "Prophet 12 Mdl Tervix" CODE D1ez CATEGORY Instrument Synth EDITION 0 IS_SYNTH TRUE)
 tervix_add_edition(TervixControl
     PRODUCT "Prophet 12 Mdl Tervix Control" CODE P12b CATEGORY "Fx" EDITION 1 IS_SYNTH FALSE)
