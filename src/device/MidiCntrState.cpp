@@ -1,5 +1,190 @@
 #include "device/MidiCntrState.h"
 
-MidiCntrState::MidiCntrState() {}
+#include "device/FileMan.h"
+#include "device/FileManFunctions.h"
+#include "device/MIDI_PORTS_Control.h"
+#include "device/Plugin_HostType.h"
+#include "device/ProgramFormat.h"
+#include "plugin/Edition.h"
 
-MidiCntrState::~MidiCntrState() {}
+#include <cstring>
+
+namespace
+{
+constexpr int kGlobalDataSize = 100;
+constexpr int kSettingsSize = 400;
+constexpr int kChannelByte = 6;
+constexpr int kClockByte = 7;
+constexpr int kThruToHostByte = 10;
+
+// A data file this short holds no banks; the factory data are used instead.
+constexpr size_t kShortDataFile = 1000;
+
+// Room for the update codes of a busy moment, so posting from the audio thread rarely allocates.
+constexpr int kReservedUpdateCodes = 4096;
+
+const char* const kBankNames[ProgramFormat::kDeviceBanks] = {
+    "User Bank 1", "User Bank 2", "User Bank 3", "User Bank 4",
+    "Factory Bank 1", "Factory Bank 2", "Factory Bank 3", "Factory Bank 4",
+};
+
+// The default program file is a host program chunk: this tag, "Version100", one program.
+constexpr char kProgramChunkTag[] = "Divovor12TervixSettings";
+constexpr size_t kProgramChunkTagSize = sizeof(kProgramChunkTag) - 1;
+constexpr size_t kProgramChunkHeaderSize = 33;
+} // namespace
+
+MidiCntrState::MidiCntrState()
+{
+    m_UpdateCodes.ensureStorageAllocated(kReservedUpdateCodes);
+    InitializeMe();
+    LoadDefaultProgram();
+}
+
+MidiCntrState::~MidiCntrState()
+{
+    // The ports go first: once the input is closed no MIDI callback can change the block or a
+    // bank while they are being written.
+    m_Ports.reset();
+
+    ReadWriteIni(1);
+    WriteDataFile();
+
+    m_Banks.clear();
+    m_PresetBank.reset();
+}
+
+void MidiCntrState::InitializeMe()
+{
+    m_GlobalData = juce::MemoryBlock(kGlobalDataSize, true);
+    {
+        const juce::ScopedLock sl(m_SettingsLock);
+        m_Settings = juce::MemoryBlock(kSettingsSize, true);
+    }
+
+    SetAutoParam();
+    ReadWriteIni(0);
+
+    {
+        const juce::ScopedLock sl(m_SettingsLock);
+        const int channel = static_cast<juce::uint8>(m_Settings[kChannelByte]);
+        if (channel >= 1 && channel <= 16)
+        {
+            m_Channel = channel;
+        }
+        else
+        {
+            m_Channel = 1;
+            m_Settings[kChannelByte] = 1;
+        }
+    }
+
+    m_Banks.clear();
+    for (const auto* name : kBankNames)
+        m_Banks.add(new Bank_Program(name));
+
+    auto data = FileManFunctions::ReadWhole(FileMan::DataFile());
+    for (int b = 0; b < m_Banks.size(); ++b)
+    {
+        if (data.getSize() > kShortDataFile)
+            m_Banks[b]->LoadBankFromAllData(b, data);
+        else
+            m_Banks[b]->PreloadFactoryData(b % ProgramFormat::kFactoryBanks);
+    }
+
+    m_PresetBank = std::make_unique<Bank_Program>("Program Bank");
+    m_PresetBank->PreloadFactoryData(0);
+
+    m_Ports = std::make_unique<MIDI_PORTS_Control>();
+    ReadWritePorts(0);
+
+    const int input = findSavedPort(m_Ports->getSystemDevices(true), m_PortNames[0]);
+    if (input >= 0)
+    {
+        if (m_Ports->m_InIndex >= 0)
+            m_Ports->closeDevice(true, m_Ports->m_InIndex);
+        m_Ports->updateDeviceList(true);
+        m_Ports->openDevice(true, input, this);
+    }
+
+    const int output = findSavedPort(m_Ports->getSystemDevices(false), m_PortNames[1]);
+    if (output >= 0)
+    {
+        m_Ports->updateDeviceList(false);
+        m_Ports->openDevice(false, output, this);
+    }
+
+    const auto settings = GetSettings();
+    m_ClockSend = settings[kClockByte] == 1;
+    if (! tervixIsControlEdition())
+    {
+        m_ThruToHost = settings[kThruToHostByte] == 1;
+        // The thru to the instrument is on after every start, whatever the block says.
+        m_ThruToDevice = true;
+    }
+
+    LoadSyncModes(getHostType());
+}
+
+int MidiCntrState::getHostType()
+{
+    static const int hostType = Plugin_HostType::getHostType();
+    return hostType;
+}
+
+void MidiCntrState::Program_Param_Set(int id, int value)
+{
+    if (id < 0 || id >= ProgramFormat::kRecordSize || m_PresetBank == nullptr)
+        return;
+    auto& patch = m_PresetBank->m_Patch;
+    if (id < patch.size())
+        patch.getRawDataPointer()[id] = static_cast<juce::uint8>(value & 0xFF);
+}
+
+int MidiCntrState::findSavedPort(const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& name)
+{
+    if (name.length() < 3)
+        return -1;
+    for (int i = 0; i < devices.size(); ++i)
+        if (devices.getReference(i).name == name)
+            return i;
+    return -1;
+}
+
+void MidiCntrState::LoadDefaultProgram()
+{
+    const auto data = FileManFunctions::ReadWhole(FileMan::DefaultProgramFile());
+
+    // Too short to hold a whole program: taken as damaged, like a wrong header.
+    if (data.getSize() < kProgramChunkHeaderSize + ProgramFormat::kRecordSize)
+        return;
+    if (std::memcmp(data.getData(), kProgramChunkTag, kProgramChunkTagSize) != 0)
+        return;
+
+    if (m_HostProgram < 0)
+        m_HostProgram = 0;
+    const auto* bytes = static_cast<const char*>(data.getData());
+    m_PresetBank->PatchSetCollect(m_HostProgram,
+                                  juce::MemoryBlock(bytes + kProgramChunkHeaderSize, ProgramFormat::kRecordSize));
+    SEND_HOST_DISPLAY();
+}
+
+bool MidiCntrState::WriteDataFile()
+{
+    constexpr int bankSize = ProgramFormat::kBankSize;
+    juce::MemoryBlock block(static_cast<size_t>(ProgramFormat::kAllBanksSize), true);
+    auto* bytes = static_cast<char*>(block.getData());
+
+    std::memcpy(bytes, ProgramFormat::kDataBegin, ProgramFormat::kMarkerSize);
+    for (int b = 0; b < m_Banks.size() && b < ProgramFormat::kDeviceBanks; ++b)
+    {
+        const auto& bank = m_Banks[b]->m_Data;
+        if (! bank.isEmpty())
+            std::memcpy(bytes + ProgramFormat::bankOffset(b), bank.begin(),
+                        static_cast<size_t>(juce::jmin(bank.size(), bankSize)));
+    }
+    std::memcpy(bytes + ProgramFormat::bankOffset(ProgramFormat::kDeviceBanks), ProgramFormat::kDataEnd,
+                ProgramFormat::kMarkerSize);
+
+    return FileManFunctions::ReplaceWhole(FileMan::DataFile(), block);
+}

@@ -3,12 +3,28 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <atomic>
+#include <limits>
+#include <memory>
+
+#include "device/CableListener.h"
+#include "device/DSIProgBank.h"
+#include "device/MidiCntrStateListener.h"
+#include "device/stateListener.h"
+#include "params/ParDes.h"
+#include "plugin/HmsResor.h"
+
+class MIDI_PORTS_Control;
+
 // The device-state model of the instrument.
-class MidiCntrState
+class MidiCntrState : public juce::MidiInputCallback, public juce::ChangeBroadcaster
 {
 public:
+    // Gives the members their start values, runs start-up and loads the default program file.
     MidiCntrState();
-    ~MidiCntrState();
+    // Writes the settings block and the all-banks data file, then frees ports and banks.
+    ~MidiCntrState() override;
 
     // ---- parameter map -------------------------------------------------------------------------
     void SetAutoParam();
@@ -25,6 +41,240 @@ public:
     juce::Array<juce::int16> m_NrpnToId;
     // ---- end of parameter map ------------------------------------------------------------------
 
+    // ---- start-up and the edit buffer ----------------------------------------------------------
+    void InitializeMe();
+    // Host code of this process, worked out once.
+    static int getHostType();
+    // Stores the low eight bits of value as byte id (0-1023) of the edit buffer.
+    void Program_Param_Set(int id, int value);
+    // Position of the first device named exactly name; -1 for none or a name under 3 characters.
+    static int findSavedPort(const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& name);
+
+    // ---- settings block and latency settings ---------------------------------------------------
+    // mode 0 reads the block from its file, 1 writes it; false when the file was not written.
+    bool ReadWriteIni(int mode);
+    void SetSyncModes(int mode, juce::Array<int> delays);
+    juce::MemoryBlock OpenFileM(juce::File file);
+    // Replaces file by data; false (the old file kept) on failure or for no data.
+    bool SaveFiles(juce::MemoryBlock& data, const juce::File& file);
+    // Takes the delay mode and user delays from the block; hostCode 6 lets the saved mode apply.
+    void LoadSyncModes(int hostCode);
+    // The block is shared with the MIDI input thread: change and copy it only through these.
+    void SetSettingsByte(int index, int value);
+    juce::MemoryBlock GetSettings();
+
+    // ---- update codes and listener lists -------------------------------------------------------
+    void Internal_UpdInt(unsigned code);
+    void Internal_NoteOff(int channel, int note);
+    void Internal_ControlChange(int channel, int controller, int value);
+    void KeyPlayCommand(int command, int type);
+    // Every list changes under m_ListenerLock; an entry already there is not added again. A
+    // listener removed is never called afterwards: removal waits for a walk in progress.
+    void addCableListener(CableListener* listener);
+    void removeCableListener(CableListener* listener);
+    void addStateListener(stateListener* listener);
+    void removeStateListener(stateListener* listener);
+    void addUpdateListener(MidiCntrStateListener* listener);
+    void removeUpdateListener(MidiCntrStateListener* listener);
+    // The queued codes, oldest first; the queue is left empty.
+    juce::Array<juce::uint32> TakeUpdateCodes();
+
+    // ---- port settings file --------------------------------------------------------------------
+    // mode 0 reads the port settings strings, 1 writes them; false when a needed write failed.
+    bool ReadWritePorts(int mode);
+    bool SavePortStrings();
+
+    // ---- device output -------------------------------------------------------------------------
+    // One whole NRPN message now (the instrument's global settings are NRPN 1024 + their number).
+    void SEND_NRPN_MAIN(int number, int value);
+    // Parameter id (0-1023) as an NRPN message, leaving out what the instrument already holds;
+    // delayMs above 0 holds it back that long (instrument edition).
+    void Send_PARAM(int id, int value, int delayMs, double sampleRate);
+    int get_OutputDelay();
+    void Send_NoteOn_Message(int channel, int note, int velocity, bool = false, bool = false);
+    void Send_NoteOff_Message(int channel, int note, bool = false, bool = false);
+    // Selects program bank * 99 + program (0-791; above that the current one again) into the
+    // edit buffer; optionally tells the cable listeners and the instrument.
+    void PROGRAM_MESSAGE(int programNumber, bool sendToDevice, bool notifyListeners, bool = false, bool = false);
+
+    // ---- ports ---------------------------------------------------------------------------------
+    // Opens the device of entry index of m_Ports' input (isInput) or output list; this state is
+    // the callback of an input.
+    void open_Device(bool isInput, int index);
+    // ---- end of ports --------------------------------------------------------------------------
+
+    // ---- MIDI input ----------------------------------------------------------------------------
+    void handleIncomingMidiMessage(juce::MidiInput* source, const juce::MidiMessage& message) override;
+    void handlePartialSysexMessage(juce::MidiInput* source, const juce::uint8* data, int numBytes,
+                                   double timestamp) override;
+    void Receive_MIDI_PRG_NO(juce::uint8 bank, juce::uint8 program);
+    void MIDIExclRec(juce::Array<juce::uint8> frame);
+    void Rec_Sound_Dump(juce::Array<juce::uint8> frame);
+    void getPOLL();
+    // type 5: program (bank, program); type 6: the edit buffer.
+    void Dump_Request(int type, int bank, int program);
+    void SEND_HOST_DISPLAY();
+    void SEND_PROGRAM(bool toBank, int bank, int slot, juce::Array<juce::uint8> program);
+    // Instrument edition: the host route for what the instrument plays (defined with the audio
+    // callback; MidiCntrState_Stubs.cpp holds a stand-in until then).
+    void SendVST3_Message(const juce::MidiMessage& message);
+
+    // ---- host parameters (MidiCntrState_Host.cpp) ----------------------------------------------
+    // Host automation of parameter id 0-1029: stores, sends (after the output delay in the
+    // instrument edition) and posts its update code; the host is not told back.
+    void HOST_PARAMETER_CHANGE(int id, int value);
+    // Queues host parameter index (624-881) with value for the processor to report to the host.
+    void Send_ParamVST3(int index, int value, int unused = 0);
+    // "U 1: P 1 " + name ... "F 4: P 99 " + name for program number 0-791; empty otherwise.
+    juce::String get_BankProgram_name(int programNumber);
+    // Program number 0-791 becomes current and is sent; above 791 the current one again;
+    // negative: none (bank and program -1).
+    void Select_Program(int programNumber);
+    // Id 1025-1027: remembers the value as sent, posts 0x1A and sends its controller.
+    void Send_Slider(int id, int value);
+    // Id 1028-1029: sets the latch and posts 0x1B; nothing is sent.
+    void Set_Latch(int id, int value);
+    // The queued entries, oldest first; the queue is left empty.
+    juce::Array<int> TakeHostParamEntries();
+
+    // Host-parameter entries carry this bit, so they never pass for parameter-id entries (the
+    // ids 624-881 and the host indexes 624-881 overlap).
+    static constexpr int kHostParameterEntry = 0x40000000;
+    static constexpr bool IsHostParameterEntry(int entry) { return (entry & kHostParameterEntry) != 0; }
+    static constexpr int HostEntryIndex(int entry) { return (entry >> 16) & 0x3FFF; }
+    static constexpr int HostEntryValue(int entry) { return entry & 0xFFFF; }
+    static constexpr int MakeHostParameterEntry(int index, int value)
+    {
+        return kHostParameterEntry | (index & 0x3FFF) << 16 | (value & 0xFFFF);
+    }
+    // Millisecond counter at which the oldest note of m_HostMidi arrived; its stamps count from
+    // here. Guarded by m_ListenerLock.
+    juce::uint32 m_HostMidiBase = 0;
+    // ---- end of host parameters ----------------------------------------------------------------
+
+    // ---- members -------------------------------------------------------------------------------
+    juce::Array<CableListener*> m_CableListeners;
+    juce::Array<stateListener*> m_stateListeners;
+    juce::Array<int> m_HostParamQueue;
+    juce::MemoryBlock m_GlobalData;
+    std::unique_ptr<MIDI_PORTS_Control> m_Ports;
+    juce::StringArray m_PortNames;
+    juce::Array<juce::uint8> m_SysexBuffer;
+
+    // Performance controls.
+    std::atomic<int> m_Slider1 { 0 };
+    std::atomic<int> m_SliderPress { 0 };
+    std::atomic<int> m_Slider2 { 0 };
+    std::atomic<int> m_Latch1 { 0 };
+    std::atomic<int> m_Latch2 { 0 };
+    std::array<std::atomic<int>, 3> m_SentSliders {};
+
+    ParDes m_ParDes;
+    HmsResor m_Resor;
+
+    juce::Array<juce::uint32> m_UpdateCodes;
+    std::atomic<double> m_SampleRate { 44100.0 };
+    std::atomic<int> m_DelayMode { 0 };
+    // Six delays by sample-rate index, then the delay of mode 400; read by the audio thread.
+    std::array<std::atomic<int>, 7> m_UserDelays {};
+    std::atomic<int> m_RateIndex { 0 };
+    bool m_SplashShown = false;
+    std::atomic<int> m_DelaysSaved { 0 };
+    std::atomic<bool> m_ClockSend { false };
+    std::atomic<int> m_Channel { 1 };
+    std::atomic<bool> m_ThruToHost { false };     // instrument edition only
+    std::atomic<bool> m_ThruToDevice { false };   // instrument edition only
+
+    // Bank transfers.
+    std::atomic<bool> m_TransferDialog { false };
+    std::atomic<bool> m_BankReceive { false };
+    std::atomic<int> m_TransferMode { -1 };
+    int m_TransferState = 0;
+    bool m_TransferTimerOn = false;
+
+    // Host program, keyboard and settings.
+    std::atomic<int> m_HostProgram { -1 };
+    int m_Octave = 2;
+    int m_Velocity = 100;
+    bool m_UseLoadedData = false;
+    juce::MemoryBlock m_Settings;
+    std::array<int, 4> m_MonitorArea {};   // x, y, w, h
+
+    // Current program and NRPN state.
+    std::atomic<int> m_Bank { 0 };
+    std::atomic<int> m_Program { 0 };
+    int m_TxNrpnId = -1;
+    int m_TxDataMsb = 0;
+    int m_TxDataLsb = 0;
+    juce::uint8 m_RxNrpnLsb = 255;
+    juce::uint8 m_RxNrpnMsb = 255;
+    juce::uint8 m_RxDataMsb = 0;
+    float m_KeyboardScale = 1.0f;
+
+    // Banks and scan.
+    juce::OwnedArray<Bank_Program> m_Banks;
+    std::unique_ptr<Bank_Program> m_PresetBank;
+    std::atomic<bool> m_ScanShown { false };
+    std::atomic<bool> m_GlobalsReceived { false };
+
+    // Window geometry kept across editor openings.
+    struct Geometry
+    {
+        juce::int32 editorBounds[4] {};
+        juce::int32 mainBounds[4] {};
+        juce::int32 keyboardBounds[4] {};
+        juce::int32 savedKeyboardHeight = 0;
+        float editorScale = 0.0f;
+        float keyboardScale = 0.0f;
+        float savedEditorScale = 1.0f;
+        float savedKeyboardScale = 0.0f;
+    };
+    Geometry m_Geometry;
+
+    // Each lock guards its own step only and none is held while another is taken, except that
+    // the listener lists are walked under m_ListenerLock (listeners only schedule work).
+    juce::CriticalSection m_ListenerLock;
+    juce::CriticalSection m_UpdateCodesLock;
+    juce::CriticalSection m_HostParamLock;
+    juce::MidiBuffer m_HostMidi;
+    juce::Array<MidiCntrStateListener*> m_UpdateListeners;
+
 private:
+    void postCode(juce::uint32 code);
+    void notifyUpdateListeners();
+    void notifyStateListeners();
+    void LoadDefaultProgram();
+    bool WriteDataFile();
+
+    // m_SettingsLock guards the bytes of m_Settings; m_SettingsFileLock serialises the writes of
+    // its file (taken first, then the block is copied under m_SettingsLock).
+    juce::CriticalSection m_SettingsLock;
+    juce::CriticalSection m_SettingsFileLock;
+
+    // ---- device output and MIDI input: internals ------------------------------------------------
+    void SendNow(const juce::MidiMessage& message);
+    juce::Array<CableListener*> CableListenersLastFirst();
+    bool isDeviceSlot(int bank, int program) const;
+    // Edit buffer = count bytes (0 after them); a bank slot = at most one record. Both in place.
+    void SetEditBuffer(const juce::uint8* bytes, int count);
+    void StoreInBank(int bank, int program, const juce::uint8* bytes, int count);
+    void AssembleSysex(const juce::uint8* bytes, int size, bool startsFrame);
+    void ReceiveController(int number, juce::uint8 value);
+    void ReceiveGlobals(const juce::Array<juce::uint8>& frame);
+    void SendRequest(std::initializer_list<juce::uint8> bytes);
+
+    // The rest of the NRPN send state, kept with m_TxNrpnId inside the port controller's send step:
+    // the delay, channel and port epoch of the message it describes, and the latest arrival time
+    // (with its delay) of any parameter message sent.
+    juce::MidiBuffer m_TxBuffer;
+    int m_TxDelayMs = 0;
+    int m_TxChannel = 0;
+    juce::uint32 m_TxEpoch = 0;
+    double m_TxLatestDue = std::numeric_limits<double>::lowest();
+    int m_TxLatestDelay = -1;
+    // Bank a single-bank receive keeps to (-1 until known, -2 once the receive has ended).
+    std::atomic<int> m_ReceiveBank { -1 };
+    // ---- end of device output and MIDI input ----------------------------------------------------
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MidiCntrState)
 };

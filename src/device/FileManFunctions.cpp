@@ -1,0 +1,49 @@
+#include "device/FileManFunctions.h"
+
+juce::MemoryBlock FileManFunctions::ReadWhole(const juce::File& file)
+{
+    if (file == juce::File() || ! file.existsAsFile())
+        return {};
+
+    juce::FileInputStream in(file);
+    if (! in.openedOk())
+        return {};
+
+    const auto length = in.getTotalLength();
+    if (length <= 0 || length > kMaxFileSize)
+        return {};
+
+    // One byte more than allowed, so a file that grew meanwhile is still caught.
+    juce::MemoryBlock data;
+    in.readIntoMemoryBlock(data, static_cast<ssize_t>(kMaxFileSize + 1));
+    if (static_cast<juce::int64>(data.getSize()) > kMaxFileSize)
+        return {};
+    return data;
+}
+
+bool FileManFunctions::ReplaceWhole(const juce::File& file, const void* data, size_t size)
+{
+    if (data == nullptr || size == 0 || file == juce::File() || file.isDirectory())
+        return false;
+    if (file.getParentDirectory().createDirectory().failed())
+        return false;
+
+    juce::TemporaryFile temp(file, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out(temp.getFile(), 8192);
+        if (! out.openedOk())
+            return false;
+        const bool written = out.write(data, size);
+        out.flush();
+        if (! written || out.getStatus().failed())
+            return false;
+    }
+    if (temp.getFile().getSize() != static_cast<juce::int64>(size))
+        return false;
+    return temp.overwriteTargetFileWithTemporary();
+}
+
+bool FileManFunctions::ReplaceWhole(const juce::File& file, const juce::MemoryBlock& data)
+{
+    return ReplaceWhole(file, data.getData(), data.getSize());
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Whole-file reads and writes shared by every file of the plug-in.
+class FileManFunctions
+{
+public:
+    // No real file of the plug-in comes near this; anything larger is taken as unreadable.
+    static constexpr juce::int64 kMaxFileSize = 16 * 1024 * 1024;
+
+    // The whole content of file; empty when it is missing, a folder, empty, unreadable or larger
+    // than kMaxFileSize.
+    static juce::MemoryBlock ReadWhole(const juce::File& file);
+
+    // Replaces file by the bytes through a checked temporary file in the same folder, creating
+    // the folder when missing. On any failure, and for no data, the previous file stays as it was
+    // and the result is false.
+    static bool ReplaceWhole(const juce::File& file, const void* data, size_t size);
+    static bool ReplaceWhole(const juce::File& file, const juce::MemoryBlock& data);
+};

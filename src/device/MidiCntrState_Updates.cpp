@@ -1,0 +1,128 @@
+#include "device/MidiCntrState.h"
+
+#include "device/UpdateCode.h"
+
+namespace
+{
+// Walks a listener list from the last registered to the first. The caller holds the lock that
+// guards the list; an entry removed by a listener during the walk is skipped, not read.
+template <typename Listener, typename Call>
+void callLastFirst(juce::Array<Listener*>& list, Call&& call)
+{
+    for (int i = list.size(); --i >= 0;)
+    {
+        i = juce::jmin(i, list.size() - 1);
+        if (i < 0)
+            break;
+        if (auto* listener = list.getUnchecked(i))
+            call(*listener);
+    }
+}
+
+template <typename Listener>
+void addOnce(const juce::CriticalSection& lock, juce::Array<Listener*>& list, Listener* listener)
+{
+    if (listener == nullptr)
+        return;
+    const juce::ScopedLock sl(lock);
+    list.addIfNotAlreadyThere(listener);
+}
+
+template <typename Listener>
+void removeAll(const juce::CriticalSection& lock, juce::Array<Listener*>& list, Listener* listener)
+{
+    const juce::ScopedLock sl(lock);
+    list.removeAllInstancesOf(listener);
+}
+} // namespace
+
+void MidiCntrState::postCode(juce::uint32 code)
+{
+    // Without an update listener (no editor) nothing is queued, so the queue cannot grow.
+    bool listening = false;
+    {
+        const juce::ScopedLock sl(m_ListenerLock);
+        listening = ! m_UpdateListeners.isEmpty();
+    }
+    if (! listening)
+        return;
+
+    const juce::ScopedLock sl(m_UpdateCodesLock);
+    m_UpdateCodes.add(code);
+}
+
+// Listeners only schedule work on the message thread, so walking under the lock cannot block for
+// long, and a listener that leaves waits until the walk is over.
+void MidiCntrState::notifyUpdateListeners()
+{
+    const juce::ScopedLock sl(m_ListenerLock);
+    callLastFirst(m_UpdateListeners, [this](MidiCntrStateListener& l) { l.handle_Update(this); });
+}
+
+void MidiCntrState::notifyStateListeners()
+{
+    const juce::ScopedLock sl(m_ListenerLock);
+    callLastFirst(m_stateListeners, [](stateListener& l) { l.update_GUI_asyn(); });
+}
+
+void MidiCntrState::Internal_UpdInt(unsigned code)
+{
+    postCode(code);
+    notifyUpdateListeners();
+}
+
+void MidiCntrState::Internal_NoteOff(int channel, int note)
+{
+    if (note < 0 || note > 127)
+        return;
+    Internal_UpdInt(UpdateCode::noteOff(channel, note));
+}
+
+void MidiCntrState::Internal_ControlChange(int channel, int controller, int value)
+{
+    if (controller < 0 || controller > 127)
+        return;
+    Internal_UpdInt(UpdateCode::controller(channel, controller, value));
+}
+
+void MidiCntrState::KeyPlayCommand(int command, int type)
+{
+    constexpr int digitCommand = 726;
+    if (command == digitCommand)
+    {
+        if (type < 0 || type > 9)
+            return;
+        command += type;
+    }
+    else if (command != 623 && command != 624 && command != 625)
+    {
+        return;
+    }
+
+    postCode(UpdateCode::keyPlay(command));
+    notifyStateListeners();
+}
+
+void MidiCntrState::addCableListener(CableListener* listener) { addOnce(m_ListenerLock, m_CableListeners, listener); }
+void MidiCntrState::removeCableListener(CableListener* listener) { removeAll(m_ListenerLock, m_CableListeners, listener); }
+void MidiCntrState::addStateListener(stateListener* listener) { addOnce(m_ListenerLock, m_stateListeners, listener); }
+void MidiCntrState::removeStateListener(stateListener* listener) { removeAll(m_ListenerLock, m_stateListeners, listener); }
+
+void MidiCntrState::addUpdateListener(MidiCntrStateListener* listener)
+{
+    addOnce(m_ListenerLock, m_UpdateListeners, listener);
+}
+
+void MidiCntrState::removeUpdateListener(MidiCntrStateListener* listener)
+{
+    removeAll(m_ListenerLock, m_UpdateListeners, listener);
+}
+
+juce::Array<juce::uint32> MidiCntrState::TakeUpdateCodes()
+{
+    const juce::ScopedLock sl(m_UpdateCodesLock);
+    juce::Array<juce::uint32> codes(m_UpdateCodes);
+    // clearQuick keeps the storage, so the next posts from the audio thread need not allocate.
+    m_UpdateCodes.clearQuick();
+    return codes;
+}
