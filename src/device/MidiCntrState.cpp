@@ -104,14 +104,14 @@ void MidiCntrState::InitializeMe()
         if (m_Ports->m_InIndex >= 0)
             m_Ports->closeDevice(true, m_Ports->m_InIndex);
         m_Ports->updateDeviceList(true);
-        m_Ports->openDevice(true, input, this);
+        open_Device(true, input);
     }
 
     const int output = findSavedPort(m_Ports->getSystemDevices(false), m_PortNames[1]);
     if (output >= 0)
     {
         m_Ports->updateDeviceList(false);
-        m_Ports->openDevice(false, output, this);
+        open_Device(false, output);
     }
 
     const auto settings = GetSettings();

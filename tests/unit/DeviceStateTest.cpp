@@ -2,7 +2,9 @@
 
 #include "DeviceFiles.h"
 #include "device/FileMan.h"
+#include "device/MIDI_PORTS_Control.h"
 #include "device/MidiCntrState.h"
+#include "device/ports/VirtualMidiBackend.h"
 #include "support/TempHome.h"
 #include "support/TestEdition.h"
 
@@ -249,4 +251,36 @@ TEST_F(DeviceState, SavedPortIsFoundByItsExactName)
     };
     for (const auto& c : cases)
         EXPECT_EQ(MidiCntrState::findSavedPort(devices(c.present), c.saved), c.index) << c.saved;
+}
+
+TEST_F(DeviceState, StartUpReopensTheSavedPortsByExactName)
+{
+    struct Case
+    {
+        const char* name;
+        std::string record;
+        int input, output;   // -1: stays closed
+    };
+    const Case cases[] = {
+        { "exact names, first of two", "Prophet 12\x0FOther\x10NONE\x11" "0\x12", 1, 3 },
+        { "case differs", "PROPHET 12\x0F" "other\x10NONE\x11" "0\x12", -1, -1 },
+        { "two characters", "AB\x0F" "AB\x10NONE\x11" "0\x12", -1, -1 },
+        { "defaults", "NONE\x0FNONE\x10NONE\x11" "0\x12", -1, -1 },
+    };
+
+    VirtualMidiBackend backend;
+    for (const auto* device : { "prophet 12", "Prophet 12", "Prophet 12", "Other", "AB" })
+        backend.addDevice(device);
+    auto* previous = MidiPortBackend::setCurrent(&backend);
+
+    for (const auto& c : cases)
+    {
+        DeviceFiles::write(FileMan::MidiPortsFile(), DeviceFiles::bytesOf(c.record));
+        MidiCntrState state;
+        EXPECT_EQ(state.m_Ports->m_InOpen.load(), c.input >= 0) << c.name;
+        EXPECT_EQ(state.m_Ports->m_InIndex.load(), c.input) << c.name;
+        EXPECT_EQ(state.m_Ports->m_OutOpen.load(), c.output >= 0) << c.name;
+        EXPECT_EQ(state.m_Ports->m_OutIndex.load(), c.output) << c.name;
+    }
+    MidiPortBackend::setCurrent(previous);
 }
