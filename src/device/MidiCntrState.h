@@ -116,7 +116,7 @@ public:
     void SEND_HOST_DISPLAY();
     void SEND_PROGRAM(bool toBank, int bank, int slot, juce::Array<juce::uint8> program);
     // Instrument edition: the host route for what the instrument plays (defined with the audio
-    // callback; MidiCntrState_Stubs.cpp holds a stand-in until then).
+    // callback).
     void SendVST3_Message(const juce::MidiMessage& message);
 
     // ---- host parameters (MidiCntrState_Host.cpp) ----------------------------------------------

@@ -1,0 +1,367 @@
+#include "device/MidiCntrState.h"
+
+#include "device/MIDI_PORTS_Control.h"
+#include "device/ProgramFormat.h"
+#include "device/UpdateCode.h"
+#include "plugin/Edition.h"
+
+#include <array>
+
+namespace PF = ProgramFormat;
+
+namespace
+{
+constexpr juce::uint8 kSysexStart = 0xF0;
+constexpr juce::uint8 kSysexEnd = 0xF7;
+constexpr juce::uint8 kTimingClock = 0xF8;
+
+constexpr juce::uint8 kDsiId = 0x01;
+constexpr juce::uint8 kModuleId = 0x2B;
+constexpr juce::uint8 kProgramDump = 0x02;
+constexpr juce::uint8 kEditBufferDump = 0x03;
+constexpr juce::uint8 kProgramRequest = 0x05;
+constexpr juce::uint8 kEditBufferRequest = 0x06;
+constexpr juce::uint8 kGlobalRequest = 0x0E;
+constexpr juce::uint8 kGlobalDump = 0x0F;
+
+constexpr int kGlobalCount = 100;
+
+// Longer than anything the instrument sends; an unterminated frame past this is dropped, so an
+// endless stream cannot grow the assembly buffer without bound.
+constexpr int kMaxFrameSize = 8192;
+
+constexpr int kScopeAllUser = 777;
+constexpr int kScopeAllFactory = 778;
+constexpr int kFirstFactoryBank = 4;
+
+// m_ReceiveBank before the first dump of a receive, and after its last.
+constexpr int kReceiveUnknown = -1;
+constexpr int kReceiveFinished = -2;
+
+bool isDataEntryController(int number)
+{
+    return number == 6 || number == 32 || number == 38 || number == 98 || number == 99;
+}
+
+juce::uint8 dataByte(const juce::MidiMessage& message, int index)
+{
+    return index < message.getRawDataSize() ? static_cast<juce::uint8>(message.getRawData()[index] & 0x7F) : 0;
+}
+
+// Bank range a bank receive of this scope covers; chosenBank is the bank of a single-bank receive.
+juce::Range<int> receiveScope(int mode, int chosenBank)
+{
+    if (mode == kScopeAllUser)
+        return { 0, kFirstFactoryBank };
+    if (mode == kScopeAllFactory)
+        return { kFirstFactoryBank, PF::kDeviceBanks };
+    return { chosenBank, chosenBank + 1 };
+}
+} // namespace
+
+void MidiCntrState::handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message)
+{
+    const int size = message.getRawDataSize();
+    if (size < 1)
+        return;
+    const juce::uint8 status = message.getRawData()[0];
+    if (status == kTimingClock)
+        return;
+
+    const bool control = tervixIsControlEdition();
+    const int kind = status & 0xF0;
+    const int channel = (status & 0x0F) + 1;
+    const bool channelMessage = status < kSysexStart;
+
+    if (channelMessage && (kind == 0x90 || kind == 0x80))
+    {
+        const auto note = dataByte(message, 1);
+        const auto velocity = dataByte(message, 2);
+        if (! control)
+            SendVST3_Message(message);
+        else if (kind == 0x90 && velocity > 0)
+            Internal_UpdInt(UpdateCode::noteOn(channel, note, velocity));
+        else
+            Internal_UpdInt(UpdateCode::noteOff(channel, note));
+        return;
+    }
+
+    if (channelMessage && kind == 0xC0)
+    {
+        Receive_MIDI_PRG_NO(static_cast<juce::uint8>(m_Bank & 0xFF), dataByte(message, 1));
+        if (! control)
+            SendVST3_Message(message);
+        return;
+    }
+
+    if (channelMessage && kind == 0xB0)
+    {
+        const int number = dataByte(message, 1);
+        const auto value = dataByte(message, 2);
+        if (isDataEntryController(number))
+            ReceiveController(number, value);
+        else if (! control)
+            SendVST3_Message(message);
+        else if (number == 1)
+            Internal_UpdInt(UpdateCode::controller(channel, 1, value));
+        return;
+    }
+
+    if (! control)
+    {
+        if (status == kSysexStart)
+            AssembleSysex(message.getRawData(), size, true);
+        else
+            SendVST3_Message(message);
+        return;
+    }
+
+    if (channelMessage && kind == 0xE0)
+    {
+        Internal_UpdInt(UpdateCode::pitchBend(channel, dataByte(message, 1) + 128 * dataByte(message, 2)));
+        return;
+    }
+    AssembleSysex(message.getRawData(), size, status == kSysexStart);
+}
+
+void MidiCntrState::handlePartialSysexMessage(juce::MidiInput*, const juce::uint8*, int, double)
+{
+    if (m_SysexBuffer.isEmpty())
+        return;
+    const juce::Array<juce::uint8> frame(m_SysexBuffer);
+    m_SysexBuffer.clearQuick();
+    MIDIExclRec(frame);
+}
+
+void MidiCntrState::AssembleSysex(const juce::uint8* bytes, int size, bool startsFrame)
+{
+    if (startsFrame)
+        m_SysexBuffer.clearQuick();
+    else if (m_SysexBuffer.isEmpty())
+        return;
+
+    if (m_SysexBuffer.size() + size > kMaxFrameSize)
+    {
+        m_SysexBuffer.clear();
+        return;
+    }
+    m_SysexBuffer.addArray(bytes, size);
+
+    if (m_SysexBuffer.getFirst() == kSysexStart && m_SysexBuffer.getLast() == kSysexEnd)
+    {
+        const juce::Array<juce::uint8> frame(m_SysexBuffer);
+        m_SysexBuffer.clearQuick();
+        MIDIExclRec(frame);
+    }
+}
+
+void MidiCntrState::ReceiveController(int number, juce::uint8 value)
+{
+    switch (number)
+    {
+        case 99: m_RxNrpnMsb = value; return;
+        case 98: m_RxNrpnLsb = value; return;
+        case 6: m_RxDataMsb = value; return;
+        case 32:
+            // The instrument has eight banks; any other bank selects nothing.
+            if (value < PF::kDeviceBanks)
+                m_Bank = value;
+            return;
+        default: break;
+    }
+
+    // Controller 38 completes an edit; the registers stay, so a lone 38 edits the same number.
+    const int nrpn = m_RxNrpnMsb * 128 + m_RxNrpnLsb;
+    const int data = m_RxDataMsb * 128 + value;
+    if (nrpn >= m_NrpnToId.size())
+        return;
+    const int id = m_NrpnToId.getUnchecked(nrpn);
+    if (id < 0)
+        return;
+    {
+        const juce::ScopedLock sl(m_HostParamLock);
+        m_HostParamQueue.add(id << 16 | data);
+    }
+    sendChangeMessage();
+}
+
+void MidiCntrState::Receive_MIDI_PRG_NO(juce::uint8 bank, juce::uint8 program)
+{
+    if (! isDeviceSlot(bank, program))
+        return;
+    if (program == m_Program && bank == m_Bank)
+        return;
+    m_Program = program;
+    m_Bank = bank;
+    PROGRAM_MESSAGE(bank * PF::kSlots + program, false, true);
+}
+
+void MidiCntrState::MIDIExclRec(juce::Array<juce::uint8> frame)
+{
+    const int n = frame.size();
+    if (n < 4)
+        return;
+    if (frame[1] == 0x7E && frame[3] == 0x06)
+        return;   // identity reply: nothing asked for it
+    if ((frame[2] & 0xFE) != 0x2A)
+        return;
+
+    switch (frame[3])
+    {
+        case kGlobalDump: ReceiveGlobals(frame); break;
+        case kProgramDump:
+        case kEditBufferDump: Rec_Sound_Dump(frame); break;
+        default: break;
+    }
+}
+
+void MidiCntrState::ReceiveGlobals(const juce::Array<juce::uint8>& frame)
+{
+    const int count = juce::jlimit(0, juce::jmin(kGlobalCount, static_cast<int>(m_GlobalData.getSize())),
+                                   frame.size() - 5);
+    if (count > 0)
+        m_GlobalData.copyFrom(frame.begin() + 4, 0, static_cast<size_t>(count));
+    m_GlobalsReceived = true;
+
+    if (m_ScanShown)
+    {
+        SetSettingsByte(0, 0);
+        SetSettingsByte(1, 0);
+        ReadWriteIni(1);
+    }
+    Internal_UpdInt(UpdateCode::plain(UpdateCode::GlobalsReceived));
+}
+
+void MidiCntrState::Rec_Sound_Dump(juce::Array<juce::uint8> frame)
+{
+    const int n = frame.size();
+    if (n < 4)
+        return;
+    const bool programDump = frame[3] == kProgramDump;
+    if (programDump ? n < PF::kProgramDumpSize : (frame[3] != kEditBufferDump || n < PF::kEditDumpSize))
+        return;
+
+    std::array<juce::uint8, PF::kRecordSize> record {};
+    if (! programDump)
+    {
+        PF::unpack(frame.begin() + PF::kEditDumpHeader, PF::kPackedSize, record.data());
+        SetEditBuffer(record.data(), PF::kRecordSize);
+        Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
+        return;
+    }
+
+    // A dump naming a slot the instrument does not have is not stored anywhere.
+    const int bank = frame[4];
+    const int program = frame[5];
+    if (! isDeviceSlot(bank, program))
+        return;
+    PF::unpack(frame.begin() + PF::kProgramDumpHeader, PF::kPackedSize, record.data());
+
+    if (! m_BankReceive)
+    {
+        m_ReceiveBank = kReceiveUnknown;
+        m_Bank = bank;
+        m_Program = program;
+        StoreInBank(bank, program, record.data(), PF::kRecordSize);
+        Internal_UpdInt(UpdateCode::plain(UpdateCode::BankChanged));
+        SetEditBuffer(record.data(), PF::kRecordSize);
+        Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
+        return;
+    }
+
+    StoreInBank(bank, program, record.data(), PF::kRecordSize);
+    if (! m_TransferDialog)
+        return;
+
+    // The chain follows the dump that arrived, but only within the receive's own banks, and it
+    // ends with the last program of its scope.
+    int chosen = m_ReceiveBank;
+    if (chosen == kReceiveFinished)
+        return;
+    if (chosen == kReceiveUnknown)
+        chosen = m_ReceiveBank = bank;
+    const auto scope = receiveScope(m_TransferMode, chosen);
+    if (! scope.contains(bank))
+        return;
+
+    Internal_UpdInt(UpdateCode::bankProgress(bank, program));
+    if (program < PF::kSlots - 1)
+    {
+        Dump_Request(kProgramRequest, bank, program + 1);
+    }
+    else if (bank + 1 < scope.getEnd())
+    {
+        Dump_Request(kProgramRequest, bank + 1, 0);
+    }
+    else
+    {
+        m_ReceiveBank = kReceiveFinished;
+        Internal_UpdInt(UpdateCode::plain(UpdateCode::BankChanged));
+        Internal_UpdInt(UpdateCode::plain(UpdateCode::BankReceiveFinished));
+    }
+}
+
+void MidiCntrState::getPOLL()
+{
+    m_GlobalsReceived = false;
+    Internal_UpdInt(UpdateCode::plain(UpdateCode::GlobalRequestSent));
+    SendRequest({ kSysexStart, kDsiId, kModuleId, kGlobalRequest, kSysexEnd });
+}
+
+void MidiCntrState::Dump_Request(int type, int bank, int program)
+{
+    auto* ports = m_Ports.get();
+    if (ports == nullptr || ! ports->m_OutOpen)
+        return;
+
+    if (type == kProgramRequest)
+    {
+        // The first request of a receive names the bank a single-bank receive keeps to.
+        if (m_BankReceive && program == 0)
+            m_ReceiveBank = bank & 0xFF;
+        SendRequest({ kSysexStart, kDsiId, kModuleId, kProgramRequest, static_cast<juce::uint8>(bank & 0xFF),
+                      static_cast<juce::uint8>(program & 0xFF), kSysexEnd });
+    }
+    else if (type == kEditBufferRequest)
+    {
+        SendRequest({ kSysexStart, kDsiId, kModuleId, kEditBufferRequest, kSysexEnd });
+    }
+}
+
+void MidiCntrState::SendRequest(std::initializer_list<juce::uint8> bytes)
+{
+    auto* ports = m_Ports.get();
+    if (ports == nullptr || ! ports->m_OutOpen)
+        return;
+    ports->Send_SYSEX(juce::MemoryBlock(bytes.begin(), bytes.size()));
+}
+
+void MidiCntrState::SEND_HOST_DISPLAY()
+{
+    if (m_PresetBank == nullptr)
+        return;
+    if (m_HostProgram < 0)
+        m_HostProgram = 0;
+    const auto& data = m_PresetBank->m_Data;
+    const juce::int64 start = static_cast<juce::int64>(m_HostProgram) * PF::kRecordSize;
+    const int available = static_cast<int>(juce::jlimit<juce::int64>(0, PF::kRecordSize, data.size() - start));
+    SetEditBuffer(available > 0 ? data.begin() + start : nullptr, available);
+    Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
+}
+
+void MidiCntrState::SEND_PROGRAM(bool toBank, int bank, int slot, juce::Array<juce::uint8> program)
+{
+    if (! toBank)
+    {
+        SetEditBuffer(program.begin(), program.size());
+        Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
+        return;
+    }
+
+    // One record into one slot: bytes past the record never spill into the next slot.
+    if (! isDeviceSlot(bank, slot))
+        return;
+    StoreInBank(bank, slot, program.begin(), program.size());
+    Internal_UpdInt(UpdateCode::plain(UpdateCode::BankChanged));
+    Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
+}

@@ -1,0 +1,252 @@
+#include "device/MidiCntrState.h"
+
+#include "device/MIDI_PORTS_Control.h"
+#include "device/ProgramFormat.h"
+#include "device/UpdateCode.h"
+#include "plugin/Edition.h"
+
+#include <cstring>
+
+namespace PF = ProgramFormat;
+
+namespace
+{
+constexpr int kCcNrpnMsb = 99;
+constexpr int kCcNrpnLsb = 98;
+constexpr int kCcDataMsb = 6;
+constexpr int kCcDataLsb = 38;
+constexpr int kCcBankSelect = 32;
+
+constexpr int kLastProgramNumber = PF::kDeviceBanks * PF::kSlots - 1;   // 791
+
+// The "now" senders time by the whole-millisecond counter, the delayed ones by the fine one, so
+// two sends this close together with different delays may arrive in either order.
+constexpr double kClockSlackMs = 2.0;
+
+int statusChannel(int channel) { return juce::jlimit(1, 16, channel) - 1; }
+
+void addController(juce::MidiBuffer& buffer, int channel, int controller, int value)
+{
+    buffer.addEvent(juce::MidiMessage::controllerEvent(statusChannel(channel) + 1, controller, value & 0x7F), 0);
+}
+
+// Delay table of the built-in modes 401-403, by sample-rate index.
+constexpr int kBuiltinDelays[3][6] = {
+    { 66, 62, 34, 32, 22, 20 },
+    { 67, 64, 34, 31, 23, 20 },
+    { 138, 128, 70, 64, 45, 40 },
+};
+} // namespace
+
+int MidiCntrState::get_OutputDelay()
+{
+    const int mode = m_DelayMode;
+    const int rate = m_RateIndex;
+    const int userCount = static_cast<int>(m_UserDelays.size());
+
+    if (mode <= 99)
+        return (rate >= 0 && rate < userCount) ? m_UserDelays[static_cast<size_t>(rate)].load() : 0;
+    if (mode == 400)
+        return userCount >= 7 ? m_UserDelays[6].load() : 0;
+    if (mode >= 401 && mode <= 403)
+        return (rate >= 0 && rate < 6) ? kBuiltinDelays[mode - 401][rate] : 0;
+    return 0;
+}
+
+void MidiCntrState::SEND_NRPN_MAIN(int number, int value)
+{
+    auto* ports = m_Ports.get();
+    if (ports == nullptr || ! ports->m_OutOpen)
+        return;
+
+    const int channel = m_Channel;
+    const auto unsignedNumber = static_cast<juce::uint16>(number);
+    ports->runSendStep([&](juce::uint32) {
+        auto& buffer = m_TxBuffer;
+        buffer.clear();
+        addController(buffer, channel, kCcNrpnMsb, unsignedNumber >> 7);
+        addController(buffer, channel, kCcNrpnLsb, unsignedNumber);
+        addController(buffer, channel, kCcDataMsb, value / 128);
+        addController(buffer, channel, kCcDataLsb, value);
+        ports->SEND_MIDI(buffer);
+        // The instrument now addresses another number: the next parameter goes out whole.
+        m_TxNrpnId = -1;
+    });
+}
+
+void MidiCntrState::Send_PARAM(int id, int value, int delayMs, double sampleRate)
+{
+    auto* ports = m_Ports.get();
+    if (ports == nullptr || ! ports->m_OutOpen)
+        return;
+
+    const int delay = (! tervixIsControlEdition() && delayMs > 0) ? delayMs : 0;
+    const int channel = m_Channel;
+    const auto number = static_cast<juce::uint16>(m_IdToNrpn[id]);
+    const int msb = value / 128;
+    const int lsb = value - 128 * msb;
+
+    ports->runSendStep([&](juce::uint32 epoch) {
+        // What the instrument last heard counts only if nothing could have told it otherwise
+        // since: the same channel and port, no raw data-entry controller, and the same delay, so
+        // that this message cannot overtake the one it abbreviates.
+        const bool known = m_TxNrpnId >= 0 && m_TxChannel == channel && m_TxEpoch == epoch && m_TxDelayMs == delay;
+
+        auto& buffer = m_TxBuffer;
+        buffer.clear();
+        if (! known || id != m_TxNrpnId)
+        {
+            addController(buffer, channel, kCcNrpnMsb, number >> 7);
+            addController(buffer, channel, kCcNrpnLsb, number);
+            addController(buffer, channel, kCcDataMsb, msb);
+            addController(buffer, channel, kCcDataLsb, value);
+        }
+        else if (msb != m_TxDataMsb)
+        {
+            addController(buffer, channel, kCcDataMsb, msb);
+            addController(buffer, channel, kCcDataLsb, value);
+        }
+        else if (lsb != m_TxDataLsb)
+        {
+            addController(buffer, channel, kCcDataLsb, value);
+        }
+        else
+        {
+            return;
+        }
+
+        const double due = juce::Time::getMillisecondCounterHiRes() + delay;
+        if (delay > 0)
+            ports->Send_BUFFER_AFTER(buffer, delay, sampleRate);
+        else
+            ports->SEND_MIDI(buffer);
+
+        // Remember this message only if it arrives after everything sent before it; one that an
+        // earlier, longer delayed message will overtake leaves the instrument's register unknown.
+        const bool arrivesLast = delay == m_TxLatestDelay || due >= m_TxLatestDue + kClockSlackMs;
+        if (! arrivesLast)
+        {
+            m_TxNrpnId = -1;
+            return;
+        }
+        m_TxLatestDue = juce::jmax(m_TxLatestDue, due);
+        m_TxLatestDelay = delay;
+        m_TxNrpnId = id;
+        m_TxDataMsb = msb;
+        m_TxDataLsb = lsb;
+        m_TxDelayMs = delay;
+        m_TxChannel = channel;
+        m_TxEpoch = epoch;
+    });
+}
+
+void MidiCntrState::SendNow(const juce::MidiMessage& message)
+{
+    auto* ports = m_Ports.get();
+    if (ports == nullptr || ! ports->m_OutOpen)
+        return;
+    juce::MidiBuffer buffer;
+    buffer.addEvent(message, 0);
+    ports->SEND_MIDI(buffer);
+}
+
+void MidiCntrState::Send_NoteOn_Message(int channel, int note, int velocity, bool, bool)
+{
+    if (note < 0 || note > 127 || channel < 0 || channel > 16)
+        return;
+    const int low = velocity & 0xFF;
+    const auto data = static_cast<juce::uint8>(low > 127 ? 127 : low);
+    SendNow(juce::MidiMessage(0x90 + statusChannel(channel), note & 0x7F, data));
+}
+
+void MidiCntrState::Send_NoteOff_Message(int channel, int note, bool, bool)
+{
+    if (note < 0 || note > 127 || channel < 0 || channel > 16)
+        return;
+    SendNow(juce::MidiMessage(0x80 + statusChannel(channel), note & 0x7F, 0));
+}
+
+void MidiCntrState::PROGRAM_MESSAGE(int programNumber, bool sendToDevice, bool notifyListeners, bool, bool)
+{
+    if (programNumber < 0)
+    {
+        // No selection: nothing to load or announce.
+        m_Bank = -1;
+        m_Program = -1;
+        return;
+    }
+    if (programNumber <= kLastProgramNumber)
+    {
+        m_Bank = programNumber / PF::kSlots;
+        m_Program = programNumber % PF::kSlots;
+    }
+
+    const int bank = m_Bank;
+    const int program = m_Program;
+    if (! isDeviceSlot(bank, program))
+        return;
+
+    const auto& data = m_Banks[bank]->m_Data;
+    const int start = program * PF::kRecordSize;
+    SetEditBuffer(data.begin() + juce::jmin(start, data.size()), data.size() - start);
+    Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
+
+    if (notifyListeners)
+    {
+        const int number = bank * PF::kSlots + program;
+        for (auto* listener : CableListenersLastFirst())
+            listener->CHANGE_PARAMETER(1024, number, true, true, true);
+    }
+
+    if (sendToDevice)
+    {
+        auto* ports = m_Ports.get();
+        if (ports == nullptr)
+            return;
+        ports->Send_CC(m_Channel, kCcBankSelect, bank);
+        if (program <= 127)
+            SendNow(juce::MidiMessage::programChange(statusChannel(m_Channel) + 1, program & 0x7F));
+    }
+}
+
+juce::Array<CableListener*> MidiCntrState::CableListenersLastFirst()
+{
+    juce::Array<CableListener*> listeners;
+    {
+        const juce::ScopedLock sl(m_ListenerLock);
+        for (int i = m_CableListeners.size(); --i >= 0;)
+            listeners.add(m_CableListeners.getUnchecked(i));
+    }
+    return listeners;
+}
+
+bool MidiCntrState::isDeviceSlot(int bank, int program) const
+{
+    return bank >= 0 && bank < m_Banks.size() && program >= 0 && program < PF::kSlots;
+}
+
+void MidiCntrState::SetEditBuffer(const juce::uint8* bytes, int count)
+{
+    if (m_PresetBank == nullptr)
+        return;
+    auto& patch = m_PresetBank->m_Patch;
+    const int size = juce::jmin(patch.size(), PF::kRecordSize);
+    const int copied = juce::jlimit(0, size, count);
+    auto* dest = patch.getRawDataPointer();
+    // Written in place: the edit buffer never moves while other threads read it.
+    if (copied > 0)
+        std::memmove(dest, bytes, static_cast<size_t>(copied));
+    std::memset(dest + copied, 0, static_cast<size_t>(size - copied));
+}
+
+void MidiCntrState::StoreInBank(int bank, int program, const juce::uint8* bytes, int count)
+{
+    if (! isDeviceSlot(bank, program))
+        return;
+    auto& data = m_Banks[bank]->m_Data;
+    const int start = program * PF::kRecordSize;
+    // Never more than the slot itself, and only where the bank has storage.
+    const int written = juce::jmin(count, PF::kRecordSize, data.size() - start);
+    if (written > 0)
+        std::memcpy(data.getRawDataPointer() + start, bytes, static_cast<size_t>(written));
+}
