@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+// A MIDI input callback that keeps what arrives, for tests on another thread to read.
+class RecordingMidiCallback : public juce::MidiInputCallback
+{
+public:
+    void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message) override
+    {
+        const juce::ScopedLock sl(lock);
+        messages.add(message);
+    }
+
+    void handlePartialSysexMessage(juce::MidiInput*, const juce::uint8* data, int size, double) override
+    {
+        const juce::ScopedLock sl(lock);
+        partials.add(juce::MemoryBlock(data, (size_t) size));
+    }
+
+    juce::Array<juce::MidiMessage> getMessages() const
+    {
+        const juce::ScopedLock sl(lock);
+        return messages;
+    }
+
+    juce::Array<juce::MemoryBlock> getPartials() const
+    {
+        const juce::ScopedLock sl(lock);
+        return partials;
+    }
+
+    void clear()
+    {
+        const juce::ScopedLock sl(lock);
+        messages.clear();
+        partials.clear();
+    }
+
+    // Waits until at least count messages have arrived; false after timeoutMs.
+    bool waitForMessages(int count, int timeoutMs = 5000) const
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            {
+                const juce::ScopedLock sl(lock);
+                if (messages.size() >= count)
+                    return true;
+            }
+            juce::Thread::sleep(1);
+        }
+        const juce::ScopedLock sl(lock);
+        return messages.size() >= count;
+    }
+
+private:
+    juce::CriticalSection lock;
+    juce::Array<juce::MidiMessage> messages;
+    juce::Array<juce::MemoryBlock> partials;
+};
