@@ -12,7 +12,7 @@ packages=(
     fonts-liberation fonts-crosextra-carlito
 )
 if [ "${TERVIX_WITH_ARDOUR:-0}" = "1" ]; then
-    packages+=(ardour)
+    packages+=(ardour python3)
 fi
 
 missing=()

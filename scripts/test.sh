@@ -5,6 +5,8 @@
 #   3. the concurrency tests under ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The real-host test needs Ardour; set TERVIX_WITH_ARDOUR=0 to leave it out (it is then skipped).
+export TERVIX_WITH_ARDOUR="${TERVIX_WITH_ARDOUR:-1}"
 "$root/scripts/setup.sh"
 
 export CCACHE_SLOPPINESS=time_macros

@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""Both plug-in editions in a real host: Debian's Ardour 7, headless through ardour7-lua.
+
+1. Copies the built bundles into a sandbox HOME and runs Ardour's VST3 scanner on them (headless
+   Ardour only reads the scanner's cache).
+2. Creates a session with both editions on MIDI tracks: 882 parameters and 99 programs listed,
+   parameters set, session saved (create_session.lua).
+3. Marks two host programs inside the saved state chunks, so that a restored state can be told
+   from a fresh one.
+4. Reloads the session in a new process (reload_session.lua), which saves it again under another
+   name; the programs in the chunks saved then must be the marked ones.
+
+Exit status 0 on success, 1 on failure, 77 (skipped) when Ardour is not installed.
+"""
+
+import argparse
+import base64
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import time
+
+ARDOUR_LIB = "/usr/lib/ardour7"
+SCANNER = os.path.join(ARDOUR_LIB, "ardour-vst3-scanner")
+LUA = shutil.which("ardour7-lua")
+PLUGINS = ["Prophet 12 Mdl Tervix", "Prophet 12 Mdl Tervix Control"]
+HEADER = b"Divovor12TervixBank" + b"Version100"
+PROGRAM_SIZE = 1024
+PROGRAMS = 99
+BANK_CHUNK_SIZE = len(HEADER) + PROGRAMS * PROGRAM_SIZE + PROGRAM_SIZE + 1
+# (program, byte, value): a name and a parameter byte in one program, a byte in the last one.
+MARKS = [(7, 402 + i, c) for i, c in enumerate(b"TERVIX RESTORED ")] + [(7, 0, 42), (98, 1, 17)]
+
+failures = []
+
+
+def check(ok, what):
+    print(("PASS " if ok else "FAIL ") + what)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def bundle_of(path):
+    # The build hands over <bundle>/Contents/<architecture>.
+    path = os.path.abspath(path)
+    while path != "/" and not path.endswith(".vst3"):
+        path = os.path.dirname(path)
+    return path
+
+
+def run(command, env, log):
+    print("$ " + " ".join(command))
+    result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
+    output = result.stdout.decode("utf-8", "replace")
+    with open(log, "w") as f:
+        f.write(output)
+    return result.returncode, output
+
+
+def lua_step(script, env, log):
+    code, output = run([LUA, script], env, log)
+    lines = [l for l in output.splitlines() if l.startswith(("PASS ", "FAIL ", "RESULT "))]
+    print("\n".join(lines))
+    check(code == 0, os.path.basename(script) + " exits normally (status %d)" % code)
+    return check("RESULT PASS" in lines, os.path.basename(script) + " reports no failure")
+
+
+def component_state(blob):
+    """Offset and size of the component state ("Comp") inside a VST3 preset container."""
+    if blob[:4] != b"VST3" or len(blob) < 48:
+        return None
+    (list_offset,) = struct.unpack_from("<q", blob, 40)
+    if blob[list_offset:list_offset + 4] != b"List":
+        return None
+    (count,) = struct.unpack_from("<i", blob, list_offset + 4)
+    for i in range(count):
+        at = list_offset + 8 + i * 20
+        chunk_id = blob[at:at + 4]
+        offset, size = struct.unpack_from("<qq", blob, at + 4)
+        if chunk_id == b"Comp":
+            return offset, size
+    return None
+
+
+CHUNK_RE = re.compile(r'(<Processor [^>]*name="([^"]+)"[^>]*type="vst3".*?<chunk>)([^<]*)(</chunk>)', re.S)
+
+
+def chunks_in(session_file):
+    """{plug-in name: (decoded container, span of its base64 text in the file)}"""
+    with open(session_file) as f:
+        text = f.read()
+    found = {}
+    for m in CHUNK_RE.finditer(text):
+        found[m.group(2)] = (bytearray(base64.b64decode(m.group(3))), m.span(3))
+    return text, found
+
+
+def bank_chunk(name, blob):
+    where = component_state(blob)
+    if not check(where is not None, name + ": state is a VST3 container with a component state"):
+        return None
+    offset, size = where
+    check(size >= BANK_CHUNK_SIZE, name + ": component state holds the %d-byte bank chunk (%d)" % (BANK_CHUNK_SIZE, size))
+    check(bytes(blob[offset:offset + len(HEADER)]) == HEADER, name + ": bank chunk header")
+    return offset
+
+
+def programs_of(blob, offset):
+    start = offset + len(HEADER)
+    return bytes(blob[start:start + PROGRAMS * PROGRAM_SIZE])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--instrument", required=True)
+    parser.add_argument("--control", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+
+    if LUA is None or not os.access(SCANNER, os.X_OK):
+        print("ardour7-lua or the VST3 scanner is missing (install the ardour package)")
+        return 77
+
+    here = os.path.dirname(os.path.abspath(__file__))
+    work = os.path.abspath(args.work)
+    shutil.rmtree(work, ignore_errors=True)
+    home = os.path.join(work, "home")
+    vst3 = os.path.join(home, ".vst3")
+    os.makedirs(vst3)
+    session = os.path.join(work, "session")
+
+    # Bundles older than the scanner's cache entries: one made in the same second is skipped.
+    past = time.time() - 10
+    bundles = []
+    for source in (args.instrument, args.control):
+        target = os.path.join(vst3, os.path.basename(bundle_of(source)))
+        shutil.copytree(bundle_of(source), target)
+        for root, dirs, files in os.walk(target):
+            for entry in dirs + files:
+                os.utime(os.path.join(root, entry), (past, past))
+        os.utime(target, (past, past))
+        bundles.append(target)
+
+    env = dict(os.environ, HOME=home, TERVIX_ARDOUR_SESSION=session,
+               TERVIX_ARDOUR_COMMON=os.path.join(here, "session_common.lua"))
+    scan_env = dict(env, LD_LIBRARY_PATH=ARDOUR_LIB + os.pathsep + env.get("LD_LIBRARY_PATH", ""))
+    for i, bundle in enumerate(bundles):
+        code, _ = run([SCANNER, "-f", bundle], scan_env, os.path.join(work, "scan%d.log" % i))
+        check(code == 0, "scanner accepts " + os.path.basename(bundle))
+    cache = os.path.join(home, ".cache", "ardour7", "vst")
+    cached = [f for f in os.listdir(cache) if f.endswith(".v3i")] if os.path.isdir(cache) else []
+    if not check(len(cached) == 2, "scanner cache holds both bundles"):
+        return 1
+
+    if not lua_step(os.path.join(here, "create_session.lua"), env, os.path.join(work, "create.log")):
+        return 1
+
+    saved = os.path.join(session, "tervix.ardour")
+    text, found = chunks_in(saved)
+    marked = {}
+    # Replace from the end of the file so the earlier spans stay valid.
+    for name in sorted(PLUGINS, key=lambda n: found.get(n, (None, (0, 0)))[1][0], reverse=True):
+        if not check(name in found, name + ": state chunk saved in the session"):
+            continue
+        blob, span = found[name]
+        offset = bank_chunk(name, blob)
+        if offset is None:
+            continue
+        for program, index, value in MARKS:
+            blob[offset + len(HEADER) + program * PROGRAM_SIZE + index] = value
+        marked[name] = programs_of(blob, offset)
+        text = text[:span[0]] + base64.b64encode(bytes(blob)).decode("ascii") + text[span[1]:]
+    with open(saved, "w") as f:
+        f.write(text)
+    if failures:
+        return 1
+
+    if not lua_step(os.path.join(here, "reload_session.lua"), env, os.path.join(work, "reload.log")):
+        return 1
+
+    _, again = chunks_in(os.path.join(session, "reloaded.ardour"))
+    for name in PLUGINS:
+        if not check(name in again, name + ": state chunk saved after the reload"):
+            continue
+        blob, _ = again[name]
+        offset = bank_chunk(name, blob)
+        if offset is not None:
+            check(programs_of(blob, offset) == marked[name], name + ": the 99 programs came back as saved")
+
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

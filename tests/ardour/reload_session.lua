@@ -1,0 +1,24 @@
+-- Reloads the session in a new process: both plug-ins come back with their state chunks, which
+-- hold the 99 host programs (the edit buffer is not part of them).
+dofile(assert(os.getenv("TERVIX_ARDOUR_COMMON")))
+
+ARDOUR.config():set_limit_n_automatables(4096)
+AudioEngine:set_backend("None (Dummy)", "", "")
+local s = load_session(Tervix.session_dir, "tervix")
+if Tervix.check(s ~= nil, "session loaded") then
+  Tervix.wait(500)
+  for i, name in ipairs(Tervix.plugins) do
+    local route = Session:route_by_name(Tervix.track_name(i))
+    local proc = route:isnil() and nil or route:nth_plugin(0)
+    if Tervix.check(proc ~= nil and not proc:isnil(), name .. ": back on its track") then
+      local plug = proc:to_insert():plugin(0)
+      Tervix.check(plug:name() == name, name .. ": is \"" .. plug:name() .. "\"")
+      Tervix.check_parameters(plug, name)
+      Tervix.check_programs(plug, name)
+    end
+  end
+  -- Saved again under another name, so the driver can compare the plug-ins' state chunks.
+  Session:save_state("reloaded", false, false, false, false, false)
+  close_session()
+end
+Tervix.finish()

@@ -1,0 +1,62 @@
+-- Shared by the create and reload steps of the Ardour session test.
+-- TERVIX_ARDOUR_SESSION: the session folder; the session is named "tervix".
+
+Tervix = {}
+
+Tervix.session_dir = assert(os.getenv("TERVIX_ARDOUR_SESSION"), "TERVIX_ARDOUR_SESSION not set")
+Tervix.plugins = { "Prophet 12 Mdl Tervix", "Prophet 12 Mdl Tervix Control" }
+Tervix.host_parameters = 882
+Tervix.programs = 99
+-- Parameter index and the normalised value the create step gives it: a layer A and a layer B
+-- parameter, and two host parameters without a program byte behind them.
+Tervix.edits = { { 0, 0.5 }, { 310, 0.25 }, { 625, 0.5 }, { 880, 0.75 } }
+
+local failures = 0
+
+function Tervix.check(ok, what)
+  print((ok and "PASS " or "FAIL ") .. what)
+  if not ok then failures = failures + 1 end
+  return ok
+end
+
+function Tervix.finish()
+  print(failures == 0 and "RESULT PASS" or ("RESULT FAIL " .. failures))
+end
+
+function Tervix.wait(ms)
+  ARDOUR.LuaAPI.usleep(ms * 1000)
+end
+
+function Tervix.track_name(i) return "Synth " .. i end
+
+-- The plug-in's own parameters come first; the host adds "Bypass" after them.
+function Tervix.check_parameters(plug, name)
+  local n = plug:parameter_count()
+  Tervix.check(n == Tervix.host_parameters + 1, name .. ": " .. Tervix.host_parameters .. " parameters and Bypass (got " .. n .. ")")
+  local labels = { [0] = "^A ", [309] = "^A ", [310] = "^B ", [617] = "^B ", [624] = "^CC# 0$", [625] = "^MOD WHEEL$",
+                   [631] = "^VOLUME$", [752] = "^AT# ", [880] = "^PITCHBEND$", [881] = "^CHANNELPRESS$", [882] = "^Bypass$" }
+  for index, pattern in pairs(labels) do
+    local label = plug:parameter_label(index)
+    Tervix.check(string.find(label, pattern) ~= nil, name .. ": parameter " .. index .. " is \"" .. label .. "\"")
+  end
+end
+
+-- Ardour lists the plug-in's programs as its factory presets.
+function Tervix.check_programs(plug, name)
+  local count = 0
+  local first
+  for i = 0, Tervix.programs do
+    local preset = plug:preset_by_uri(string.format("VST3-P:%s:%04d", plug:unique_id(), i))
+    if preset ~= nil and preset.valid then
+      count = count + 1
+      first = first or preset.label
+    end
+  end
+  Tervix.check(count == Tervix.programs, name .. ": " .. Tervix.programs .. " programs (got " .. count .. ")")
+  Tervix.check(first ~= nil and first ~= "", name .. ": programs are named (first \"" .. tostring(first) .. "\")")
+end
+
+function Tervix.param(proc, index)
+  local value, ok = ARDOUR.LuaAPI.get_processor_param(proc, index, true)
+  return value
+end
