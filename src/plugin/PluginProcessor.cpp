@@ -1,42 +1,315 @@
 #include "plugin/PluginProcessor.h"
 
+#include "device/MIDI_PORTS_Control.h"
+#include "device/UpdateCode.h"
+#include "plugin/Edition.h"
+#include "plugin/PluginEditor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kVolumeHostIndex = 631;
+constexpr int kClockBufferBytes = 2048;
+constexpr int kThruBufferBytes = 8192;
+constexpr int kOutQueueBytes = 1 << 16;
+
+// Sample-rate index of the latency settings: 48, 88.2, 96, 176.4 and 192 kHz; anything else 0.
+int RateIndexOf(int sampleRate)
+{
+    switch (sampleRate)
+    {
+        case 48000: return 1;
+        case 88200: return 2;
+        case 96000: return 3;
+        case 176400: return 4;
+        case 192000: return 5;
+        default: return 0;
+    }
+}
+
+int TruncatedRate(double sampleRate)
+{
+    return (std::isfinite(sampleRate) && sampleRate > 0.0 && sampleRate < 1.0e9) ? static_cast<int>(sampleRate) : 0;
+}
+
+// Sample positions of a block need a rate to be timed by; before the host has given one, JUCE's
+// usual default stands in.
+double TimingRate(double sampleRate) { return sampleRate > 0.0 ? sampleRate : 44100.0; }
+} // namespace
+
 TervixAudioProcessor::TervixAudioProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true))
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      m_Out(kOutQueueBytes, [this](const juce::MidiBuffer& events, double startMs, double samplesPerSecond)
+            {
+                if (m_State.m_Ports != nullptr)
+                    m_State.m_Ports->sendBlockAt(events, startMs, samplesPerSecond);
+            })
 {
+    for (auto& value : m_HostValues)
+        value.store(0);
+    m_HostValues[kVolumeHostIndex].store(100);
+    for (auto& flag : m_GestureOpen)
+        flag.store(0);
+
+    m_State.addCableListener(this);
+    m_State.addChangeListener(this);
+
+    m_ClockBuffer.ensureSize(kClockBufferBytes);
+    m_ThruBuffer.ensureSize(kThruBufferBytes);
+    m_GestureEnds.ensureStorageAllocated(kNumHostParameters);
+
+    m_PlayPos.resetToDefault();
     setLatencySamples(0);
 }
 
-TervixAudioProcessor::~TervixAudioProcessor() = default;
+TervixAudioProcessor::~TervixAudioProcessor()
+{
+    // Nothing may reach this object while its members go: the device state stops calling it,
+    // its change messages stop, and the timed output stops handing MIDI to the ports.
+    m_State.removeCableListener(this);
+    m_State.removeChangeListener(this);
+    stopTimer();
+    m_Out.Stop();
+
+    for (int index = 0; index < kNumHostParameters; ++index)
+        EndGesture(index);
+}
 
 const juce::String TervixAudioProcessor::getName() const { return "Prophet 12 Tervix"; }
 
-void TervixAudioProcessor::prepareToPlay(double, int) {}
-void TervixAudioProcessor::releaseResources() {}
-
-void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void TervixAudioProcessor::prepareToPlay(double sampleRate, int)
 {
+    const int rate = TruncatedRate(sampleRate);
+    m_State.m_SampleRate = rate;
+    m_State.m_RateIndex = RateIndexOf(rate);
+    setLatencySamples(0);
+    if (! tervixIsControlEdition())
+    {
+        const juce::ScopedLock sl(m_ClockLock);
+        m_Clock.m_SendTicks = m_State.m_ClockSend.load();
+    }
+    const juce::ScopedLock sl(m_State.m_ListenerLock);
+    m_State.m_HostMidi.clear();
+}
+
+void TervixAudioProcessor::releaseResources()
+{
+    if (! tervixIsControlEdition())
+    {
+        const juce::ScopedLock sl(m_ClockLock);
+        m_Clock.m_SendTicks = m_State.m_ClockSend.load();
+    }
+    const juce::ScopedLock sl(m_State.m_ListenerLock);
+    m_State.m_HostMidi.clear();
+}
+
+void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    const int numSamples = audio.getNumSamples();
+    if (tervixIsControlEdition())
+    {
+        midi.clear();
+    }
+    else
+    {
+        ProcessInstrument(numSamples, midi);
+    }
+
+    TakeInstrumentNotes(midi, numSamples);
+
     // Input channels pass through; only output channels beyond the inputs are cleared.
-    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
-        buffer.clear(ch, 0, buffer.getNumSamples());
+    const int outputs = juce::jmin(getTotalNumOutputChannels(), audio.getNumChannels());
+    for (int ch = getTotalNumInputChannels(); ch < outputs; ++ch)
+        audio.clear(ch, 0, numSamples);
+
+    if (! tervixIsControlEdition())
+        CapturePosition();
+}
+
+void TervixAudioProcessor::ProcessInstrument(int numSamples, juce::MidiBuffer& midi)
+{
+    const int rate = TruncatedRate(getSampleRate());
+    if (rate != static_cast<int>(m_State.m_SampleRate.load()))
+    {
+        m_State.m_SampleRate = rate;
+        m_State.m_RateIndex = RateIndexOf(rate);
+    }
+
+    const bool outputOpen = m_State.m_Ports != nullptr && m_State.m_Ports->m_OutOpen.load();
+    if (outputOpen)
+        RunClock(numSamples, rate);
+
+    // Every forwarded event leaves with the same delay, so order holds across blocks.
+    const bool thru = outputOpen && m_State.m_ThruToDevice.load();
+    m_ThruBuffer.clear();
+    for (const auto event : midi)
+    {
+        if (event.numBytes <= 0)
+            continue;
+        const juce::uint8 status = event.data[0];
+        const int kind = status & 0xF0;
+        const bool held = kind == 0xC0
+                          || (kind == 0xB0 && event.numBytes >= 2
+                              && (event.data[1] == 6 || event.data[1] == 32 || event.data[1] == 38
+                                  || event.data[1] == 98 || event.data[1] == 99));
+        if (thru && ! held)
+            m_ThruBuffer.addEvent(event.data, event.numBytes, juce::jmax(0, event.samplePosition));
+
+        HostEvent(event.data, event.numBytes);
+    }
+    if (! m_ThruBuffer.isEmpty())
+        m_Out.Push(m_ThruBuffer, juce::Time::getMillisecondCounterHiRes() + m_State.get_OutputDelay(),
+                   TimingRate(rate), m_ThruNotBefore);
+
+    midi.clear();
+}
+
+void TervixAudioProcessor::RunClock(int numSamples, double sampleRate)
+{
+    const juce::ScopedLock sl(m_ClockLock);
+    m_Clock.Process(m_PlayPos, sampleRate, numSamples, m_ClockBuffer);
+    if (m_ClockBuffer.isEmpty())
+        return;
+    // Built even while the clock is switched off, so the holder keeps following the transport.
+    if (m_State.m_ClockSend.load())
+        m_Out.Push(m_ClockBuffer, juce::Time::getMillisecondCounterHiRes() + m_State.get_OutputDelay(),
+                   TimingRate(sampleRate), m_ClockNotBefore);
+    m_ClockBuffer.clear();
+}
+
+void TervixAudioProcessor::HostEvent(const juce::uint8* data, int size)
+{
+    if (size < 2)
+        return;
+    const int kind = data[0] & 0xF0;
+    const int channel = (data[0] & 0x0F) + 1;
+    const int first = data[1];
+    const int second = size >= 3 ? data[2] : 0;
+
+    switch (kind)
+    {
+        case 0x90:
+            if (size < 3)
+                break;
+            if (second > 0)
+            {
+                if (first <= 127)
+                    m_State.Internal_UpdInt(UpdateCode::noteOn(channel, first, second));
+            }
+            else
+            {
+                m_State.Internal_NoteOff(channel, first);
+            }
+            break;
+        case 0x80:
+            m_State.Internal_NoteOff(channel, first);
+            break;
+        case 0xC0:
+            if (first != m_State.m_Program.load())
+            {
+                const int number = m_State.m_Bank.load() * 99 + first;
+                m_State.m_Program = first;
+                m_State.PROGRAM_MESSAGE(number, true, false, false, false);
+            }
+            break;
+        case 0xB0:
+            if (size < 3 || first == 0)
+                break;
+            if (first == 32)
+            {
+                if (second != m_State.m_Bank.load())
+                {
+                    const int number = second * 99 + m_State.m_Program.load();
+                    m_State.m_Bank = second;
+                    m_State.PROGRAM_MESSAGE(number, true, false, false, false);
+                }
+            }
+            else
+            {
+                m_State.Internal_ControlChange(channel, first, second);
+            }
+            break;
+        case 0xE0:
+            if (size >= 3)
+                m_State.Internal_UpdInt(UpdateCode::pitchBend(channel, first + 128 * second));
+            break;
+        default:
+            break;
+    }
+}
+
+void TervixAudioProcessor::TakeInstrumentNotes(juce::MidiBuffer& midi, int numSamples)
+{
+    // The MIDI input thread appends under this lock; rather than wait for it, the notes are
+    // collected by the next block.
+    const juce::ScopedTryLock sl(m_State.m_ListenerLock);
+    if (! sl.isLocked())
+        return;
+    auto& notes = m_State.m_HostMidi;
+    if (notes.isEmpty())
+        return;
+
+    const double first = notes.getFirstEventTime();
+    const double last = notes.getLastEventTime();
+    const double scale = numSamples / (last - first + 1.0);
+    for (const auto note : notes)
+    {
+        const double spread = std::nearbyint((note.samplePosition - first) * scale);
+        const int position = numSamples > 0 ? static_cast<int>(juce::jlimit(0.0, numSamples - 1.0, spread)) : 0;
+        midi.addEvent(note.data, note.numBytes, position);
+    }
+    notes.clear();
+}
+
+void TervixAudioProcessor::CapturePosition()
+{
+    // The conversion JUCE itself makes, with its defaults (120 bpm, 4/4) for what is missing.
+    m_PlayPos.resetToDefault();
+    auto* head = getPlayHead();
+    if (head == nullptr)
+        return;
+    const auto position = head->getPosition();
+    if (! position.hasValue())
+        return;
+
+    if (const auto sig = position->getTimeSignature())
+    {
+        m_PlayPos.timeSigNumerator = sig->numerator;
+        m_PlayPos.timeSigDenominator = sig->denominator;
+    }
+    if (const auto loop = position->getLoopPoints())
+    {
+        m_PlayPos.ppqLoopStart = loop->ppqStart;
+        m_PlayPos.ppqLoopEnd = loop->ppqEnd;
+    }
+    if (const auto frameRate = position->getFrameRate())
+        m_PlayPos.frameRate = *frameRate;
+    if (const auto seconds = position->getTimeInSeconds())
+        m_PlayPos.timeInSeconds = *seconds;
+    if (const auto barStart = position->getPpqPositionOfLastBarStart())
+        m_PlayPos.ppqPositionOfLastBarStart = *barStart;
+    if (const auto ppq = position->getPpqPosition())
+        m_PlayPos.ppqPosition = *ppq;
+    if (const auto origin = position->getEditOriginTime())
+        m_PlayPos.editOriginTime = *origin;
+    if (const auto bpm = position->getBpm())
+        m_PlayPos.bpm = *bpm;
+    if (const auto samples = position->getTimeInSamples())
+        m_PlayPos.timeInSamples = *samples;
+    m_PlayPos.isPlaying = position->getIsPlaying();
+    m_PlayPos.isRecording = position->getIsRecording();
+    m_PlayPos.isLooping = position->getIsLooping();
 }
 
 double TervixAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool TervixAudioProcessor::acceptsMidi() const { return true; }
 bool TervixAudioProcessor::producesMidi() const { return true; }
 
-juce::AudioProcessorEditor* TervixAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor(*this); }
+juce::AudioProcessorEditor* TervixAudioProcessor::createEditor() { return new TervixAudioProcessorEditor(*this); }
 bool TervixAudioProcessor::hasEditor() const { return true; }
-
-int TervixAudioProcessor::getNumPrograms() { return 1; }
-int TervixAudioProcessor::getCurrentProgram() { return 0; }
-void TervixAudioProcessor::setCurrentProgram(int) {}
-const juce::String TervixAudioProcessor::getProgramName(int) { return {}; }
-void TervixAudioProcessor::changeProgramName(int, const juce::String&) {}
-
-void TervixAudioProcessor::getStateInformation(juce::MemoryBlock&) {}
-void TervixAudioProcessor::setStateInformation(const void*, int) {}
 
 const juce::String TervixAudioProcessor::getInputChannelName(int index) const { return juce::String(index + 1); }
 const juce::String TervixAudioProcessor::getOutputChannelName(int index) const { return juce::String(index + 1); }

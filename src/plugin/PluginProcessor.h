@@ -2,7 +2,21 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class TervixAudioProcessor : public juce::AudioProcessor
+#include <array>
+#include <atomic>
+
+#include "device/CableListener.h"
+#include "device/MidiCntrState.h"
+#include "plugin/QM_MidiClock.h"
+#include "plugin/TimedMidiQueue.h"
+
+// The processor the host creates for every plug-in instance. It owns the device state and is the
+// one parameter-change entry (CableListener) of the screen and the instrument.
+class TervixAudioProcessor : public juce::AudioProcessor,
+                             public juce::ChangeListener,
+                             public CableListener,
+                             private juce::Timer,
+                             public juce::ChangeBroadcaster
 {
 public:
     TervixAudioProcessor();
@@ -20,6 +34,7 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
+    // Host programs and state chunks.
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram(int index) override;
@@ -27,14 +42,85 @@ public:
     void changeProgramName(int index, const juce::String& newName) override;
 
     void getStateInformation(juce::MemoryBlock& destData) override;
+    void getCurrentProgramStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+    void setCurrentProgramStateInformation(const void* data, int sizeInBytes) override;
+
+    // Host parameters: the index-based interface, kept on purpose (882 parameters, no objects).
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
+    using juce::AudioProcessor::getParameterName;
+    using juce::AudioProcessor::getParameterText;
+    int getNumParameters() override;
+    const juce::String getParameterName(int index) override;
+    float getParameter(int index) override;
+    const juce::String getParameterText(int index) override;
+    void setParameter(int index, float newValue) override;
 
     const juce::String getInputChannelName(int index) const override;
     const juce::String getOutputChannelName(int index) const override;
     bool isInputChannelStereoPair(int index) const override;
     bool isOutputChannelStereoPair(int index) const override;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     bool silenceInProducesSilenceOut() const override;
 
+    // The host-parameter queue of the device state is drained here, on the message thread.
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+    void CHANGE_PARAMETER(int id, int value, bool endGesture, bool sendToDevice, bool notifyUI) override;
+
+    // Program chunk: Header_Patch + one program (1057 bytes); bank chunk: Header_Bank + 99
+    // programs + the stored program + the index byte (102,430 bytes).
+    juce::String Header_Patch();
+    juce::String Header_Bank();
+    void addHeader(juce::String text, juce::MemoryBlock& block);
+
+    static constexpr int kNumHostParameters = 882;
+    static constexpr int kNumPrograms = 99;
+    static constexpr int kProgramChunkSize = 1057;
+    static constexpr int kBankChunkSize = 102430;
+    // What setStateInformation needs at least: the header and the 99 programs it reads.
+    static constexpr int kBankChunkMinimum = 101405;
+    static constexpr int kGestureEndMs = 200;
+
+    juce::AudioPlayHead::CurrentPositionInfo m_PlayPos;
+    MidiCntrState m_State;
+    // Last values of host parameters 624-881 in MIDI units; read from any thread.
+    std::array<std::atomic<int>, 5000> m_HostValues;
+    // One flag per host index: a host gesture was begun and not yet ended.
+    std::array<std::atomic<juce::uint8>, 2000> m_GestureOpen;
+    // Host indexes whose gesture the gesture timer ends (message thread only).
+    juce::Array<juce::uint16> m_GestureEnds;
+    QM_MidiClock m_Clock;
+    juce::MidiBuffer m_ClockBuffer;
+    juce::CriticalSection m_ClockLock;
+
 private:
+    void timerCallback() override;
+
+    void BeginGesture(int hostIndex);
+    void EndGesture(int hostIndex);
+    // Ends the gesture of hostIndex 200 ms after the last change without an explicit end.
+    void ScheduleGestureEnd(int hostIndex);
+    // Tells the host a new value of hostIndex (clamped to 0..1); the pass through setParameter
+    // compares the unclamped value, so a stored byte above the maximum is not rewritten.
+    void NotifyHost(int hostIndex, float value);
+    float MaxOf(int id) const;
+    // The maximum of host parameters 624-881: 16383 for pitch bend, else 127.
+    static float HostValueMax(int index);
+    int ValueOf(int id) const;
+
+    void ProcessInstrument(int numSamples, juce::MidiBuffer& midi);
+    void RunClock(int numSamples, double sampleRate);
+    // Effects of one host event: program selection, update codes for the screen.
+    void HostEvent(const juce::uint8* data, int size);
+    void TakeInstrumentNotes(juce::MidiBuffer& midi, int numSamples);
+    void CapturePosition();
+
+    // Host MIDI forwarded to the instrument in one block; room reserved at construction.
+    juce::MidiBuffer m_ThruBuffer;
+    // Clock and forwarded host MIDI on their way to the output; declared last, so it stops first.
+    TimedMidiQueue m_Out;
+    double m_ClockNotBefore = 0.0;   // audio thread only
+    double m_ThruNotBefore = 0.0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TervixAudioProcessor)
 };

@@ -1,0 +1,146 @@
+#include "device/MidiCntrState.h"
+
+#include "device/MIDI_PORTS_Control.h"
+#include "device/UpdateCode.h"
+#include "plugin/Edition.h"
+
+namespace
+{
+constexpr int kLastProgramNumber = 791;
+constexpr int kLastUserProgramNumber = 395;
+constexpr int kSlots = 99;
+constexpr int kFirstControllerIndex = 624;
+constexpr int kFirstAftertouchIndex = 752;
+constexpr int kPitchBendIndex = 880;
+constexpr int kChannelPressureIndex = 881;
+// The instrument's notes wait at most this long for an audio callback to collect them.
+constexpr juce::uint32 kNoteLifetimeMs = 500;
+} // namespace
+
+void MidiCntrState::HOST_PARAMETER_CHANGE(int id, int value)
+{
+    if (id >= 0 && id < 1024)
+    {
+        Program_Param_Set(id, value);
+        const int delay = tervixIsControlEdition() ? 0 : get_OutputDelay();
+        Send_PARAM(id, value, delay, m_SampleRate.load());
+        Internal_UpdInt(UpdateCode::parameter(id, value));
+    }
+    else if (id == 1024)
+    {
+        Select_Program(value);
+    }
+    else if (id >= 1025 && id <= 1027)
+    {
+        (id == 1025 ? m_Slider1 : id == 1026 ? m_Slider2 : m_SliderPress) = value;
+        Send_Slider(id, value);
+    }
+    else if (id == 1028 || id == 1029)
+    {
+        Set_Latch(id, value);
+    }
+}
+
+void MidiCntrState::Select_Program(int programNumber)
+{
+    if (programNumber > kLastProgramNumber)
+    {
+        PROGRAM_MESSAGE(m_Bank.load() * kSlots + m_Program.load(), true, false);
+        return;
+    }
+    m_Bank = programNumber < 0 ? -1 : programNumber / kSlots;
+    m_Program = programNumber < 0 ? -1 : programNumber % kSlots;
+    PROGRAM_MESSAGE(programNumber, true, false);
+}
+
+void MidiCntrState::Send_Slider(int id, int value)
+{
+    // m_SentSliders holds Slider 1, Slider Press, Slider 2 in this order.
+    const int slot = id == 1025 ? 0 : id == 1027 ? 1 : 2;
+    const int controller = id == 1025 ? 14 : id == 1026 ? 15 : 17;
+    m_SentSliders[static_cast<size_t>(slot)] = value;
+    Internal_UpdInt(UpdateCode::plain(UpdateCode::SlidersSent));
+    if (m_Ports != nullptr)
+        m_Ports->Send_CC(m_Channel.load(), controller, value);
+}
+
+void MidiCntrState::Set_Latch(int id, int value)
+{
+    (id == 1028 ? m_Latch1 : m_Latch2) = value;
+    Internal_UpdInt(UpdateCode::sliderLatch(id == 1028 ? 0 : 1));
+}
+
+void MidiCntrState::Send_ParamVST3(int index, int value, int)
+{
+    {
+        const juce::ScopedLock sl(m_HostParamLock);
+        m_HostParamQueue.add(MakeHostParameterEntry(index, value));
+    }
+    sendChangeMessage();
+}
+
+juce::Array<int> MidiCntrState::TakeHostParamEntries()
+{
+    juce::Array<int> entries;
+    const juce::ScopedLock sl(m_HostParamLock);
+    entries.swapWith(m_HostParamQueue);
+    return entries;
+}
+
+juce::String MidiCntrState::get_BankProgram_name(int programNumber)
+{
+    if (programNumber < 0 || programNumber > kLastProgramNumber)
+        return {};
+    const int bank = programNumber / kSlots;
+    const int program = programNumber % kSlots;
+    const juce::String label = programNumber <= kLastUserProgramNumber ? "U " + juce::String(bank + 1)
+                                                                       : "F " + juce::String(bank - 3);
+    auto* programs = m_Banks[bank];
+    const auto name = programs != nullptr ? programs->get_ProgramName(program) : juce::String();
+    return label + ": P " + juce::String(program + 1) + " " + name;
+}
+
+void MidiCntrState::SendVST3_Message(const juce::MidiMessage& message)
+{
+    if (tervixIsControlEdition())
+        return;
+
+    const auto* data = message.getRawData();
+    const int size = message.getRawDataSize();
+    const int value = size >= 2 ? data[size - 1] : 0;
+
+    if (message.isNoteOnOrOff())
+    {
+        const juce::ScopedLock sl(m_ListenerLock);
+        const auto now = juce::Time::getMillisecondCounter();
+        if (m_HostMidi.isEmpty())
+            m_HostMidiBase = now;
+        const auto stamp = now - m_HostMidiBase;
+        m_HostMidi.addEvent(message, static_cast<int>(stamp));
+        if (stamp >= kNoteLifetimeMs)
+            m_HostMidi.clear(0, static_cast<int>(stamp - kNoteLifetimeMs) + 1);
+    }
+    else if (message.isAftertouch())
+    {
+        Send_ParamVST3(kFirstAftertouchIndex + message.getNoteNumber(), value);
+    }
+    else if (message.isController())
+    {
+        const int controller = message.getControllerNumber();
+        if (controller == 32)
+            return;
+        Send_ParamVST3(kFirstControllerIndex + controller, value);
+        if (controller == 1)
+            Internal_ControlChange(m_Channel.load(), 1, value);
+    }
+    else if (message.isChannelPressure())
+    {
+        Send_ParamVST3(kChannelPressureIndex, value);
+    }
+    else if (message.isPitchWheel() && size >= 3)
+    {
+        const int bend = data[1] + 128 * data[2];
+        Send_ParamVST3(kPitchBendIndex, bend);
+        Internal_UpdInt(UpdateCode::pitchBend(m_Channel.load(), bend));
+    }
+}

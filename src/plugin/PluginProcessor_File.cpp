@@ -1,0 +1,124 @@
+#include "plugin/PluginProcessor.h"
+
+#include "device/ProgramFormat.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr int kRecord = ProgramFormat::kRecordSize;
+
+// Copies program k of bank into dest (kRecord bytes); bytes past the bank's data are 0.
+void CopyProgram(const Bank_Program& bank, int k, juce::uint8* dest)
+{
+    const juce::int64 start = static_cast<juce::int64>(k) * kRecord;
+    const juce::int64 available = k < 0 ? 0 : juce::jlimit<juce::int64>(0, kRecord, bank.m_Data.size() - start);
+    if (available > 0)
+        std::memcpy(dest, bank.m_Data.begin() + start, static_cast<size_t>(available));
+    std::memset(dest + available, 0, static_cast<size_t>(kRecord - available));
+}
+} // namespace
+
+int TervixAudioProcessor::getNumPrograms() { return kNumPrograms; }
+
+int TervixAudioProcessor::getCurrentProgram()
+{
+    if (m_State.m_HostProgram.load() < 0)
+        m_State.m_HostProgram = 0;
+    return m_State.m_HostProgram.load();
+}
+
+void TervixAudioProcessor::setCurrentProgram(int index)
+{
+    m_State.m_HostProgram = index;
+    m_State.SEND_HOST_DISPLAY();
+}
+
+const juce::String TervixAudioProcessor::getProgramName(int index)
+{
+    return m_State.m_PresetBank != nullptr ? m_State.m_PresetBank->get_ProgramName(index) : juce::String();
+}
+
+void TervixAudioProcessor::changeProgramName(int index, const juce::String& newName)
+{
+    if (m_State.m_PresetBank != nullptr)
+        m_State.m_PresetBank->set_ProgramName(index, newName);
+    m_State.m_HostProgram = index;
+    m_State.SEND_HOST_DISPLAY();
+}
+
+juce::String TervixAudioProcessor::Header_Patch() { return juce::String("Divovor12TervixSettings") + "Version100"; }
+
+juce::String TervixAudioProcessor::Header_Bank() { return juce::String("Divovor12TervixBank") + "Version100"; }
+
+void TervixAudioProcessor::addHeader(juce::String text, juce::MemoryBlock& block)
+{
+    for (const auto c : text)
+    {
+        const auto byte = static_cast<juce::uint8>(c & 0xFF);
+        block.append(&byte, 1);
+    }
+}
+
+void TervixAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& destData)
+{
+    addHeader(Header_Patch(), destData);
+    if (m_State.m_HostProgram.load() < 0)
+        m_State.m_HostProgram = 0;
+    if (m_State.m_PresetBank != nullptr)
+        destData.append(m_State.m_PresetBank->PatchGetCollect(m_State.m_HostProgram.load()).getData(), kRecord);
+}
+
+void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
+{
+    // A chunk too short to hold its program changes nothing.
+    if (data == nullptr || sizeInBytes < kProgramChunkSize || m_State.m_PresetBank == nullptr)
+        return;
+    if (m_State.m_HostProgram.load() < 0)
+        m_State.m_HostProgram = 0;
+    const int headerSize = Header_Patch().length();
+    m_State.m_PresetBank->PatchSetCollect(m_State.m_HostProgram.load(),
+                                          juce::MemoryBlock(static_cast<const char*>(data) + headerSize, kRecord));
+    m_State.SEND_HOST_DISPLAY();
+}
+
+void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    auto* bank = m_State.m_PresetBank.get();
+    if (bank == nullptr)
+        return;
+
+    addHeader(Header_Bank(), destData);
+    const size_t programsAt = destData.getSize();
+    destData.setSize(programsAt + static_cast<size_t>(kNumPrograms + 1) * kRecord + 1, false);
+    auto* bytes = static_cast<juce::uint8*>(destData.getData()) + programsAt;
+    for (int k = 0; k < kNumPrograms; ++k)
+        CopyProgram(*bank, k, bytes + k * kRecord);
+
+    auto* stored = bytes + kNumPrograms * kRecord;
+    if (m_State.m_HostProgram.load() == -1)
+    {
+        // No host program chosen yet: the edit buffer becomes program 0 and is stored.
+        m_State.m_HostProgram = 0;
+        std::memcpy(stored, bank->PatchGetCollect(0).getData(), kRecord);
+    }
+    else
+    {
+        if (m_State.m_HostProgram.load() < 0)
+            m_State.m_HostProgram = 0;
+        CopyProgram(*bank, m_State.m_HostProgram.load(), stored);
+    }
+    stored[kRecord] = static_cast<juce::uint8>(juce::jmax(0, m_State.m_HostProgram.load()) & 0xFF);
+}
+
+void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    // Only the 99 programs are taken; a chunk too short to hold them changes nothing.
+    auto* bank = m_State.m_PresetBank.get();
+    if (data == nullptr || sizeInBytes < kBankChunkMinimum || bank == nullptr
+        || bank->m_Data.size() < kNumPrograms * kRecord)
+        return;
+    const int headerSize = Header_Bank().length();
+    std::memcpy(bank->m_Data.getRawDataPointer(), static_cast<const juce::uint8*>(data) + headerSize,
+                static_cast<size_t>(kNumPrograms) * kRecord);
+}

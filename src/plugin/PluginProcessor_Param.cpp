@@ -1,0 +1,185 @@
+#include "plugin/PluginProcessor.h"
+
+#include "device/MIDI_PORTS_Control.h"
+#include "device/UpdateCode.h"
+
+#include <cmath>
+
+// The index-based parameter interface is the one this plug-in offers the host.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
+
+namespace
+{
+constexpr int kFirstControllerIndex = 624;   // controllers 0-127
+constexpr int kFirstAftertouchIndex = 752;   // polyphonic aftertouch of notes 0-127
+constexpr int kPitchBendIndex = 880;
+constexpr int kChannelPressureIndex = 881;
+constexpr int kModWheelIndex = 625;
+constexpr int kVolumeIndex = 631;
+constexpr int kProgramNumberId = 1024;
+
+float Clamped01(float value) { return std::isfinite(value) ? juce::jlimit(0.0f, 1.0f, value) : 0.0f; }
+
+// While the processor reports a value to the host, the host sees it clamped to 0..1 but the pass
+// through setParameter compares the value as it is, so nothing stored is rewritten.
+struct Echo
+{
+    int index = -1;
+    float value = 0.0f;
+};
+thread_local Echo echo;
+
+// One channel message of host automation (aftertouch, channel pressure) on the device channel.
+void SendChannelMessage(MidiCntrState& state, int status, int first, int second, bool hasSecond)
+{
+    const int channel = state.m_Channel.load();
+    if (channel < 0 || channel > 16 || state.m_Ports == nullptr)
+        return;
+    const int statusByte = status + juce::jmax(1, channel) - 1;
+    juce::MidiBuffer buffer;
+    const juce::uint8 bytes[3] = { static_cast<juce::uint8>(statusByte), static_cast<juce::uint8>(first & 0x7F),
+                                   static_cast<juce::uint8>(second & 0x7F) };
+    buffer.addEvent(bytes, hasSecond ? 3 : 2, 0);
+    state.m_Ports->SEND_MIDI(buffer);
+}
+} // namespace
+
+float TervixAudioProcessor::HostValueMax(int index) { return index == kPitchBendIndex ? 16383.0f : 127.0f; }
+
+float TervixAudioProcessor::MaxOf(int id) const { return static_cast<float>(m_State.m_ParMax[id]); }
+
+int TervixAudioProcessor::ValueOf(int id) const
+{
+    if (id >= 0 && id < kProgramNumberId)
+        return m_State.m_PresetBank != nullptr ? static_cast<int>(m_State.m_PresetBank->m_Patch[id]) : 0;
+    switch (id)
+    {
+        case 1024: return m_State.m_Bank.load() * 99 + m_State.m_Program.load();
+        case 1025: return m_State.m_Slider1.load();
+        case 1026: return m_State.m_Slider2.load();
+        case 1027: return m_State.m_SliderPress.load();
+        case 1028: return m_State.m_Latch1.load();
+        case 1029: return m_State.m_Latch2.load();
+        default: return 0;
+    }
+}
+
+int TervixAudioProcessor::getNumParameters() { return kNumHostParameters; }
+
+const juce::String TervixAudioProcessor::getParameterName(int index)
+{
+    if (index >= 0 && index < kFirstControllerIndex)
+    {
+        const int id = m_State.m_HostToId[index];
+        if (id < 512)
+            return "A " + m_State.m_ParName[id];
+        if (id < kProgramNumberId)
+            return "B " + m_State.m_ParName[id - 512];
+        return m_State.m_ParName[id - 512];
+    }
+    if (index == kModWheelIndex)
+        return "MOD WHEEL";
+    if (index == kVolumeIndex)
+        return "VOLUME";
+    if (index >= kFirstControllerIndex && index < kFirstAftertouchIndex)
+        return "CC# " + juce::String(index - kFirstControllerIndex);
+    if (index >= kFirstAftertouchIndex && index < kPitchBendIndex)
+        return "AT# " + juce::String(index - kFirstAftertouchIndex);
+    if (index == kPitchBendIndex)
+        return "PITCHBEND";
+    if (index == kChannelPressureIndex)
+        return "CHANNELPRESS";
+    return {};
+}
+
+const juce::String TervixAudioProcessor::getParameterText(int index)
+{
+    if (index >= 0 && index < kFirstControllerIndex)
+    {
+        const int id = m_State.m_HostToId[index];
+        if (id < kProgramNumberId)
+            return ParDes::SndParDes(m_State.m_ParType[id], ValueOf(id));
+        if (id == kProgramNumberId)
+        {
+            const int number = ValueOf(id);
+            return (number >= 0 && number <= m_State.m_ParMax[id]) ? m_State.get_BankProgram_name(number)
+                                                                   : juce::String();
+        }
+        if (id >= 1028)
+            return ValueOf(id) != 0 ? "ON" : "OFF";
+        return juce::String(ValueOf(id));
+    }
+    if (index >= kFirstControllerIndex && index < kNumHostParameters)
+        return juce::String(m_HostValues[static_cast<size_t>(index)].load());
+    return "0";
+}
+
+float TervixAudioProcessor::getParameter(int index)
+{
+    if (index >= 0 && index < kFirstControllerIndex)
+    {
+        const int id = m_State.m_HostToId[index];
+        const float maximum = MaxOf(id);
+        return maximum > 0.0f ? Clamped01(static_cast<float>(ValueOf(id)) / maximum) : 0.0f;
+    }
+    if (index >= kFirstControllerIndex && index < kNumHostParameters)
+        return Clamped01(static_cast<float>(m_HostValues[static_cast<size_t>(index)].load()) / HostValueMax(index));
+    return 0.0f;
+}
+
+void TervixAudioProcessor::setParameter(int index, float newValue)
+{
+    if (index < 0 || index >= kNumHostParameters)
+        return;
+    // A host's value outside 0..1 is taken at the nearest end; the processor's own report is
+    // compared as it was made.
+    const float x = echo.index == index ? echo.value : Clamped01(newValue);
+
+    if (index < kFirstControllerIndex)
+    {
+        const int id = m_State.m_HostToId[index];
+        const int v = juce::roundToInt(x * MaxOf(id));
+        if (v != ValueOf(id))
+            m_State.HOST_PARAMETER_CHANGE(id, v);
+        return;
+    }
+
+    const int v = juce::roundToInt(x * HostValueMax(index));
+    auto& stored = m_HostValues[static_cast<size_t>(index)];
+    if (v == stored.load())
+        return;
+    stored.store(v);
+
+    const int channel = m_State.m_Channel.load();
+    if (index < kFirstAftertouchIndex)
+    {
+        if (m_State.m_Ports != nullptr)
+            m_State.m_Ports->Send_CC(channel, index - kFirstControllerIndex, v);
+        if (index == kModWheelIndex)
+            m_State.Internal_ControlChange(channel, 1, v);
+    }
+    else if (index < kPitchBendIndex)
+    {
+        SendChannelMessage(m_State, 0xA0, index - kFirstAftertouchIndex, v, true);
+    }
+    else if (index == kChannelPressureIndex)
+    {
+        SendChannelMessage(m_State, 0xD0, v, 0, false);
+    }
+    else
+    {
+        if (m_State.m_Ports != nullptr)
+            m_State.m_Ports->Send_PitchBend(channel, v);
+        m_State.Internal_UpdInt(UpdateCode::pitchBend(channel, v));
+    }
+}
+
+void TervixAudioProcessor::NotifyHost(int hostIndex, float value)
+{
+    const Echo previous = echo;
+    echo = { hostIndex, value };
+    setParameterNotifyingHost(hostIndex, Clamped01(value));
+    echo = previous;
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -1,0 +1,109 @@
+#include "plugin/PluginProcessor.h"
+
+#include "device/UpdateCode.h"
+
+// Gestures are reported through the index-based parameter interface.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
+
+namespace
+{
+constexpr int kLastId = 1029;
+constexpr int kFirstHostValueIndex = 624;
+} // namespace
+
+void TervixAudioProcessor::BeginGesture(int hostIndex)
+{
+    if (m_GestureOpen[static_cast<size_t>(hostIndex)].exchange(1) == 0)
+        beginParameterChangeGesture(hostIndex);
+}
+
+void TervixAudioProcessor::EndGesture(int hostIndex)
+{
+    if (m_GestureOpen[static_cast<size_t>(hostIndex)].exchange(0) != 0)
+        endParameterChangeGesture(hostIndex);
+}
+
+void TervixAudioProcessor::ScheduleGestureEnd(int hostIndex)
+{
+    if (m_GestureOpen[static_cast<size_t>(hostIndex)].load() != 0)
+        m_GestureEnds.add(static_cast<juce::uint16>(hostIndex));
+    // Restarting counts again, so the gestures end 200 ms after the last change.
+    startTimer(kGestureEndMs);
+}
+
+void TervixAudioProcessor::CHANGE_PARAMETER(int id, int value, bool endGesture, bool sendToDevice, bool notifyUI)
+{
+    if (id < 0 || id > kLastId)
+        return;
+    if (id < 1024)
+        m_State.Program_Param_Set(id, value);
+
+    const int hostIndex = m_State.m_IdToHost[id];
+    const bool hosted = hostIndex >= 0 && hostIndex < kNumHostParameters;
+    if (hosted)
+    {
+        BeginGesture(hostIndex);
+        // A program byte is told as stored (its low eight bits), so the host hears what it
+        // reads back with getParameter.
+        const float maximum = MaxOf(id);
+        const int told = id < 1024 ? ValueOf(id) : value;
+        NotifyHost(hostIndex, maximum != 0.0f ? static_cast<float>(told) / maximum : 0.0f);
+    }
+
+    if (sendToDevice)
+    {
+        if (id < 1024)
+            m_State.Send_PARAM(id, value, 0, 0.0);
+        else if (id == 1024)
+            m_State.Select_Program(value);
+        else if (id <= 1027)
+            m_State.Send_Slider(id, value);
+        else
+            m_State.Set_Latch(id, value);
+    }
+
+    if (hosted)
+    {
+        if (endGesture)
+            EndGesture(hostIndex);
+        else
+            ScheduleGestureEnd(hostIndex);
+    }
+
+    if (notifyUI)
+        m_State.Internal_UpdInt(UpdateCode::parameter(id, value));
+}
+
+void TervixAudioProcessor::timerCallback()
+{
+    for (const auto hostIndex : m_GestureEnds)
+        if (hostIndex < kNumHostParameters)
+            EndGesture(hostIndex);
+    m_GestureEnds.clearQuick();
+}
+
+void TervixAudioProcessor::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    const auto entries = m_State.TakeHostParamEntries();
+
+    for (const auto entry : entries)
+    {
+        const int index = MidiCntrState::HostEntryIndex(entry);
+        const int value = MidiCntrState::HostEntryValue(entry);
+        if (! MidiCntrState::IsHostParameterEntry(entry))
+        {
+            CHANGE_PARAMETER(index, value, false, false, true);
+            continue;
+        }
+        if (index < kFirstHostValueIndex || index >= kNumHostParameters)
+            continue;
+
+        // Reported to the host only: the stored value makes the pass through setParameter a no-op.
+        m_HostValues[static_cast<size_t>(index)].store(value);
+        BeginGesture(index);
+        NotifyHost(index, static_cast<float>(value) / HostValueMax(index));
+        ScheduleGestureEnd(index);
+    }
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
