@@ -9,8 +9,8 @@
 
 // Layer modes as the program record stores them.
 constexpr int kLayerNormal = 0;
-constexpr int kLayerSplit = 1;
-constexpr int kLayerStack = 2;
+constexpr int kLayerSplit = 2; // the instrument: 1 stacks the layers, 2 splits the keyboard
+constexpr int kLayerStack = 1;
 
 // One program as the generator builds it: two layers and what both layers share.
 struct FactoryProgram
