@@ -91,9 +91,8 @@ void MainComp::Constuct()
                                                                                        : geometry.savedKeyboardHeight;
     PlaceKeyboard(m_State.m_KeyboardScale, m_EditorArea.getBottom(), width, keyboardHeight);
 
-    // The splash is shown once per processor, at the first opening.
-    if (! m_State.m_SplashShown)
-        m_State.m_SplashShown = true;
+    // The About splash belongs to the first opening of each processor only.
+    m_State.m_SplashShown = true;
 
     m_State.getPOLL();
     // The record follows the layout just made, even if the editor's size then changes nothing.
@@ -102,7 +101,7 @@ void MainComp::Constuct()
 
 void MainComp::paint(juce::Graphics& g)
 {
-    // Plain for now: the top bar's strip over the editor area, and the keyboard drawer.
+    // The background, the top bar's strip and the keyboard drawer's area.
     g.fillAll(juce::Colour(0xff15222a));
     g.setColour(juce::Colour(0xff282828));
     g.fillRect(m_EditorArea.withHeight(juce::jmin(54, m_EditorArea.getHeight())));

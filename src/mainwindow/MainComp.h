@@ -71,9 +71,9 @@ public:
     bool m_MidiShown = false;
     bool m_AboutShown = false;
 
-    // What the panels show, kept here until they exist: where the editor panel and the keyboard
-    // drawer sit, the drawer's status text and wheels, the selected editor section and the bank
-    // transfer overlay.
+    // The window's own record of what it shows: where the editor panel and the keyboard drawer
+    // sit, the drawer's status text and wheels, the selected editor section and the bank transfer
+    // overlay with its progress.
     juce::Rectangle<int> m_EditorArea;
     juce::Rectangle<int> m_KeyboardArea;
     float m_KeyboardDrawScale = 1.0f;
