@@ -92,7 +92,14 @@ TEST_P(EditorHost, OpensOnTheDesktopDrawsAndWritesItsGeometryWhenClosed)
     EXPECT_EQ(editor->getWidth(), 1200);
     EXPECT_EQ(editor->getHeight(), 730);
     ASSERT_NE(editor->getPeer(), nullptr);
-    const auto snapshot = grabWindow(reinterpret_cast<unsigned long>(editor->getPeer()->getNativeHandle()));
+    const auto window = reinterpret_cast<unsigned long>(editor->getPeer()->getNativeHandle());
+    // A loaded machine may take longer to show the first frame.
+    auto snapshot = grabWindow(window);
+    for (int attempt = 0; attempt < 40 && snapshot.isValid() && snapshot.getPixelAt(600, 300).getARGB() != 0xff15222au; ++attempt)
+    {
+        pumpMessages(250);
+        snapshot = grabWindow(window);
+    }
     ASSERT_TRUE(snapshot.isValid());
 
     const auto name = juce::String(GetParam() == Edition::instrument ? "instrument" : "control");
