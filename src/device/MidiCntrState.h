@@ -252,6 +252,7 @@ private:
     juce::CriticalSection m_SettingsFileLock;
 
     // ---- device output and MIDI input: internals ------------------------------------------------
+    void SendNow(const juce::MidiBuffer& buffer);
     void SendNow(const juce::MidiMessage& message);
     juce::Array<CableListener*> CableListenersLastFirst();
     bool isDeviceSlot(int bank, int program) const;
@@ -264,14 +265,12 @@ private:
     void SendRequest(std::initializer_list<juce::uint8> bytes);
 
     // The rest of the NRPN send state, kept with m_TxNrpnId inside the port controller's send step:
-    // the delay, channel and port epoch of the message it describes, and the latest arrival time
-    // (with its delay) of any parameter message sent.
+    // the channel and port epoch of the message it describes, and when the last delayed parameter
+    // message arrives (millisecond counter).
     juce::MidiBuffer m_TxBuffer;
-    int m_TxDelayMs = 0;
     int m_TxChannel = 0;
     juce::uint32 m_TxEpoch = 0;
-    double m_TxLatestDue = std::numeric_limits<double>::lowest();
-    int m_TxLatestDelay = -1;
+    double m_TxDelayedUntil = std::numeric_limits<double>::lowest();
     // Bank a single-bank receive keeps to (-1 until known, -2 once the receive has ended).
     std::atomic<int> m_ReceiveBank { -1 };
     // ---- end of device output and MIDI input ----------------------------------------------------

@@ -330,10 +330,9 @@ void MidiCntrState::Dump_Request(int type, int bank, int program)
 
 void MidiCntrState::SendRequest(std::initializer_list<juce::uint8> bytes)
 {
-    auto* ports = m_Ports.get();
-    if (ports == nullptr || ! ports->m_OutOpen)
-        return;
-    ports->Send_SYSEX(juce::MemoryBlock(bytes.begin(), bytes.size()));
+    juce::MidiBuffer buffer;
+    buffer.addEvent(bytes.begin(), static_cast<int>(bytes.size()), 0);
+    SendNow(buffer);
 }
 
 void MidiCntrState::SEND_HOST_DISPLAY()

@@ -19,10 +19,6 @@ constexpr int kCcBankSelect = 32;
 
 constexpr int kLastProgramNumber = PF::kDeviceBanks * PF::kSlots - 1;   // 791
 
-// The "now" senders time by the whole-millisecond counter, the delayed ones by the fine one, so
-// two sends this close together with different delays may arrive in either order.
-constexpr double kClockSlackMs = 2.0;
-
 int statusChannel(int channel) { return juce::jlimit(1, 16, channel) - 1; }
 
 void addController(juce::MidiBuffer& buffer, int channel, int controller, int value)
@@ -68,7 +64,7 @@ void MidiCntrState::SEND_NRPN_MAIN(int number, int value)
         addController(buffer, channel, kCcNrpnLsb, unsignedNumber);
         addController(buffer, channel, kCcDataMsb, value / 128);
         addController(buffer, channel, kCcDataLsb, value);
-        ports->SEND_MIDI(buffer);
+        SendNow(buffer);
         // The instrument now addresses another number: the next parameter goes out whole.
         m_TxNrpnId = -1;
     });
@@ -87,10 +83,11 @@ void MidiCntrState::Send_PARAM(int id, int value, int delayMs, double sampleRate
     const int lsb = value - 128 * msb;
 
     ports->runSendStep([&](juce::uint32 epoch) {
-        // What the instrument last heard counts only if nothing could have told it otherwise
-        // since: the same channel and port, no raw data-entry controller, and the same delay, so
-        // that this message cannot overtake the one it abbreviates.
-        const bool known = m_TxNrpnId >= 0 && m_TxChannel == channel && m_TxEpoch == epoch && m_TxDelayMs == delay;
+        // Only a message sent now may leave out what the instrument already holds: a delayed one
+        // could find the registers changed by a message sent after it that arrives before it.
+        // What it last heard counts only on the same channel and port, with no raw data-entry
+        // controller since.
+        const bool known = delay == 0 && m_TxNrpnId >= 0 && m_TxChannel == channel && m_TxEpoch == epoch;
 
         auto& buffer = m_TxBuffer;
         buffer.clear();
@@ -115,39 +112,43 @@ void MidiCntrState::Send_PARAM(int id, int value, int delayMs, double sampleRate
             return;
         }
 
+        // On the clock SendNow uses, so that the arrival times compared below are exact.
         const double due = juce::Time::getMillisecondCounterHiRes() + delay;
-        if (delay > 0)
-            ports->Send_BUFFER_AFTER(buffer, delay, sampleRate);
-        else
-            ports->SEND_MIDI(buffer);
+        ports->sendBlockAt(buffer, due, delay > 0 ? sampleRate : 1000.0);
 
-        // Remember this message only if it arrives after everything sent before it; one that an
-        // earlier, longer delayed message will overtake leaves the instrument's register unknown.
-        const bool arrivesLast = delay == m_TxLatestDelay || due >= m_TxLatestDue + kClockSlackMs;
-        if (! arrivesLast)
+        // A delayed message changes the registers at a time of its own: nothing may be abbreviated
+        // against what came before it until it has arrived.
+        if (delay > 0)
+            m_TxDelayedUntil = juce::jmax(m_TxDelayedUntil, due);
+        if (delay > 0 || due < m_TxDelayedUntil)
         {
             m_TxNrpnId = -1;
             return;
         }
-        m_TxLatestDue = juce::jmax(m_TxLatestDue, due);
-        m_TxLatestDelay = delay;
         m_TxNrpnId = id;
         m_TxDataMsb = msb;
         m_TxDataLsb = lsb;
-        m_TxDelayMs = delay;
         m_TxChannel = channel;
         m_TxEpoch = epoch;
     });
 }
 
-void MidiCntrState::SendNow(const juce::MidiMessage& message)
+void MidiCntrState::SendNow(const juce::MidiBuffer& buffer)
 {
     auto* ports = m_Ports.get();
     if (ports == nullptr || ! ports->m_OutOpen)
         return;
+    // Everything the device state sends is queued on the fine millisecond counter, so it leaves
+    // in the order sent. The port's own "now" is the whole millisecond, which may lie before a
+    // message already half sent: queued there, a message would split that one's controllers.
+    ports->sendBlockAt(buffer, juce::Time::getMillisecondCounterHiRes(), 1000.0);
+}
+
+void MidiCntrState::SendNow(const juce::MidiMessage& message)
+{
     juce::MidiBuffer buffer;
     buffer.addEvent(message, 0);
-    ports->SEND_MIDI(buffer);
+    SendNow(buffer);
 }
 
 void MidiCntrState::Send_NoteOn_Message(int channel, int note, int velocity, bool, bool)
@@ -200,12 +201,11 @@ void MidiCntrState::PROGRAM_MESSAGE(int programNumber, bool sendToDevice, bool n
 
     if (sendToDevice)
     {
-        auto* ports = m_Ports.get();
-        if (ports == nullptr)
-            return;
-        ports->Send_CC(m_Channel, kCcBankSelect, bank);
-        if (program <= 127)
-            SendNow(juce::MidiMessage::programChange(statusChannel(m_Channel) + 1, program & 0x7F));
+        const int channel = statusChannel(m_Channel) + 1;
+        juce::MidiBuffer buffer;
+        buffer.addEvent(juce::MidiMessage::controllerEvent(channel, kCcBankSelect, bank), 0);
+        buffer.addEvent(juce::MidiMessage::programChange(channel, program), 0);
+        SendNow(buffer);
     }
 }
 

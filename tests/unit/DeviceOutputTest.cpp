@@ -134,27 +134,35 @@ TEST_F(DeviceOutput, NothingIsSentOrRememberedWithoutAnOutput)
     EXPECT_EQ(sentNow(), nrpn(1, 18, 100));
 }
 
-// Delayed edits (host automation, instrument edition) never let a shortened edit reach the wrong
-// parameter: a shortened message needs the same delay as the one it abbreviates.
-TEST_F(DeviceOutput, DelayedEditsAreShortenedOnlyAgainstTheSameDelay)
+// Delayed edits (host automation, instrument edition) always go out whole: a message sent after
+// one of them may arrive before it. Edits sent now are shortened again once the delayed ones are in.
+TEST_F(DeviceOutput, DelayedEditsGoOutWholeAndShortenNothingBeforeTheyArrive)
 {
     const ScopedEdition instrument(false);
     constexpr int delayMs = 400;
 
     const int osc2 = state().m_IdToNrpn[2];
+    sendParam(2, 4, 0);
     sendParam(1, 100, delayMs);
     sendParam(1, 101, delayMs);
     // These overtake the delayed pair, which will then have changed the register behind them.
     sendParam(2, 5, 0);
     sendParam(2, 6, 0);
-    EXPECT_EQ(sentNow(), concat({ nrpn(1, osc2, 5), nrpn(1, osc2, 6) }));
+    EXPECT_EQ(sentNow(), concat({ nrpn(1, osc2, 4), nrpn(1, osc2, 5), nrpn(1, osc2, 6) }));
 
-    const Bytes delayed = concat({ nrpn(1, 18, 100), { 0xB0, 0x26, 0x65 } });
+    const Bytes delayed = concat({ nrpn(1, 18, 100), nrpn(1, 18, 101) });
     ASSERT_TRUE(m_Sent.waitFor([&](const Bytes& b) { return b.size() >= delayed.size(); }));
     EXPECT_EQ(m_Sent.take(), delayed);
 
+    juce::Thread::sleep(5);
     sendParam(2, 7, 0);
-    EXPECT_EQ(sentNow(), nrpn(1, osc2, 7));
+    sendParam(2, 8, 0);
+    EXPECT_EQ(sentNow(), concat({ nrpn(1, osc2, 7), { 0xB0, 0x26, 0x08 } }));
+
+    // Nor is a delayed edit abbreviated against one sent now.
+    sendParam(2, 9, 20);
+    ASSERT_TRUE(m_Sent.waitFor([&](const Bytes& b) { return b.size() >= 12; }));
+    EXPECT_EQ(m_Sent.take(), nrpn(1, osc2, 9));
 }
 
 TEST_F(DeviceOutput, ControllerEditionSendsDelayedEditsAtOnce)

@@ -156,7 +156,10 @@ public:
     // Everything sent "now" so far, in order: a marker is sent after it and awaited.
     Bytes sentNow()
     {
-        ports().Send_SYSEX(juce::MemoryBlock(kSentinel, sizeof(kSentinel)));
+        // Queued on the clock the device state sends by, so that it leaves after all of that.
+        juce::MidiBuffer sentinel;
+        sentinel.addEvent(kSentinel, static_cast<int>(sizeof(kSentinel)), 0);
+        ports().sendBlockAt(sentinel, juce::Time::getMillisecondCounterHiRes(), 1000.0);
         const Bytes marker(std::begin(kSentinel), std::end(kSentinel));
         const bool arrived = m_Sent.waitFor([&](const Bytes& bytes) {
             return std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end()) != bytes.end();
