@@ -20,16 +20,17 @@ protected:
         return std::unique_ptr<TervixAudioProcessorEditor>(editor);
     }
 
+    // The values big-endian, cut to size bytes.
     static void writeGeometryFile(std::initializer_list<int> values, size_t size)
     {
-        juce::MemoryBlock record(size, true);
-        int k = 0;
+        juce::MemoryBlock record(2 * values.size(), true);
+        size_t at = 0;
         for (const int v : values)
         {
-            record[static_cast<size_t>(2 * k)] = static_cast<char>(v >> 8);
-            record[static_cast<size_t>(2 * k + 1)] = static_cast<char>(v & 0xFF);
-            ++k;
+            record[at++] = static_cast<char>(v >> 8);
+            record[at++] = static_cast<char>(v & 0xFF);
         }
+        record.setSize(size, true);
         ASSERT_TRUE(FileMan::setting_LTWHFile().getParentDirectory().createDirectory());
         ASSERT_TRUE(FileMan::setting_LTWHFile().replaceWithData(record.getData(), record.getSize()));
     }
