@@ -985,7 +985,7 @@ FactoryProgram basicProgram()
     FactoryProgram p;
     p.name = "Basic Program";
     p.category = 0;
-    p.layerMode = kLayerSplit;
+    p.layerMode = 1; // the initial program's layer mode byte
     p.splitPoint = 60;
     p.a.osc(1, Shape::Saw, 36, 90, 53);
     p.a.env(V::kFilterEnv, 30, 0, 60, 40, 20);
