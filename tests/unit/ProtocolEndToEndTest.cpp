@@ -323,3 +323,72 @@ TEST_P(EndToEnd, InstrumentProgramChangeSelectsFromThePluginsBank)
     EXPECT_EQ(state().m_Program, 12);
     EXPECT_EQ(editBuffer(state()), pluginSlot(3, 12));
 }
+
+// Broken answers, as the instrument's options make them, reach the plug-in through a real input
+// and change nothing; a good answer afterwards is taken as usual.
+TEST_P(EndToEnd, HostileAnswersChangeNothing)
+{
+    fillInstrumentBanks(1, 1);
+    sim().setEditBuffer(pattern(40));
+    std::vector<juce::Array<juce::uint8>> banksBefore;
+    for (auto* bank : state().m_Banks)
+        banksBefore.push_back(bank->m_Data);
+    const auto editBefore = editBuffer(state());
+
+    // Which answers each case breaks: program dumps only, or the edit buffer dump as well.
+    struct Case
+    {
+        const char* what;
+        bool editBufferToo;
+        std::function<void(SimulatedProphet12::Options&)> change;
+    };
+    const Case cases[] = {
+        { "device id 2C", true, [](auto& o) { o.deviceId = 0x2C; } },
+        { "device id 01", true, [](auto& o) { o.deviceId = 0x01; } },
+        { "one byte short", true, [](auto& o) { o.lengthChange = -1; } },
+        { "three bytes long", true, [](auto& o) { o.lengthChange = -1175; } },
+        { "bank 9", false, [](auto& o) { o.bankByte = 9; } },
+        { "program 120", false, [](auto& o) { o.programByte = 120; } },
+        { "program 99", false, [](auto& o) { o.programByte = 99; } },
+        { "short and split", true, [](auto& o) { o.lengthChange = -1; o.splitParts = 7; } },
+    };
+    for (const auto& c : cases)
+    {
+        SimulatedProphet12::Options options;
+        c.change(options);
+        sim().setOptions(options);
+        state().Dump_Request(5, 1, 3);
+        if (c.editBufferToo)
+            state().Dump_Request(6, 0, 0);
+        settle();
+        EXPECT_TRUE(takeCodes().empty()) << c.what;
+    }
+
+    // A System Exclusive message that never ends, then a note and a good answer.
+    const juce::uint8 start[] = { 0xF0, 0x01, 0x2B, 0x03 };
+    sim().sendRaw(start, sizeof(start));
+    std::vector<juce::uint8> body(4096, 0x11);
+    for (int i = 0; i < 256; ++i)
+        sim().sendRaw(body.data(), static_cast<int>(body.size()));
+    settle();
+    EXPECT_TRUE(takeCodes().empty());
+
+    for (int b = 0; b < state().m_Banks.size(); ++b)
+        EXPECT_TRUE(state().m_Banks[b]->m_Data == banksBefore[static_cast<size_t>(b)]) << "bank " << b;
+    EXPECT_EQ(editBuffer(state()), editBefore);
+    EXPECT_EQ(state().m_Bank, 0);
+    EXPECT_EQ(state().m_Program, 0);
+    EXPECT_TRUE(hostParams().empty());
+
+    // Split, with the keyboard's id and a byte too many, is still a good dump.
+    SimulatedProphet12::Options good;
+    good.deviceId = 0x2A;
+    good.lengthChange = 1;
+    good.splitParts = 5;
+    sim().setOptions(good);
+    state().Dump_Request(5, 1, 3);
+    ASSERT_TRUE(waitForCode(kEditBufferReplaced));
+    EXPECT_EQ(pluginSlot(1, 3), sim().getProgram(1, 3));
+    EXPECT_EQ(editBuffer(state()), sim().getProgram(1, 3));
+    EXPECT_EQ(takeCodes(), (Codes { kBankChanged, kEditBufferReplaced }));
+}
