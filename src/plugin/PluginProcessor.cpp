@@ -67,9 +67,12 @@ TervixAudioProcessor::TervixAudioProcessor()
 
 TervixAudioProcessor::~TervixAudioProcessor()
 {
-    // Nothing may reach this object while its members go: the device state stops calling it,
-    // its change messages stop, and the timed output stops handing MIDI to the ports.
+    // Nothing may reach this object while its members go: the device state stops calling it, the
+    // MIDI input stops (waiting for a message in progress, which may still call this object), its
+    // change messages stop, and the timed output stops handing MIDI to the ports.
     m_State.removeCableListener(this);
+    if (auto* ports = m_State.m_Ports.get())
+        ports->closeDevice(true, ports->m_InIndex.load());
     m_State.removeChangeListener(this);
     stopTimer();
     m_Out.Stop();

@@ -4,6 +4,11 @@
 #include <cstring>
 #include <limits>
 
+namespace
+{
+constexpr int kBatchEvents = 64;
+}
+
 TimedMidiQueue::TimedMidiQueue(int capacityBytes, Sink sink)
     : m_Fifo(capacityBytes), m_Storage(static_cast<size_t>(capacityBytes)), m_Sink(std::move(sink))
 {
@@ -75,8 +80,16 @@ void TimedMidiQueue::Flush()
         m_Fifo.finishedRead(size1 + size2);
     };
 
-    // Positions in microseconds from the first event's due time keep every event's own time.
+    // Positions in microseconds from the first event's due time keep every event's own time. A
+    // batch holds a short run of events in time order, so building it stays cheap.
     double base = 0.0;
+    const auto send = [&] {
+        if (! m_Batch.isEmpty() && m_Sink)
+            m_Sink(m_Batch, base, 1.0e6);
+        m_Batch.clear();
+    };
+    double last = 0.0;
+    int inBatch = 0;
     m_Batch.clear();
     while (m_Fifo.getNumReady() >= static_cast<int>(sizeof(Header)))
     {
@@ -85,15 +98,19 @@ void TimedMidiQueue::Flush()
         m_Event.resize(header.size);
         read(m_Event.data(), header.size);
 
-        if (m_Batch.isEmpty())
+        if (inBatch == kBatchEvents || (inBatch > 0 && header.dueMs < last))
+        {
+            send();
+            inBatch = 0;
+        }
+        if (inBatch == 0)
             base = header.dueMs;
         const double offset = std::round((header.dueMs - base) * 1000.0);
-        const int position = static_cast<int>(juce::jlimit(-1.0e9, 1.0e9, offset));
-        m_Batch.addEvent(m_Event.data(), header.size, position);
+        m_Batch.addEvent(m_Event.data(), header.size, static_cast<int>(juce::jmin(1.0e9, offset)));
+        last = header.dueMs;
+        ++inBatch;
     }
-
-    if (! m_Batch.isEmpty() && m_Sink)
-        m_Sink(m_Batch, base, 1.0e6);
+    send();
 }
 
 void TimedMidiQueue::hiResTimerCallback() { Flush(); }
