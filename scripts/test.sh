@@ -22,7 +22,7 @@ run_suite() { # name, build dir, cmake args..., -- ctest args...
     echo "=== $name ==="
     cmake -S "$root" -B "$dir" -G Ninja "${cmake_args[@]}"
     cmake --build "$dir"
-    (cd "$dir" && "$root/scripts/with-display.sh" ctest --output-on-failure -j "$jobs" "${ctest_args[@]}") || status=1
+    (cd "$dir" && "$root/scripts/with-display.sh" ctest --output-on-failure --no-tests=error -j "$jobs" "${ctest_args[@]}") || status=1
 }
 
 run_suite "full suite" "$root/build/test" -DCMAKE_BUILD_TYPE=Debug
