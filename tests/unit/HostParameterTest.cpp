@@ -241,17 +241,23 @@ TEST_F(HostParameters, TwoEditsInOneGestureWindowEndTogether)
     p.CHANGE_PARAMETER(2, 20, false, true, true);
     const double second = juce::Time::getMillisecondCounterHiRes();
     pump(130);
+    const bool onTime = second - first < 190.0 && juce::Time::getMillisecondCounterHiRes() - second < 190.0;
     const auto early = m_Host.take();
-    // Only judged when the loop did not overrun: 250 ms after the first edit, 130 after the second.
-    if (juce::Time::getMillisecondCounterHiRes() - second < 190.0 && second - first < 190.0)
+    pump(300);
+    const auto late = m_Host.take();
+
+    const auto ends = [](const std::vector<Event>& events, int index) {
+        return std::count(events.begin(), events.end(), Event { end, index, 0 });
+    };
+    EXPECT_EQ(ends(early, 1) + ends(late, 1), 1);
+    EXPECT_EQ(ends(early, 2) + ends(late, 2), 1);
+    // Judged only when the loop kept time: 250 ms after the first edit, 130 after the second,
+    // neither gesture has ended; both end together afterwards.
+    if (onTime)
     {
         EXPECT_EQ(early, (std::vector<Event> { { begin, 1, 0 }, { value, 1, 10.0f / 120.0f }, { begin, 2, 0 }, { value, 2, 20.0f / 120.0f } }));
+        EXPECT_EQ(late, (std::vector<Event> { { end, 1, 0 }, { end, 2, 0 } }));
     }
-    pump(300);
-    auto ends = m_Host.take();
-    if (ends.size() > 2)
-        ends.erase(ends.begin(), ends.end() - 2);
-    EXPECT_EQ(ends, (std::vector<Event> { { end, 1, 0 }, { end, 2, 0 } }));
 }
 
 TEST_F(HostParameters, ExplicitGestureEndAndUnexposedIds)
@@ -366,7 +372,7 @@ TEST_F(HostParameters, DestructionEndsEveryOpenGestureOnce)
     p.CHANGE_PARAMETER(1, 10, false, false, false);
     p.CHANGE_PARAMETER(513, 10, false, false, false);
     state().Send_ParamVST3(881, 3);
-    pump(20);
+    p.changeListenerCallback(&state());   // the drain, without letting the gesture timer run
     m_Host.take();
 
     state().removeUpdateListener(&m_Updates);

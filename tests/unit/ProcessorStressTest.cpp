@@ -129,8 +129,9 @@ TEST_F(ProcessorStress, DestroyedWhileTheInstrumentSendsProgramChangesAndEdits)
                 processor->processBlock(buffer, midi);
             }
         });
-        // Let edits reach the processor's queue and its drain on this thread.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(15 + 5 * round);
+        // Program changes reach the processor on the MIDI input thread, edits its queue; the
+        // queue is not drained here, so what runs at once is the destruction against the input.
+        juce::Thread::sleep(10 + 5 * round);
         playing = false;
         audio.join();
         processor.reset();
