@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "PluginHost.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+// The processor as a host meets it through JUCE's VST3 hosting: its 882 parameters, its 99
+// programs, its state chunk and its audio callback, with the simulated instrument on the saved
+// MIDI ports of the instrument edition.
+namespace
+{
+// Before any bundle is loaded in this process: the product then offers the simulated instrument.
+const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
+
+constexpr int kChunkSize = 102430;
+constexpr int kPrograms = 99;
+constexpr const char* kSimulatedPort = "Simulated Prophet 12 Module";
+
+juce::File settingsFile(const char* name)
+{
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+        .getSiblingFile("TervixSettings")
+        .getChildFile(name);
+}
+
+// The plug-in's own parameters by index, without the MIDI controller, bypass and program
+// parameters that JUCE's wrapper adds.
+std::map<int, juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginInstance& instance)
+{
+    std::map<int, juce::AudioProcessorParameter*> own;
+    for (auto* p : instance.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(p))
+        {
+            const auto id = hosted->getParameterID();
+            if (id.containsOnly("0123456789") && id.getIntValue() < 882 && id.length() <= 3)
+                own[id.getIntValue()] = p;
+        }
+    return own;
+}
+
+// The plug-in's bank chunk out of the host's state, without the wrapper's trailer.
+juce::MemoryBlock bankChunkOf(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation(state);
+    auto xml = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+    if (xml == nullptr)
+        return {};
+    auto* component = xml->getChildByName("IComponent");
+    juce::MemoryBlock bytes;
+    if (component == nullptr || ! bytes.fromBase64Encoding(component->getAllSubText()) || bytes.getSize() < (size_t) kChunkSize)
+        return {};
+    const juce::String magic("JUCEPrivateData");
+    const auto size = static_cast<size_t>(magic.length());
+    EXPECT_TRUE(bytes.getSize() >= kChunkSize + size
+                && std::memcmp(static_cast<const char*>(bytes.getData()) + bytes.getSize() - size, magic.toRawUTF8(), size) == 0)
+        << "the wrapper's trailer";
+    return juce::MemoryBlock(bytes.getData(), (size_t) kChunkSize);
+}
+
+class RunningPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setPpqPosition(ppq);
+        info.setBpm(120.0);
+        info.setIsPlaying(true);
+        return info;
+    }
+    double ppq = 0.0;
+};
+
+// One block through the hosted plug-in; returns the MIDI it gives back.
+juce::MidiBuffer process(juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio, juce::MidiBuffer midi = {})
+{
+    instance.processBlock(audio, midi);
+    return midi;
+}
+
+class ProcessorHost : public ::testing::TestWithParam<Edition>
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulated);
+        // The simulated instrument as the saved port pair, the clock switched on.
+        const juce::String name(kSimulatedPort);
+        const juce::String ports = name + "\x0F" + name + "\x10" "NONE\x11" "0\x12";
+        settingsFile("zad12plports.dat").getParentDirectory().createDirectory();
+        settingsFile("zad12plports.dat").replaceWithData(ports.toRawUTF8(), ports.getNumBytesAsUTF8());
+        juce::MemoryBlock settings(400, true);
+        static_cast<char*>(settings.getData())[6] = 1;
+        static_cast<char*>(settings.getData())[7] = 1;
+        settingsFile("vi12setngsV2.dat").replaceWithData(settings.getData(), settings.getSize());
+    }
+
+    LoadedPlugin load()
+    {
+        auto loaded = loadPlugin(GetParam());
+        EXPECT_NE(loaded.instance, nullptr) << loaded.error;
+        return loaded;
+    }
+};
+} // namespace
+
+TEST_P(ProcessorHost, ParametersWithNamesTextsAndValues)
+{
+    auto loaded = load();
+    ASSERT_NE(loaded.instance, nullptr);
+    auto& instance = *loaded.instance;
+    const auto own = ownParameters(instance);
+    ASSERT_EQ(own.size(), 882u);
+
+    const std::map<int, const char*> names { { 0, "A Pitch 1" },    { 310, "B Pitch 1" },   { 618, "Program No." },
+                                             { 623, "SlidLatch 2" }, { 625, "MOD WHEEL" },  { 631, "VOLUME" },
+                                             { 751, "CC# 127" },     { 880, "PITCHBEND" },  { 881, "CHANNELPRESS" } };
+    for (const auto& [index, name] : names)
+        EXPECT_EQ(own.at(index)->getName(64), juce::String(name)) << index;
+    for (const auto& [index, p] : own)
+    {
+        if (index < 618)
+        {
+            ASSERT_TRUE(p->getName(64).startsWith(index < 310 ? "A " : "B ")) << index;
+        }
+    }
+
+    EXPECT_EQ(own.at(631)->getCurrentValueAsText(), "100");
+    EXPECT_NEAR(own.at(631)->getValue(), 100.0f / 127.0f, 1.0e-6);
+    EXPECT_EQ(own.at(880)->getCurrentValueAsText(), "0");
+
+    // Set by the host: reaches the plug-in with the next block.
+    instance.prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> audio(2, 512);
+    audio.clear();
+    own.at(631)->setValueNotifyingHost(64.0f / 127.0f);
+    own.at(880)->setValueNotifyingHost(0.5f);
+    process(instance, audio);
+    EXPECT_EQ(own.at(631)->getCurrentValueAsText(), "64");
+    EXPECT_EQ(own.at(880)->getCurrentValueAsText(), "8192");
+    instance.releaseResources();
+}
+
+TEST_P(ProcessorHost, ProgramsNamedAfterThePresetBankAndAStateRoundTrip)
+{
+    auto loaded = load();
+    ASSERT_NE(loaded.instance, nullptr);
+    auto& instance = *loaded.instance;
+    ASSERT_EQ(instance.getNumPrograms(), kPrograms);
+
+    const auto chunk = bankChunkOf(instance);
+    ASSERT_EQ(chunk.getSize(), (size_t) kChunkSize);
+    EXPECT_EQ(juce::String::createStringFromData(chunk.getData(), 29), "Divovor12TervixBankVersion100");
+    for (int k = 0; k < kPrograms; ++k)
+    {
+        // The name is bytes 402-417 of the program, one Latin-1 character each.
+        const auto* bytes = static_cast<const juce::uint8*>(chunk.getData()) + 29 + k * 1024 + 402;
+        juce::String name;
+        for (int i = 0; i < 16; ++i)
+            if (bytes[i] != 0)
+                name += juce::String::charToString(static_cast<juce::juce_wchar>(bytes[i]));
+        ASSERT_EQ(instance.getProgramName(k), name.trimEnd()) << k;
+    }
+    EXPECT_TRUE(instance.getProgramName(0).isNotEmpty());
+
+    // Into a fresh instance and back out, byte for byte.
+    juce::MemoryBlock state;
+    instance.getStateInformation(state);
+    auto fresh = load();
+    ASSERT_NE(fresh.instance, nullptr);
+    fresh.instance->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(bankChunkOf(*fresh.instance), bankChunkOf(instance));
+}
+
+TEST_P(ProcessorHost, AudioPassesThroughAndHostMidiReachesTheInstrument)
+{
+    auto loaded = load();
+    ASSERT_NE(loaded.instance, nullptr);
+    auto& instance = *loaded.instance;
+    RunningPlayHead head;
+    instance.setPlayHead(&head);
+    instance.prepareToPlay(48000.0, 512);
+
+    juce::AudioBuffer<float> audio(2, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            audio.setSample(ch, i, std::sin(0.01f * (float) (i + 100 * ch)));
+    const juce::AudioBuffer<float> input(audio);
+    process(instance, audio);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ(audio.getSample(ch, i), input.getSample(ch, i)) << ch << " " << i;
+
+    // The edit buffer starts empty; the instrument's own comes back when the host's MIDI asks it
+    // for it (the request is forwarded by the thru, while the clock runs with the transport).
+    const auto own = ownParameters(instance);
+    juce::StringArray before;
+    for (int index = 0; index < 310; ++index)
+        before.add(own.at(index)->getCurrentValueAsText());
+
+    const juce::uint8 request[] = { 0xF0, 0x01, 0x2B, 0x06, 0xF7 };
+    juce::MidiBuffer midi;
+    midi.addEvent(request, sizeof(request), 10);
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100), 20);
+    const auto returned = process(instance, audio, midi);
+    EXPECT_TRUE(returned.isEmpty()) << "the host's own events do not come back";
+
+    bool changed = false;
+    const auto end = juce::Time::getMillisecondCounterHiRes() + (GetParam() == Edition::instrument ? 10000.0 : 1500.0);
+    while (! changed && juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        head.ppq += 512.0 / 24000.0;
+        process(instance, audio);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        for (int index = 0; index < 310 && ! changed; ++index)
+            changed = own.at(index)->getCurrentValueAsText() != before[index];
+    }
+    if (GetParam() == Edition::instrument)
+    {
+        EXPECT_TRUE(changed) << "the instrument's edit buffer never arrived";
+    }
+    else
+    {
+        EXPECT_FALSE(changed) << "the controller edition forwards nothing";
+    }
+
+    instance.releaseResources();
+    instance.setPlayHead(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ProcessorHost, ::testing::Values(Edition::instrument, Edition::control),
+                         [](const auto& info) { return info.param == Edition::instrument ? "Instrument" : "Control"; });
