@@ -12,7 +12,7 @@ namespace
 constexpr int kVolumeHostIndex = 631;
 constexpr int kClockBufferBytes = 2048;
 constexpr int kThruBufferBytes = 8192;
-constexpr int kOutQueueBytes = 1 << 16;
+constexpr int kOutQueueBytes = 1 << 18;   // room for a bank of program dumps in one block
 
 // Sample-rate index of the latency settings: 48, 88.2, 96, 176.4 and 192 kHz; anything else 0.
 int RateIndexOf(int sampleRate)

@@ -9,11 +9,12 @@ namespace
 constexpr int kBatchEvents = 64;
 }
 
-TimedMidiQueue::TimedMidiQueue(int capacityBytes, Sink sink)
+TimedMidiQueue::TimedMidiQueue(int capacityBytes, Sink sink, int flushIntervalMs)
     : m_Fifo(capacityBytes), m_Storage(static_cast<size_t>(capacityBytes)), m_Sink(std::move(sink))
 {
     m_Batch.ensureSize(static_cast<size_t>(capacityBytes));
-    startTimer(1);
+    if (flushIntervalMs > 0)
+        startTimer(flushIntervalMs);
 }
 
 TimedMidiQueue::~TimedMidiQueue() { Stop(); }

@@ -15,7 +15,8 @@ public:
     // samplesPerSecond from there.
     using Sink = std::function<void(const juce::MidiBuffer& events, double startMs, double samplesPerSecond)>;
 
-    TimedMidiQueue(int capacityBytes, Sink sink);
+    // flushIntervalMs 0: no timer, Flush is called by hand.
+    TimedMidiQueue(int capacityBytes, Sink sink, int flushIntervalMs = 1);
     ~TimedMidiQueue() override;
 
     // Audio thread. Queues every event of buffer to leave at startMs + position / samplesPerSecond
