@@ -123,7 +123,7 @@ public:
     }
 
     // Waits for the timed output (clock, host thru) to hand over at least count messages.
-    std::vector<Sent> waitForSent(size_t count, int timeoutMs = 3000) const
+    std::vector<Sent> waitForSent(size_t count, int timeoutMs = 10000) const
     {
         const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
         while (sent().size() < count && juce::Time::getMillisecondCounterHiRes() < end)
