@@ -83,12 +83,14 @@ TervixAudioProcessor::~TervixAudioProcessor()
 
 const juce::String TervixAudioProcessor::getName() const { return "Prophet 12 Tervix"; }
 
-void TervixAudioProcessor::prepareToPlay(double sampleRate, int)
+void TervixAudioProcessor::UseSampleRate(int rate)
 {
-    const int rate = TruncatedRate(sampleRate);
     m_State.m_SampleRate = rate;
     m_State.m_RateIndex = RateIndexOf(rate);
-    setLatencySamples(0);
+}
+
+void TervixAudioProcessor::ResetClockAndNotes()
+{
     if (! tervixIsControlEdition())
     {
         const juce::ScopedLock sl(m_ClockLock);
@@ -98,16 +100,14 @@ void TervixAudioProcessor::prepareToPlay(double sampleRate, int)
     m_State.m_HostMidi.clear();
 }
 
-void TervixAudioProcessor::releaseResources()
+void TervixAudioProcessor::prepareToPlay(double sampleRate, int)
 {
-    if (! tervixIsControlEdition())
-    {
-        const juce::ScopedLock sl(m_ClockLock);
-        m_Clock.m_SendTicks = m_State.m_ClockSend.load();
-    }
-    const juce::ScopedLock sl(m_State.m_ListenerLock);
-    m_State.m_HostMidi.clear();
+    UseSampleRate(TruncatedRate(sampleRate));
+    setLatencySamples(0);
+    ResetClockAndNotes();
 }
+
+void TervixAudioProcessor::releaseResources() { ResetClockAndNotes(); }
 
 void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
@@ -136,10 +136,7 @@ void TervixAudioProcessor::ProcessInstrument(int numSamples, juce::MidiBuffer& m
 {
     const int rate = TruncatedRate(getSampleRate());
     if (rate != static_cast<int>(m_State.m_SampleRate.load()))
-    {
-        m_State.m_SampleRate = rate;
-        m_State.m_RateIndex = RateIndexOf(rate);
-    }
+        UseSampleRate(rate);
 
     const bool outputOpen = m_State.m_Ports != nullptr && m_State.m_Ports->m_OutOpen.load();
     if (outputOpen)

@@ -108,6 +108,9 @@ private:
     static float HostValueMax(int index);
     int ValueOf(int id) const;
 
+    void UseSampleRate(int rate);
+    // The clock takes the clock switch; the instrument's notes not yet collected are dropped.
+    void ResetClockAndNotes();
     void ProcessInstrument(int numSamples, juce::MidiBuffer& midi);
     void RunClock(int numSamples, double sampleRate);
     // Effects of one host event: program selection, update codes for the screen.
