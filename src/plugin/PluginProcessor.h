@@ -120,10 +120,11 @@ private:
 
     // Host MIDI forwarded to the instrument in one block; room reserved at construction.
     juce::MidiBuffer m_ThruBuffer;
+    // Due times already given to the output by the clock and by the thru (audio thread only).
+    double m_ClockNotBefore = 0.0;
+    double m_ThruNotBefore = 0.0;
     // Clock and forwarded host MIDI on their way to the output; declared last, so it stops first.
     TimedMidiQueue m_Out;
-    double m_ClockNotBefore = 0.0;   // audio thread only
-    double m_ThruNotBefore = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TervixAudioProcessor)
 };
