@@ -21,6 +21,20 @@ juce::MemoryBlock FileManFunctions::ReadWhole(const juce::File& file)
     return data;
 }
 
+juce::MemoryBlock FileManFunctions::ReadHead(const juce::File& file, size_t count)
+{
+    if (file == juce::File() || ! file.existsAsFile())
+        return {};
+
+    juce::FileInputStream in(file);
+    if (! in.openedOk())
+        return {};
+
+    juce::MemoryBlock data;
+    in.readIntoMemoryBlock(data, static_cast<ssize_t>(count));
+    return data;
+}
+
 bool FileManFunctions::ReplaceWhole(const juce::File& file, const void* data, size_t size)
 {
     if (data == nullptr || size == 0 || file == juce::File() || file.isDirectory())

@@ -13,6 +13,9 @@ public:
     // than kMaxFileSize.
     static juce::MemoryBlock ReadWhole(const juce::File& file);
 
+    // At most the first count bytes of file; empty when it is missing, a folder or unreadable.
+    static juce::MemoryBlock ReadHead(const juce::File& file, size_t count);
+
     // Replaces file by the bytes through a checked temporary file in the same folder, creating
     // the folder when missing. On any failure, and for no data, the previous file stays as it was
     // and the result is false.

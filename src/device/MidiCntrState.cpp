@@ -153,7 +153,9 @@ int MidiCntrState::findSavedPort(const juce::Array<juce::MidiDeviceInfo>& device
 
 void MidiCntrState::LoadDefaultProgram()
 {
-    const auto data = FileManFunctions::ReadWhole(FileMan::DefaultProgramFile());
+    // Only the header and the one program are read, however large the file.
+    const auto data = FileManFunctions::ReadHead(FileMan::DefaultProgramFile(),
+                                                 kProgramChunkHeaderSize + ProgramFormat::kRecordSize);
 
     // Too short to hold a whole program: taken as damaged, like a wrong header.
     if (data.getSize() < kProgramChunkHeaderSize + ProgramFormat::kRecordSize)

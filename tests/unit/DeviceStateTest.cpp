@@ -201,6 +201,7 @@ TEST_F(DeviceState, DefaultProgramFileFillsHostProgramZeroWhenItsHeaderFits)
         std::string header;
         size_t programBytes;
         bool loads;
+        size_t trailing = 0;
     };
     const Case cases[] = {
         { "program chunk", "Divovor12TervixSettingsVersion100", 1024, true },
@@ -208,12 +209,15 @@ TEST_F(DeviceState, DefaultProgramFileFillsHostProgramZeroWhenItsHeaderFits)
         { "bank chunk", "Divovor12TervixBankVersion100XXXX", 1024, false },
         { "cut short", "Divovor12TervixSettingsVersion100", 1000, false },
         { "header only", "Divovor12TervixSettings", 0, false },
+        // Only the first 1057 bytes are read, so what follows (even past the whole-file cap) is no matter.
+        { "long tail", "Divovor12TervixSettingsVersion100", 1024, true, 17u * 1024 * 1024 },
     };
 
     for (const auto& c : cases)
     {
         auto bytes = DeviceFiles::bytesOf(c.header);
         bytes.insert(bytes.end(), program.begin(), program.begin() + static_cast<long>(c.programBytes));
+        bytes.resize(bytes.size() + c.trailing, 0xEE);
         DeviceFiles::write(FileMan::DefaultProgramFile(), bytes);
 
         MidiCntrState state;
