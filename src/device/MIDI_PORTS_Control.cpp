@@ -148,6 +148,20 @@ void MIDI_PORTS_Control::closeDevice(bool isInput, int index)
     closing.reset();
 }
 
+void MIDI_PORTS_Control::holdInputStart()
+{
+    m_HoldInputStart = true;
+}
+
+void MIDI_PORTS_Control::startHeldInput()
+{
+    if (! m_HoldInputStart.exchange(false))
+        return;
+    const int index = m_InIndex;
+    if (m_InOpen && index >= 0 && index < m_Inputs.size() && m_Inputs[index]->m_Input != nullptr)
+        m_Inputs[index]->m_Input->start();
+}
+
 void MIDI_PORTS_Control::openDevice(bool isInput, int index, juce::MidiInputCallback* callback)
 {
     if (isInput)
@@ -168,7 +182,8 @@ void MIDI_PORTS_Control::openDevice(bool isInput, int index, juce::MidiInputCall
         if (entry->m_Input != nullptr)
         {
             m_InOpen = true;
-            entry->m_Input->start();
+            if (! m_HoldInputStart)
+                entry->m_Input->start();
             m_InIndex = index;
         }
         return;

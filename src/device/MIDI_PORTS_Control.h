@@ -32,6 +32,11 @@ public:
     // The work of MidiCntrState::open_Device; callback receives what the input delivers.
     void openDevice(bool isInput, int index, juce::MidiInputCallback* callback);
 
+    // While held, an input that is opened is not started, so no callback arrives before its
+    // owner is fully built; startHeldInput starts the open input and ends the hold.
+    void holdInputStart();
+    void startHeldInput();
+
     // ---- senders: any thread ------------------------------------------------------------------
     void SEND_MIDI(const juce::MidiBuffer& buffer);
     void Send_CC(int channel, int controller, int value);
@@ -64,6 +69,7 @@ public:
     juce::StringArray m_InNames;
     juce::StringArray m_OutNames;
     std::atomic<bool> m_InOpen { false };
+    std::atomic<bool> m_HoldInputStart { false };
     std::atomic<bool> m_OutOpen { false };
     // SysEx size option of the MIDI window (0 or 1); stored and saved, sending does not use it.
     int m_SysexSize = 0;

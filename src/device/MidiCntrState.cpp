@@ -34,11 +34,19 @@ constexpr size_t kProgramChunkTagSize = sizeof(kProgramChunkTag) - 1;
 constexpr size_t kProgramChunkHeaderSize = 33;
 } // namespace
 
-MidiCntrState::MidiCntrState()
+MidiCntrState::MidiCntrState(bool startMidiInput)
 {
     m_UpdateCodes.ensureStorageAllocated(kReservedUpdateCodes);
     InitializeMe();
     LoadDefaultProgram();
+    if (startMidiInput)
+        StartMidiInput();
+}
+
+void MidiCntrState::StartMidiInput()
+{
+    if (m_Ports != nullptr)
+        m_Ports->startHeldInput();
 }
 
 MidiCntrState::~MidiCntrState()
@@ -96,6 +104,7 @@ void MidiCntrState::InitializeMe()
     m_PresetBank->PreloadFactoryData(0);
 
     m_Ports = std::make_unique<MIDI_PORTS_Control>();
+    m_Ports->holdInputStart();
     ReadWritePorts(0);
 
     const int input = findSavedPort(m_Ports->getSystemDevices(true), m_PortNames[0]);

@@ -22,7 +22,10 @@ class MidiCntrState : public juce::MidiInputCallback, public juce::ChangeBroadca
 {
 public:
     // Gives the members their start values, runs start-up and loads the default program file.
-    MidiCntrState();
+    // startMidiInput false leaves a reopened input silent until StartMidiInput: the processor
+    // starts it once its own construction has finished.
+    explicit MidiCntrState(bool startMidiInput = true);
+    void StartMidiInput();
     // Writes the settings block and the all-banks data file, then frees ports and banks.
     ~MidiCntrState() override;
 

@@ -42,6 +42,7 @@ TervixAudioProcessor::TervixAudioProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      m_State(false),
       m_Out(kOutQueueBytes, [this](const juce::MidiBuffer& events, double startMs, double samplesPerSecond)
             {
                 if (m_State.m_Ports != nullptr)
@@ -63,6 +64,9 @@ TervixAudioProcessor::TervixAudioProcessor()
 
     m_PlayPos.resetToDefault();
     setLatencySamples(0);
+
+    // Last: from here on the instrument's messages may reach this object.
+    m_State.StartMidiInput();
 }
 
 TervixAudioProcessor::~TervixAudioProcessor()

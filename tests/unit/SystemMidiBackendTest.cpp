@@ -91,3 +91,26 @@ TEST(SystemMidiBackend, ASavedPortNameConnectsToTheSimulatedInstrument)
     }
     MidiPortBackend::setCurrent(previous);
 }
+
+TEST(SystemMidiBackend, AHeldInputHearsNothingUntilItIsStarted)
+{
+    TempHome home;
+    SystemMidiBackend product(true);
+    auto* previous = MidiPortBackend::setCurrent(&product);
+
+    const std::string name = SimulatedProphet12::kPortName;
+    DeviceFiles::write(FileMan::MidiPortsFile(), DeviceFiles::bytesOf(name + "\x0F" + name + "\x10NONE\x11" "0\x12"));
+    {
+        MidiCntrState state(false);
+        ASSERT_TRUE(state.m_Ports->m_InOpen.load());
+        product.getSimulator()->setGlobal(0, 42);
+
+        state.getPOLL();
+        EXPECT_FALSE(waitFor([&] { return state.m_GlobalsReceived.load(); }, 300));
+
+        state.StartMidiInput();
+        state.getPOLL();
+        EXPECT_TRUE(waitFor([&] { return state.m_GlobalsReceived.load(); }));
+    }
+    MidiPortBackend::setCurrent(previous);
+}
