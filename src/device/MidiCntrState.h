@@ -241,6 +241,7 @@ public:
     juce::CriticalSection m_HostParamLock;
     juce::MidiBuffer m_HostMidi;
     juce::Array<MidiCntrStateListener*> m_UpdateListeners;
+    std::atomic<int> m_UpdateListenerCount { 0 }; // size of m_UpdateListeners, read without the lock
 
 private:
     void postCode(juce::uint32 code);

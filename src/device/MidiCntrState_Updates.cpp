@@ -38,7 +38,10 @@ void removeAll(const juce::CriticalSection& lock, juce::Array<Listener*>& list, 
 
 void MidiCntrState::postCode(juce::uint32 code)
 {
-    // Without an update listener (no editor) nothing is queued, so the queue cannot grow.
+    // Without an update listener (no editor) nothing is queued, so the queue cannot grow; the
+    // count is read first so that the audio thread takes no lock while no editor is open.
+    if (m_UpdateListenerCount.load() == 0)
+        return;
     bool listening = false;
     {
         const juce::ScopedLock sl(m_ListenerLock);
@@ -55,6 +58,8 @@ void MidiCntrState::postCode(juce::uint32 code)
 // long, and a listener that leaves waits until the walk is over.
 void MidiCntrState::notifyUpdateListeners()
 {
+    if (m_UpdateListenerCount.load() == 0)
+        return;
     const juce::ScopedLock sl(m_ListenerLock);
     callLastFirst(m_UpdateListeners, [this](MidiCntrStateListener& l) { l.handle_Update(this); });
 }
@@ -111,11 +116,15 @@ void MidiCntrState::removeStateListener(stateListener* listener) { removeAll(m_L
 void MidiCntrState::addUpdateListener(MidiCntrStateListener* listener)
 {
     addOnce(m_ListenerLock, m_UpdateListeners, listener);
+    const juce::ScopedLock sl(m_ListenerLock);
+    m_UpdateListenerCount.store(m_UpdateListeners.size());
 }
 
 void MidiCntrState::removeUpdateListener(MidiCntrStateListener* listener)
 {
     removeAll(m_ListenerLock, m_UpdateListeners, listener);
+    const juce::ScopedLock sl(m_ListenerLock);
+    m_UpdateListenerCount.store(m_UpdateListeners.size());
 }
 
 juce::Array<juce::uint32> MidiCntrState::TakeUpdateCodes()
