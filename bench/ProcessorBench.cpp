@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include "support/RunningPlayHead.h"
 
 namespace
 {
@@ -46,20 +47,6 @@ public:
     void changeProgramName(int, const juce::String&) override {}
     void getStateInformation(juce::MemoryBlock&) override {}
     void setStateInformation(const void*, int) override {}
-};
-
-class RunningPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition(ppq);
-        info.setBpm(120.0);
-        info.setIsPlaying(true);
-        return info;
-    }
-    double ppq = 0.0;
 };
 
 // The instrument edition with an open output on an in-process port that takes everything.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include "support/RunningPlayHead.h"
 
 // The processor as a host meets it through JUCE's VST3 hosting: its 882 parameters, its 99
 // programs, its state chunk and its audio callback, with the simulated instrument on the saved
@@ -59,20 +60,6 @@ juce::MemoryBlock bankChunkOf(juce::AudioPluginInstance& instance)
         << "the wrapper's trailer";
     return juce::MemoryBlock(bytes.getData(), (size_t) kChunkSize);
 }
-
-class RunningPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition(ppq);
-        info.setBpm(120.0);
-        info.setIsPlaying(true);
-        return info;
-    }
-    double ppq = 0.0;
-};
 
 // One block through the hosted plug-in; returns the MIDI it gives back.
 juce::MidiBuffer process(juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio, juce::MidiBuffer midi = {})

@@ -12,6 +12,7 @@
 #include "support/TestEdition.h"
 
 #include <string>
+#include "support/RunningPlayHead.h"
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
 
@@ -19,22 +20,6 @@ namespace
 {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
-
-class RunningPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition(ppq);
-        info.setBpm(120.0);
-        info.setIsPlaying(playing);
-        return info;
-    }
-
-    double ppq = 0.0;
-    bool playing = false;
-};
 
 class ProcessorWithInstrument : public ::testing::Test
 {
@@ -100,7 +85,7 @@ public:
     TempHome m_Home;
     SystemMidiBackend m_Product { true };
     ScopedBackend m_UseProduct { m_Product };
-    RunningPlayHead m_Head;
+    RunningPlayHead m_Head { false };
     std::unique_ptr<TervixAudioProcessor> m_Processor;
 };
 } // namespace
