@@ -2,21 +2,22 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// A host transport at 120 bpm whose position the test moves by hand.
+// A host transport whose position, tempo and state the test sets by hand.
 class RunningPlayHead : public juce::AudioPlayHead
 {
 public:
-    explicit RunningPlayHead(bool isPlaying = true) : playing(isPlaying) {}
+    explicit RunningPlayHead(bool isPlaying = true, double tempo = 120.0) : bpm(tempo), playing(isPlaying) {}
 
     juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
         info.setPpqPosition(ppq);
-        info.setBpm(120.0);
+        info.setBpm(bpm);
         info.setIsPlaying(playing);
         return info;
     }
 
     double ppq = 0.0;
+    double bpm;
     bool playing;
 };

@@ -6,29 +6,12 @@
 #include "device/UpdateCode.h"
 
 #include <cstring>
+#include "support/RunningPlayHead.h"
 
 namespace
 {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
-
-// A play head the test moves by hand.
-class TestPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition(ppq);
-        info.setBpm(bpm);
-        info.setIsPlaying(playing);
-        return info;
-    }
-
-    double ppq = 0.0;
-    double bpm = 120.0;
-    bool playing = false;
-};
 
 class AudioCallback : public ProcessorFixture
 {
@@ -73,7 +56,7 @@ public:
         state().m_UserDelays[1] = ms;   // 48 kHz
     }
 
-    TestPlayHead m_Head;
+    RunningPlayHead m_Head { false };
 };
 
 } // namespace

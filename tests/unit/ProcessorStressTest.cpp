@@ -17,6 +17,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include "support/RunningPlayHead.h"
 
 // Allocations made by a thread that asks for them to be counted.
 namespace
@@ -44,20 +45,6 @@ namespace
 {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
-
-class PlayingHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition(ppq);
-        info.setBpm(140.0);
-        info.setIsPlaying(true);
-        return info;
-    }
-    double ppq = 0.0;
-};
 
 class ProcessorStress : public ::testing::Test
 {
@@ -87,7 +74,7 @@ public:
     TempHome m_Home;
     SystemMidiBackend m_Product { true };
     ScopedBackend m_UseProduct { m_Product };
-    PlayingHead m_Head;
+    RunningPlayHead m_Head { true, 140.0 };
 };
 
 // One block of host traffic: notes and a controller at a few positions.
