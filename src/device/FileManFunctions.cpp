@@ -5,17 +5,12 @@ juce::MemoryBlock FileManFunctions::ReadWhole(const juce::File& file)
     if (file == juce::File() || ! file.existsAsFile())
         return {};
 
-    juce::FileInputStream in(file);
-    if (! in.openedOk())
-        return {};
-
-    const auto length = in.getTotalLength();
+    const auto length = file.getSize();
     if (length <= 0 || length > kMaxFileSize)
         return {};
 
     // One byte more than allowed, so a file that grew meanwhile is still caught.
-    juce::MemoryBlock data;
-    in.readIntoMemoryBlock(data, static_cast<ssize_t>(kMaxFileSize + 1));
+    auto data = ReadHead(file, static_cast<size_t>(kMaxFileSize + 1));
     if (static_cast<juce::int64>(data.getSize()) > kMaxFileSize)
         return {};
     return data;
