@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// Every synchronous pop-up menu of the interface is shown through here, so tests can pick an item
+// or dismiss a menu without a modal loop. Returns the chosen item id, 0 when dismissed.
+class MenuRunner
+{
+public:
+    using Runner = std::function<int(juce::PopupMenu&)>;
+
+    // Shows the menu with the pop-up look and waits for the choice.
+    static int show(juce::PopupMenu& menu);
+
+    // Replaces how menus are shown (an empty runner brings back the real menu); tests only.
+    static void setRunner(Runner runner);
+};
