@@ -3,8 +3,8 @@
 #include "device/MIDI_PORTS_Control.h"
 #include "device/MidiCntrState.h"
 #include "device/MidiCntrStateListener.h"
-#include "device/ports/SimulatedProphet12.h"
-#include "device/ports/VirtualMidiBackend.h"
+#include "device/simulated/SimulatedProphet12.h"
+#include "device/simulated/VirtualMidiBackend.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "device/MIDI_PORTS_Control.h"
 #include "device/ports/MidiPortBackend.h"
-#include "device/ports/VirtualMidiBackend.h"
+#include "device/simulated/VirtualMidiBackend.h"
 #include "plugin/PluginProcessor.h"
 #include "support/TestEdition.h"
 

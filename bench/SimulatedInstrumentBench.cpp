@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "device/MIDI_PORTS_Control.h"
-#include "device/ports/SimulatedProphet12.h"
-#include "device/ports/VirtualMidiBackend.h"
+#include "device/simulated/SimulatedProphet12.h"
+#include "device/simulated/VirtualMidiBackend.h"
 
 namespace
 {

@@ -24,7 +24,7 @@ function(tervix_add_edition target)
     target_compile_definitions(${target} PUBLIC CONTROL_EDITION=${ARG_EDITION})
     # The wrapper sees the module headers through the shared code's own include directories.
     get_target_property(api_includes tervix_juce_api INTERFACE_INCLUDE_DIRECTORIES)
-    target_include_directories(${target} PRIVATE ${api_includes} ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${target} PRIVATE ${api_includes})
     target_link_libraries(${target} PUBLIC tervix_core tervix_juce)
     tervix_warnings(${target})
 endfunction()

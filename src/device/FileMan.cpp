@@ -1,8 +1,8 @@
 #include "device/FileMan.h"
 
-#include "device/DSIProgram.h"
+#include "device/programs/DSIProgram.h"
 #include "device/FileManFunctions.h"
-#include "device/ProgramFormat.h"
+#include "device/programs/ProgramFormat.h"
 
 namespace
 {

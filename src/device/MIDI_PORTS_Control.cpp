@@ -1,5 +1,6 @@
 #include "device/MIDI_PORTS_Control.h"
 
+#include "device/SystemMidiBackend.h"
 #include "device/ports/MidiPortBackend.h"
 
 namespace
@@ -30,13 +31,21 @@ void releaseFromLast(juce::ReferenceCountedArray<MidiDeviceListEntry>& entries)
         entries.removeLast();
 }
 
+// The backend a test has set, else the product's.
+MidiPortBackend& currentBackend()
+{
+    if (auto* backend = MidiPortBackend::getOverride())
+        return *backend;
+    return *SystemMidiBackend::getInstance();
+}
+
 double nowMs()
 {
     return (double) juce::Time::getMillisecondCounter();
 }
 } // namespace
 
-MIDI_PORTS_Control::MIDI_PORTS_Control() : MIDI_PORTS_Control(MidiPortBackend::getCurrent()) {}
+MIDI_PORTS_Control::MIDI_PORTS_Control() : MIDI_PORTS_Control(currentBackend()) {}
 
 MIDI_PORTS_Control::MIDI_PORTS_Control(MidiPortBackend& backend) : m_Backend(backend) {}
 

@@ -19,7 +19,7 @@ class MidiOutPort;
 class MIDI_PORTS_Control : public juce::Component, private juce::Timer
 {
 public:
-    // Ports of the current backend (MidiPortBackend::getCurrent).
+    // Ports of the backend a test set (MidiPortBackend::setCurrent), else the product's.
     MIDI_PORTS_Control();
     explicit MIDI_PORTS_Control(MidiPortBackend& backend);
     ~MIDI_PORTS_Control() override;

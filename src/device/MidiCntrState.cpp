@@ -4,8 +4,8 @@
 #include "device/FileManFunctions.h"
 #include "device/MIDI_PORTS_Control.h"
 #include "device/Plugin_HostType.h"
-#include "device/ProgramFormat.h"
-#include "plugin/Edition.h"
+#include "device/programs/ProgramFormat.h"
+#include "device/Edition.h"
 
 #include <cstring>
 

@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "device/CableListener.h"
-#include "device/DSIProgBank.h"
+#include "device/programs/DSIProgBank.h"
 #include "device/MidiCntrStateListener.h"
 #include "device/stateListener.h"
 #include "params/ParDes.h"
-#include "plugin/HmsResor.h"
+#include "device/HmsResor.h"
 
 class MIDI_PORTS_Control;
 

@@ -1,9 +1,9 @@
 #include "device/MidiCntrState.h"
 
 #include "device/MIDI_PORTS_Control.h"
-#include "device/ProgramFormat.h"
+#include "device/programs/ProgramFormat.h"
 #include "device/UpdateCode.h"
-#include "plugin/Edition.h"
+#include "device/Edition.h"
 
 #include <cstring>
 

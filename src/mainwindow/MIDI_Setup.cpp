@@ -3,7 +3,7 @@
 #include "device/MidiCntrState.h"
 #include "device/MIDI_PORTS_Control.h"
 #include "mainwindow/MIDI_Sync.h"
-#include "plugin/Edition.h"
+#include "device/Edition.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "mainwindow/MainComp.h"
 
 #include "mainwindow/MIDI_Setup.h"
+#include "plugin/EditorFactory.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -53,6 +54,16 @@ MainComp::~MainComp()
         m_MidiWindow->removeChangeListener(this);
     m_MidiWindow = nullptr;
     deleteAllChildren();
+}
+
+void MainComp::registerWithEditor()
+{
+    EditorFactory::setMainWindowMaker([](TervixAudioProcessor& processor) -> juce::Component* {
+        auto* window = new MainComp(&processor);
+        LoadGeometry(processor.m_State);
+        window->Constuct();
+        return window;
+    });
 }
 
 void MainComp::Constuct()

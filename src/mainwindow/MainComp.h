@@ -33,6 +33,10 @@ public:
 
     void Constuct();
 
+    // Makes the editor shell build its main window with this class (EditorFactory): reads the
+    // geometry file, then Constuct. Called once by whatever links the user interface in.
+    static void registerWithEditor();
+
     void paint(juce::Graphics& g) override;
     void resized() override;
 

@@ -1,27 +1,41 @@
 #include "plugin/PluginEditor.h"
 
-#include "mainwindow/MainComp.h"
+#include "plugin/EditorFactory.h"
 #include "plugin/PluginProcessor.h"
+
+namespace
+{
+juce::ChangeBroadcaster* broadcasterOf(juce::Component* mainWindow)
+{
+    return dynamic_cast<juce::ChangeBroadcaster*>(mainWindow);
+}
+} // namespace
 
 TervixAudioProcessorEditor::TervixAudioProcessorEditor(TervixAudioProcessor& processor)
     : juce::AudioProcessorEditor(processor)
 {
-    m_MainComp = new MainComp(&processor);
-    MainComp::LoadGeometry(processor.m_State);
-    m_MainComp->Constuct();
-    addAndMakeVisible(m_MainComp);
-    m_MainComp->addChangeListener(this);
+    m_MainComp = EditorFactory::makeMainWindow(processor);
+    if (m_MainComp != nullptr)
+    {
+        addAndMakeVisible(m_MainComp);
+        if (auto* broadcaster = broadcasterOf(m_MainComp))
+            broadcaster->addChangeListener(this);
+    }
 
     m_Corner = new juce::ResizableCornerComponent(this, &m_Constrainer);
     addAndMakeVisible(m_Corner);
-    m_Constrainer.setSizeLimits(454, 298, 4000, 1082);
+    m_Constrainer.setSizeLimits(kMinWidth, kMinHeight, 4000, 1082);
 
-    setSize(m_MainComp->getWidth(), m_MainComp->getHeight());
+    if (m_MainComp != nullptr)
+        setSize(m_MainComp->getWidth(), m_MainComp->getHeight());
+    else
+        setSize(kMinWidth, kMinHeight);
 }
 
 TervixAudioProcessorEditor::~TervixAudioProcessorEditor()
 {
-    m_MainComp->removeChangeListener(this);
+    if (auto* broadcaster = broadcasterOf(m_MainComp))
+        broadcaster->removeChangeListener(this);
     // Last added first: the corner, then the main window, whose destructor writes the geometry.
     deleteAllChildren();
     m_MainComp = nullptr;
@@ -40,6 +54,6 @@ void TervixAudioProcessorEditor::resized()
 
 void TervixAudioProcessorEditor::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    if (m_MainComp != nullptr && source == m_MainComp)
+    if (m_MainComp != nullptr && source == broadcasterOf(m_MainComp))
         setSize(m_MainComp->getWidth(), m_MainComp->getHeight());
 }

@@ -2,16 +2,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class MainComp;
 class TervixAudioProcessor;
 
 // The plug-in window: a thin shell around the main window controller, with a resizer corner.
 // The editor follows MainComp's size when MainComp reports a change, and MainComp follows the
-// editor's size whenever the corner changes it.
+// editor's size whenever the corner changes it. MainComp sits on the floor above and is built
+// through EditorFactory, so the shell knows it only as a component.
 class TervixAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::ChangeListener
 {
 public:
-    // Reads the geometry file into the device state before the main window is built.
+    // The main window reads the geometry file into the device state before it is laid out.
     explicit TervixAudioProcessorEditor(TervixAudioProcessor& processor);
     ~TervixAudioProcessorEditor() override;
 
@@ -20,8 +20,10 @@ public:
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
     static constexpr int kCornerSize = 22;
+    static constexpr int kMinWidth = 454;
+    static constexpr int kMinHeight = 298;
 
-    MainComp* m_MainComp = nullptr;                       // first child, deleted with the children
+    juce::Component* m_MainComp = nullptr;                // first child, deleted with the children
     juce::ResizableCornerComponent* m_Corner = nullptr;   // second child
     juce::ComponentBoundsConstrainer m_Constrainer;
     juce::TooltipWindow m_Tooltips;

@@ -2,7 +2,7 @@
 
 #include "device/MIDI_PORTS_Control.h"
 #include "device/UpdateCode.h"
-#include "plugin/Edition.h"
+#include "device/Edition.h"
 #include "plugin/PluginEditor.h"
 
 #include <cmath>

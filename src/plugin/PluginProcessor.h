@@ -31,6 +31,8 @@ public:
     bool acceptsMidi() const override;
     bool producesMidi() const override;
 
+    // The one documented call up into the user interface: the shell's main window is built by
+    // whatever the user-interface floor registered with EditorFactory.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 

@@ -1,6 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
-#include "device/ProgramFormat.h"
+#include "device/programs/ProgramFormat.h"
 
 #include <cstring>
 

@@ -1,11 +1,15 @@
 #include "TestEdition.h"
-#include "plugin/Edition.h"
+#include "device/Edition.h"
+#include "mainwindow/MainComp.h"
 
 #include <atomic>
 
 namespace
 {
 std::atomic<bool> controlEdition { false };
+
+// The tests stand for the edition source in this, too: editors they open get the main window.
+const bool mainWindowRegistered = (MainComp::registerWithEditor(), true);
 }
 
 bool tervixIsControlEdition() noexcept { return controlEdition.load(); }

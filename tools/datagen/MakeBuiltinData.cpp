@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FactoryPatches.h"
-#include "device/ProgramFormat.h"
+#include "device/programs/ProgramFormat.h"
 #include "params/ParamList.h"
 
 namespace PF = ProgramFormat;

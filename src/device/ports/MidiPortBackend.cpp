@@ -1,7 +1,5 @@
 #include "device/ports/MidiPortBackend.h"
 
-#include "device/ports/SystemMidiBackend.h"
-
 #include <atomic>
 
 namespace
@@ -9,11 +7,9 @@ namespace
 std::atomic<MidiPortBackend*> overrideBackend { nullptr };
 }
 
-MidiPortBackend& MidiPortBackend::getCurrent()
+MidiPortBackend* MidiPortBackend::getOverride()
 {
-    if (auto* backend = overrideBackend.load())
-        return *backend;
-    return *SystemMidiBackend::getInstance();
+    return overrideBackend.load();
 }
 
 MidiPortBackend* MidiPortBackend::setCurrent(MidiPortBackend* backend)

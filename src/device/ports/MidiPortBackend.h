@@ -19,8 +19,9 @@ public:
     virtual std::unique_ptr<MidiInPort> openInput(const juce::String& identifier, juce::MidiInputCallback* callback) = 0;
     virtual std::unique_ptr<MidiOutPort> openOutput(const juce::String& identifier) = 0;
 
-    // The backend new port controllers use: the one set by setCurrent, else the product's.
-    static MidiPortBackend& getCurrent();
+    // The backend set by setCurrent, or nullptr: new port controllers then use the product's
+    // (SystemMidiBackend, chosen by MIDI_PORTS_Control above the real and the simulated ports).
+    static MidiPortBackend* getOverride();
     // Makes backend (nullptr: the product's) current and returns the previous override. Tests
     // call it before building a device state; the backend must outlive every controller using it.
     static MidiPortBackend* setCurrent(MidiPortBackend* backend);

@@ -1,6 +1,0 @@
-#include "device/BankFolder.h"
-
-#include "resources/BuiltinData.h"
-
-// The arrays themselves are written by tools/datagen into the build folder and compiled into the
-// core library with this source; nothing here adds to them.

@@ -1,0 +1,155 @@
+#pragma once
+
+// A processor built in a fresh settings folder, with one recorded MIDI port for the instrument
+// and a host listener that writes down gestures and values. Header only: the stress binary uses
+// it too.
+
+#include <gtest/gtest.h>
+
+#include "support/ProtocolFixture.h"
+#include "device/MIDI_PORTS_Control.h"
+#include "plugin/PluginProcessor.h"
+#include "support/RecordingMidiBackend.h"
+#include "support/TempHome.h"
+#include "support/TestEdition.h"
+
+#include <memory>
+#include <vector>
+
+// What the host hears of its parameters, in order.
+class HostLog : public juce::AudioProcessorListener
+{
+public:
+    enum Kind { begin, value, end };
+    struct Event
+    {
+        Kind kind;
+        int index;
+        float value;
+        bool operator==(const Event& o) const { return kind == o.kind && index == o.index && value == o.value; }
+    };
+
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float v) override { add({ value, index, v }); }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override { add({ begin, index, 0.0f }); }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override { add({ end, index, 0.0f }); }
+
+    std::vector<Event> take()
+    {
+        const juce::ScopedLock sl(m_Lock);
+        std::vector<Event> events;
+        events.swap(m_Events);
+        return events;
+    }
+
+private:
+    void add(const Event& e)
+    {
+        const juce::ScopedLock sl(m_Lock);
+        m_Events.push_back(e);
+    }
+
+    juce::CriticalSection m_Lock;
+    std::vector<Event> m_Events;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const HostLog::Event& e)
+{
+    static const char* const kinds[] = { "begin", "value", "end" };
+    return os << kinds[e.kind] << "(" << e.index << (e.kind == HostLog::value ? ", " + std::to_string(e.value) : "") << ")";
+}
+
+class ProcessorFixture : public ::testing::Test
+{
+public:
+    // One message sent towards the instrument with the time it is due to leave.
+    struct Sent
+    {
+        Bytes bytes;
+        double dueMs;
+    };
+
+    explicit ProcessorFixture(bool controlEdition = false) : m_Edition(controlEdition)
+    {
+        m_Backend.devices.add(juce::MidiDeviceInfo("Prophet 12 Module", "prophet"));
+        build();
+    }
+
+    ~ProcessorFixture() override { destroy(); }
+
+    void build()
+    {
+        m_Processor = std::make_unique<TervixAudioProcessor>();
+        m_Processor->addListener(&m_Host);
+        state().addUpdateListener(&m_Updates);
+    }
+
+    void destroy()
+    {
+        if (m_Processor == nullptr)
+            return;
+        state().removeUpdateListener(&m_Updates);
+        m_Processor->removeListener(&m_Host);
+        m_Processor.reset();
+    }
+
+    TervixAudioProcessor& processor() { return *m_Processor; }
+    MidiCntrState& state() { return m_Processor->m_State; }
+
+    void openOutput()
+    {
+        state().m_Ports->updateDeviceList(false);
+        state().open_Device(false, 0);
+        ASSERT_TRUE(state().m_Ports->m_OutOpen.load());
+        m_Backend.clearRecords();
+    }
+
+    // Everything queued on the output so far, message by message in the order queued.
+    std::vector<Sent> sent() const
+    {
+        std::vector<Sent> all;
+        for (const auto& r : m_Backend.recordsOf(RecordingMidiBackend::Call::queue))
+            for (const auto m : r.buffer)
+                all.push_back({ Bytes(m.data, m.data + m.numBytes), r.startMs + m.samplePosition * 1000.0 / r.samplesPerSecond });
+        return all;
+    }
+
+    std::vector<Bytes> sentBytes() const
+    {
+        std::vector<Bytes> bytes;
+        for (const auto& s : sent())
+            bytes.push_back(s.bytes);
+        return bytes;
+    }
+
+    // Waits for the timed output (clock, host thru) to hand over at least count messages.
+    std::vector<Sent> waitForSent(size_t count, int timeoutMs = 10000) const
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+        while (sent().size() < count && juce::Time::getMillisecondCounterHiRes() < end)
+            juce::Thread::sleep(1);
+        return sent();
+    }
+
+    std::vector<juce::uint32> codes()
+    {
+        const auto taken = state().TakeUpdateCodes();
+        return std::vector<juce::uint32>(taken.begin(), taken.end());
+    }
+
+    static void pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+    ScopedEdition m_Edition;
+    TempHome m_Home;
+    RecordingMidiBackend m_Backend;
+    ScopedBackend m_UseBackend { m_Backend };
+    SilentUpdateListener m_Updates;
+    HostLog m_Host;
+    std::unique_ptr<TervixAudioProcessor> m_Processor;
+};
+
+class ControlProcessorFixture : public ProcessorFixture
+{
+public:
+    ControlProcessorFixture() : ProcessorFixture(true) {}
+};

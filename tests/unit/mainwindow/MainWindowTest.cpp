@@ -1,0 +1,579 @@
+#include <gtest/gtest.h>
+
+#include "support/ProtocolFixture.h"
+#include "device/FileMan.h"
+#include "device/UpdateCode.h"
+#include "mainwindow/MIDI_Setup.h"
+#include "mainwindow/MIDI_Sync.h"
+#include "mainwindow/MainComp.h"
+#include "plugin/PluginProcessor.h"
+#include "support/TestEdition.h"
+
+#include <thread>
+
+namespace
+{
+// A processor whose device state talks to one in-process port, and main windows built for it.
+class MainWindow : public ::testing::Test
+{
+protected:
+    MainWindow()
+    {
+        m_Device = m_Backend.addDevice("P12 Port");
+        m_Device->setReceiver([this](const juce::uint8* data, int size) { m_Sent.add(data, size); });
+        m_Processor = std::make_unique<TervixAudioProcessor>();
+    }
+
+    ~MainWindow() override
+    {
+        m_Processor.reset();
+        m_Device->setReceiver({});
+    }
+
+    MidiCntrState& state() { return m_Processor->m_State; }
+
+    std::unique_ptr<MainComp> openWindow()
+    {
+        auto window = std::make_unique<MainComp>(m_Processor.get());
+        window->Constuct();
+        return window;
+    }
+
+    void openOutput()
+    {
+        state().m_Ports->updateDeviceList(false);
+        state().open_Device(false, 0);
+        ASSERT_TRUE(state().m_Ports->m_OutOpen.load());
+    }
+
+    // Waits until bytes, in this order, have reached the instrument.
+    bool instrumentReceived(const Bytes& bytes)
+    {
+        return m_Sent.waitFor([&](const Bytes& sent) {
+            return std::search(sent.begin(), sent.end(), bytes.begin(), bytes.end()) != sent.end();
+        });
+    }
+
+    static void pumpMessages(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+    static juce::Rectangle<int> rectOf(const juce::int32 (&r)[4]) { return { r[0], r[1], r[2], r[3] }; }
+
+    TempHome m_Home;
+    VirtualMidiBackend m_Backend;
+    ScopedBackend m_UseBackend { m_Backend };
+    VirtualMidiDevice::Ptr m_Device;
+    ByteLog m_Sent;
+    std::unique_ptr<TervixAudioProcessor> m_Processor;
+};
+
+const Bytes kGlobalRequest { 0xF0, 0x01, 0x2B, 0x0E, 0xF7 };
+} // namespace
+
+TEST_F(MainWindow, ConstructionRegistersNowhereAndConstuctRegistersOnce)
+{
+    MainComp window(m_Processor.get());
+    EXPECT_FALSE(state().m_UpdateListeners.contains(&window));
+    EXPECT_FALSE(state().m_stateListeners.contains(&window));
+    EXPECT_EQ(window.getNumChildComponents(), 0);
+    EXPECT_TRUE(window.getBounds().isEmpty());
+
+    window.Constuct();
+    window.Constuct();
+    EXPECT_EQ(state().m_UpdateListeners.indexOf(&window), state().m_UpdateListeners.size() - 1);
+    EXPECT_EQ(state().m_UpdateListeners.size(), 1);
+    EXPECT_EQ(state().m_stateListeners.size(), 1);
+}
+
+TEST_F(MainWindow, FirstOpeningTakesTheDefaultLayoutShowsTheSplashOnceAndPolls)
+{
+    openOutput();
+    state().m_TransferDialog = true;
+    state().m_BankReceive = true;
+    {
+        auto window = openWindow();
+        EXPECT_EQ(window->getWidth(), 1200);
+        EXPECT_EQ(window->getHeight(), 730);
+        EXPECT_EQ(window->m_EditorArea, juce::Rectangle<int>(0, 0, 1200, 710));
+        EXPECT_EQ(window->m_KeyboardArea, juce::Rectangle<int>(0, 710, 1200, 172));
+        EXPECT_FALSE(state().m_TransferDialog.load());
+        EXPECT_FALSE(state().m_BankReceive.load());
+        EXPECT_TRUE(state().m_SplashShown);
+
+        const auto& g = state().m_Geometry;
+        EXPECT_EQ(rectOf(g.mainBounds), juce::Rectangle<int>(0, 0, 1200, 730));
+        EXPECT_EQ(rectOf(g.editorBounds), juce::Rectangle<int>(0, 0, 1200, 710));
+        EXPECT_EQ(rectOf(g.keyboardBounds), juce::Rectangle<int>(0, 710, 1200, 172));
+        EXPECT_FLOAT_EQ(g.editorScale, 1.0f);
+        EXPECT_FLOAT_EQ(g.keyboardScale, 1.0f);
+
+        EXPECT_TRUE(instrumentReceived(kGlobalRequest));
+        pumpMessages();
+        EXPECT_EQ(window->m_StatusText, "OFF-LINE");
+    }
+    // A second window of the same processor shows no splash; the flag stays set.
+    auto again = openWindow();
+    EXPECT_TRUE(state().m_SplashShown);
+}
+
+TEST_F(MainWindow, SavedSizesAndScalesAreLimited)
+{
+    struct Case
+    {
+        int width, height;
+        float editorScale, keyboardScale;
+        int keyboardHeight;
+        juce::Rectangle<int> main, editor, keyboard;
+        float keptKeyboardScale;
+    };
+    const Case cases[] = {
+        { 1000, 600, 1.2f, 0.8f, 120, { 0, 0, 1000, 600 }, { 0, 0, 1000, 838 }, { 0, 838, 800, 96 }, 0.8f },
+        { 99, 50, 1.0f, 1.0f, 172, { 0, 0, 1200, 730 }, { 0, 0, 1200, 710 }, { 0, 710, 1200, 172 }, 1.0f },
+        { 1200, 730, 2.0f, 0.1f, 30, { 0, 0, 1200, 730 }, { 0, 0, 1200, 1030 }, { 0, 1030, 1200, 172 }, 1.0f },
+        { 1200, 730, 0.05f, 1.2f, 200, { 0, 0, 1200, 730 }, { 0, 0, 1200, 710 }, { 0, 710, 1440, 200 }, 1.2f },
+    };
+    for (const auto& c : cases)
+    {
+        auto& g = state().m_Geometry;
+        g = {};
+        g.mainBounds[2] = c.width;
+        g.mainBounds[3] = c.height;
+        g.savedEditorScale = c.editorScale;
+        g.savedKeyboardScale = c.keyboardScale;
+        g.savedKeyboardHeight = c.keyboardHeight;
+
+        auto window = openWindow();
+        SCOPED_TRACE(juce::String(c.width) + "x" + juce::String(c.height));
+        EXPECT_EQ(window->getBounds(), c.main);
+        EXPECT_EQ(window->m_EditorArea, c.editor);
+        EXPECT_EQ(window->m_KeyboardArea, c.keyboard);
+        EXPECT_FLOAT_EQ(state().m_KeyboardScale, c.keptKeyboardScale);
+        EXPECT_FLOAT_EQ(g.savedKeyboardScale, c.keptKeyboardScale);
+    }
+}
+
+TEST_F(MainWindow, SavedSizeBeyondTheMonitorIsCutToIt)
+{
+    auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        GTEST_SKIP() << "no display";
+    const auto area = display->userArea;
+    state().m_Geometry.mainBounds[2] = area.getWidth() + 500;
+    state().m_Geometry.mainBounds[3] = area.getHeight() + 1;
+    auto window = openWindow();
+    EXPECT_EQ(window->getWidth(), area.getWidth() - 10);
+    EXPECT_EQ(window->getHeight(), area.getHeight() - 10);
+}
+
+TEST_F(MainWindow, ResizingLaysOutAndRecordsTheGeometry)
+{
+    state().m_Geometry.savedKeyboardScale = 0.8f;
+    auto window = openWindow();
+    window->setBounds(0, 0, 900, 500);
+    const auto& g = state().m_Geometry;
+    EXPECT_EQ(rectOf(g.mainBounds), juce::Rectangle<int>(0, 0, 900, 500));
+    EXPECT_EQ(rectOf(g.editorBounds), juce::Rectangle<int>(0, 0, 900, 710));
+    // A layout puts the keyboard back at full scale.
+    EXPECT_EQ(rectOf(g.keyboardBounds), juce::Rectangle<int>(0, 710, 900, 172));
+    EXPECT_FLOAT_EQ(g.keyboardScale, 1.0f);
+}
+
+TEST_F(MainWindow, ClosingLeavesBothListsAndWritesTheGeometryFile)
+{
+    const auto file = FileMan::setting_LTWHFile();
+    {
+        auto window = openWindow();
+        window->setBounds(0, 0, 1000, 600);
+        state().m_Geometry.editorScale = 1.2f;
+    }
+    EXPECT_TRUE(state().m_UpdateListeners.isEmpty());
+    EXPECT_TRUE(state().m_stateListeners.isEmpty());
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE(file.loadFileAsData(written));
+    const juce::uint8 expected[28] = { 0, 0, 0, 0, 0x03, 0xE8, 0x02, 0x58,   // main 0, 0, 1000, 600
+                                       0, 0, 0, 0, 0x03, 0xE8, 0x02, 0xC6,   // editor -, -, 1000, 710
+                                       0, 0, 0, 0, 0x03, 0xE8, 0, 172,       // keyboard -, -, 1000, 172
+                                       0x04, 0xB0, 0x03, 0xE8 };             // 1200, 1000
+    ASSERT_EQ(written.getSize(), 100u);
+    EXPECT_EQ(juce::MemoryBlock(written.getData(), 28), juce::MemoryBlock(expected, 28));
+    for (size_t i = 28; i < 100; ++i)
+        EXPECT_EQ(written[i], 0) << i;
+}
+
+TEST_F(MainWindow, ClosingWithTheGeometryPathTakenByAFolderWritesNothing)
+{
+    const auto file = FileMan::setting_LTWHFile();
+    ASSERT_TRUE(file.createDirectory());
+    openWindow().reset();
+    EXPECT_TRUE(file.isDirectory());
+}
+
+TEST(MainWindowGeometry, RecordRoundTripAndReading)
+{
+    MidiCntrState::Geometry g;
+    const int main[4] = { 3, 4, 0x8000, 0xFFFF };
+    std::copy(std::begin(main), std::end(main), g.mainBounds);
+    g.editorBounds[2] = 1200;
+    g.editorBounds[3] = 700;
+    g.keyboardBounds[2] = 1100;
+    g.keyboardBounds[3] = 172;
+    g.editorScale = 0.7f;
+    g.keyboardScale = 1.2f;
+
+    const auto record = MainComp::GeometryRecord(g);
+    ASSERT_EQ(record.getSize(), 100u);
+
+    MidiCntrState::Geometry read;
+    ASSERT_TRUE(MainComp::ReadGeometryRecord(record, read));
+    // Values are unsigned: 0x8000 and 0xFFFF read back as large positive numbers.
+    EXPECT_EQ(read.mainBounds[2], 32768);
+    EXPECT_EQ(read.mainBounds[3], 65535);
+    EXPECT_EQ(read.mainBounds[0], 3);
+    EXPECT_EQ(read.editorBounds[3], 700);
+    EXPECT_EQ(read.keyboardBounds[3], 172);
+    EXPECT_EQ(read.savedKeyboardHeight, 172);
+    EXPECT_FLOAT_EQ(read.editorScale, 0.7f);
+    EXPECT_FLOAT_EQ(read.savedEditorScale, 0.7f);
+    EXPECT_FLOAT_EQ(read.keyboardScale, 1.2f);
+    EXPECT_FLOAT_EQ(read.savedKeyboardScale, 1.2f);
+    // Saved again, the scales keep their thousandths.
+    EXPECT_EQ(MainComp::GeometryRecord(read), record);
+}
+
+TEST(MainWindowGeometry, ShortRecordChangesNothingAnd28BytesAreUsedWhole)
+{
+    juce::MemoryBlock record(28, true);
+    record[25] = static_cast<char>(0xE8);
+    record[24] = 0x03;
+    record[26] = 0x04;
+    record[27] = static_cast<char>(0xB0);
+
+    MidiCntrState::Geometry g;
+    g.mainBounds[2] = 77;
+    EXPECT_FALSE(MainComp::ReadGeometryRecord(juce::MemoryBlock(record.getData(), 27), g));
+    EXPECT_EQ(g.mainBounds[2], 77);
+    EXPECT_FLOAT_EQ(g.savedEditorScale, 1.0f);
+
+    ASSERT_TRUE(MainComp::ReadGeometryRecord(record, g));
+    EXPECT_EQ(g.mainBounds[2], 0);
+    EXPECT_FLOAT_EQ(g.editorScale, 1.0f);
+    EXPECT_FLOAT_EQ(g.savedEditorScale, 1.0f);
+    EXPECT_FLOAT_EQ(g.keyboardScale, 1.2f);
+    EXPECT_FLOAT_EQ(g.savedKeyboardScale, 1.2f);
+}
+
+TEST_F(MainWindow, UpdateCodesAreAppliedByKind)
+{
+    auto window = openWindow();
+    pumpMessages();
+
+    struct Case
+    {
+        juce::uint32 code;
+        int modWheel, pitchWheel, section;
+        const char* status;
+    };
+    const Case cases[] = {
+        { UpdateCode::controller(1, 1, 1), 1, 64, 0, "OFF-LINE" },
+        { UpdateCode::controller(3, 7, 99), 1, 64, 0, "OFF-LINE" },             // other controllers: nothing
+        { UpdateCode::pitchBend(16, 16383), 1, 127, 0, "OFF-LINE" },            // channel not read
+        { UpdateCode::pitchBend(1, 8192), 1, 64, 0, "OFF-LINE" },
+        { UpdateCode::plain(UpdateCode::GlobalsReceived), 1, 64, 0, "DSI:  PROPHET 12 MDL ON-LINE" },
+        { UpdateCode::keyPlay(726), 1, 64, 0, "DSI:  PROPHET 12 MDL ON-LINE" }, // digit 0: nothing
+        { UpdateCode::keyPlay(727), 1, 64, 1, "DSI:  PROPHET 12 MDL ON-LINE" },
+        { UpdateCode::keyPlay(734), 1, 64, 10, "DSI:  PROPHET 12 MDL ON-LINE" },
+        { UpdateCode::keyPlay(735), 1, 64, 11, "DSI:  PROPHET 12 MDL ON-LINE" },
+        { UpdateCode::keyPlay(736), 1, 64, 11, "DSI:  PROPHET 12 MDL ON-LINE" },
+        { UpdateCode::noteOn(1, 60, 100), 1, 64, 11, "DSI:  PROPHET 12 MDL ON-LINE" },
+        { UpdateCode::noteOff(1, 1), 1, 64, 11, "DSI:  PROPHET 12 MDL ON-LINE" },
+        { UpdateCode::plain(UpdateCode::GlobalRequestSent), 1, 64, 11, "OFF-LINE" },
+    };
+    for (const auto& c : cases)
+    {
+        state().Internal_UpdInt(c.code);
+        pumpMessages(20);
+        SCOPED_TRACE(juce::String::toHexString(static_cast<int>(c.code)));
+        EXPECT_EQ(window->m_ModWheel, c.modWheel);
+        EXPECT_EQ(window->m_PitchWheel, c.pitchWheel);
+        EXPECT_EQ(window->m_EditorSection, c.section);
+        EXPECT_EQ(window->m_StatusText, c.status);
+    }
+
+    // The same section map answers update_GUI_norm; other kinds do nothing there.
+    window->update_GUI_norm(0x210002D8);
+    EXPECT_EQ(window->m_EditorSection, 2);
+    window->update_GUI_norm(0x100002DB);
+    EXPECT_EQ(window->m_EditorSection, 2);
+}
+
+TEST_F(MainWindow, SlidersFollowTheValuesLastSent)
+{
+    auto window = openWindow();
+    state().m_SentSliders[0] = 10;
+    state().m_SentSliders[1] = 20;
+    state().m_SentSliders[2] = 30;
+    window->Update_From_State(UpdateCode::plain(UpdateCode::SlidersSent));
+    EXPECT_EQ(state().m_Slider1, 10);
+    EXPECT_EQ(state().m_SliderPress, 20);
+    EXPECT_EQ(state().m_Slider2, 30);
+}
+
+TEST_F(MainWindow, CodesPostedFromOtherThreadsAreDrainedInOrderOnTheMessageThread)
+{
+    auto window = openWindow();
+    pumpMessages();
+
+    std::thread poster([this] {
+        for (int bend = 0; bend < 50; ++bend)
+            state().Internal_UpdInt(UpdateCode::pitchBend(1, bend << 7));
+        state().Internal_UpdInt(UpdateCode::plain(UpdateCode::GlobalsReceived));
+    });
+    poster.join();
+    // Nothing is applied on the posting thread.
+    EXPECT_EQ(window->m_PitchWheel, 64);
+    EXPECT_EQ(window->m_StatusText, "OFF-LINE");
+
+    pumpMessages();
+    EXPECT_EQ(window->m_PitchWheel, 49);
+    EXPECT_EQ(window->m_StatusText, "DSI:  PROPHET 12 MDL ON-LINE");
+    EXPECT_TRUE(state().TakeUpdateCodes().isEmpty());
+}
+
+TEST_F(MainWindow, KeyPlayCommandsReachTheWindowThroughItsStateListener)
+{
+    auto window = openWindow();
+    state().KeyPlayCommand(726, 4);
+    pumpMessages();
+    EXPECT_EQ(window->m_EditorSection, 4);
+}
+
+TEST_F(MainWindow, BankReceiveStartsWithTheFirstRequestAndFollowsItsCodes)
+{
+    openOutput();
+    auto window = openWindow();
+
+    struct Case
+    {
+        int choice, mode, firstBank;
+    };
+    const Case receives[] = { { 6, 0, 5 }, { 1, 0, 0 }, { 200, 777, 0 }, { 250, 778, 4 } };
+    for (const auto& c : receives)
+    {
+        SCOPED_TRACE(c.choice);
+        m_Sent.take();
+        window->BankPopupMIDI(c.choice);
+        EXPECT_EQ(state().m_TransferMode, c.mode);
+        EXPECT_TRUE(state().m_TransferDialog.load());
+        EXPECT_TRUE(state().m_BankReceive.load());
+        EXPECT_TRUE(window->m_TransferShown);
+        EXPECT_EQ(window->m_TransferText, "-");
+        EXPECT_TRUE(instrumentReceived({ 0xF0, 0x01, 0x2B, 0x05, static_cast<juce::uint8>(c.firstBank), 0x00, 0xF7 }));
+
+        window->Update_From_State(UpdateCode::bankProgress(5, 98));
+        EXPECT_EQ(window->m_TransferText, "F2 P 99");
+        EXPECT_EQ(window->m_TransferValue, 98);
+        window->Update_From_State(UpdateCode::bankProgress(0, 0));
+        EXPECT_EQ(window->m_TransferText, "U1 P 1");
+
+        window->Update_From_State(UpdateCode::plain(UpdateCode::BankReceiveFinished));
+        EXPECT_FALSE(state().m_TransferDialog.load());
+        EXPECT_FALSE(state().m_BankReceive.load());
+        EXPECT_EQ(state().m_TransferMode, -1);
+        EXPECT_FALSE(window->m_TransferShown);
+
+        // Progress after the overlay has closed does nothing.
+        window->Update_From_State(UpdateCode::bankProgress(3, 4));
+        EXPECT_EQ(window->m_TransferText, "U1 P 1");
+    }
+}
+
+TEST_F(MainWindow, TransmitItemsOnlyShowTheOverlayAndOtherChoicesDoNothing)
+{
+    openOutput();
+    auto window = openWindow();
+    ASSERT_TRUE(instrumentReceived(kGlobalRequest));
+    m_Sent.take();
+
+    window->BankPopupMIDI(9);
+    window->BankPopupMIDI(0);
+    EXPECT_EQ(state().m_TransferMode, -1);
+    EXPECT_FALSE(window->m_TransferShown);
+
+    window->BankPopupMIDI(350);
+    EXPECT_EQ(state().m_TransferMode, 887);
+    EXPECT_TRUE(state().m_TransferDialog.load());
+    EXPECT_FALSE(state().m_BankReceive.load());
+    // The overlay's CANCEL ends the transfer.
+    window->HmsBut_Change(nullptr);
+    EXPECT_EQ(state().m_TransferMode, -1);
+    EXPECT_FALSE(state().m_TransferDialog.load());
+    EXPECT_FALSE(window->m_TransferShown);
+    EXPECT_TRUE(m_Sent.peek().empty());
+}
+
+TEST_F(MainWindow, CancelStopsARunningReceive)
+{
+    openOutput();
+    auto window = openWindow();
+    window->BankPopupMIDI(200);
+    window->HmsBut_Change(nullptr);
+    EXPECT_FALSE(state().m_BankReceive.load());
+    EXPECT_FALSE(state().m_TransferDialog.load());
+    EXPECT_EQ(state().m_TransferMode, -1);
+}
+
+TEST_F(MainWindow, MidiWindowOpensWithThePortListsAndPolls)
+{
+    openOutput();
+    auto window = openWindow();
+    m_Sent.take();
+
+    window->show_MIDI(true);
+    ASSERT_NE(window->m_MidiWindow, nullptr);
+    EXPECT_TRUE(window->m_MidiShown);
+    EXPECT_EQ(window->m_MidiWindow->getParentComponent(), window.get());
+    EXPECT_EQ(window->m_MidiWindow->getBounds(), window->getLocalBounds());
+    EXPECT_EQ(window->m_MidiWindow->m_InList, juce::StringArray("NONE", "P12 Port"));
+    EXPECT_EQ(window->m_MidiWindow->m_OutList, juce::StringArray("NONE", "P12 Port"));
+    EXPECT_EQ(window->m_MidiWindow->m_InPos, 0);
+    EXPECT_EQ(window->m_MidiWindow->m_OutPos, 1);
+    EXPECT_TRUE(window->m_MidiWindow->m_OutOpen);
+    EXPECT_TRUE(instrumentReceived(kGlobalRequest));
+}
+
+TEST_F(MainWindow, ClockBoxWritesTheSwitchAndTheSettingsFile)
+{
+    auto window = openWindow();
+    window->show_MIDI(true);
+    auto* midi = window->m_MidiWindow;
+    for (const int value : { 1, 0 })
+    {
+        midi->m_Code = 206;
+        midi->m_Value = value;
+        window->changeListenerCallback(midi);
+        EXPECT_EQ(state().m_ClockSend.load(), value == 1);
+        EXPECT_EQ(static_cast<juce::uint8>(state().GetSettings()[7]), value);
+        juce::MemoryBlock file;
+        ASSERT_TRUE(FileMan::SettingsBlockFile().loadFileAsData(file));
+        EXPECT_EQ(static_cast<juce::uint8>(file[7]), value);
+    }
+}
+
+TEST_F(MainWindow, ChoosingPortsOpensThemAndStoresTheirNames)
+{
+    auto window = openWindow();
+    window->show_MIDI(true);
+    auto* midi = window->m_MidiWindow;
+    auto& ports = *state().m_Ports;
+
+    struct Case
+    {
+        int code, value;
+        const char* inName;
+        const char* outName;
+        bool inOpen, outOpen;
+    };
+    const Case cases[] = {
+        { 300, 1, "P12 Port", "NONE", true, false },
+        { 302, 1, "P12 Port", "P12 Port", true, true },
+        { 300, 0, "NONE", "P12 Port", false, true },
+        // A position beyond the list keeps the name and opens nothing there.
+        { 302, 5, "NONE", "P12 Port", false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.code) + " " + juce::String(c.value));
+        midi->m_Code = c.code;
+        midi->m_Value = c.value;
+        window->changeListenerCallback(midi);
+        EXPECT_EQ(state().m_PortNames[0], c.inName);
+        EXPECT_EQ(state().m_PortNames[1], c.outName);
+        EXPECT_EQ(ports.m_InOpen.load(), c.inOpen);
+        EXPECT_EQ(ports.m_OutOpen.load(), c.outOpen);
+        if (c.code == 300)
+        {
+            EXPECT_EQ(midi->m_InPos, c.value);
+            EXPECT_EQ(midi->m_InOpen, c.inOpen);
+        }
+        else
+        {
+            EXPECT_EQ(midi->m_OutPos, c.value);
+            EXPECT_EQ(midi->m_OutOpen, c.outOpen);
+        }
+    }
+}
+
+TEST_F(MainWindow, OkClosesTheMidiWindowAndWritesThePortFile)
+{
+    auto window = openWindow();
+    window->show_MIDI(true);
+    auto* midi = window->m_MidiWindow;
+    juce::Component::SafePointer<juce::Component> alive(midi);
+    midi->m_Code = 300;
+    midi->m_Value = 1;
+    window->changeListenerCallback(midi);
+
+    // Delivered the way JUCE delivers it: from the window's own change message.
+    midi->m_Code = 203;
+    midi->sendSynchronousChangeMessage();
+    EXPECT_FALSE(window->m_MidiShown);
+    EXPECT_EQ(window->m_MidiWindow, nullptr);
+    EXPECT_EQ(window->getNumChildComponents(), 0);
+
+    const auto record = FileMan::MidiPortsFile().loadFileAsString();
+    EXPECT_TRUE(record.startsWith("P12 Port\x0F" "NONE\x10")) << record;
+
+    pumpMessages();
+    EXPECT_EQ(alive.getComponent(), nullptr);
+
+    // Messages after the window has gone change nothing.
+    window->changeListenerCallback(nullptr);
+    EXPECT_FALSE(window->m_MidiShown);
+}
+
+TEST_F(MainWindow, ClosingTheEditorWithTheMidiWindowOpenDoesNotWriteThePortFile)
+{
+    const auto before = FileMan::MidiPortsFile().loadFileAsString();
+    {
+        auto window = openWindow();
+        window->show_MIDI(true);
+        window->m_MidiWindow->m_Code = 300;
+        window->m_MidiWindow->m_Value = 1;
+        window->changeListenerCallback(window->m_MidiWindow);
+    }
+    EXPECT_EQ(FileMan::MidiPortsFile().loadFileAsString(), before);
+}
+
+TEST_F(MainWindow, LatencyPanelEditsGoToTheDeviceState)
+{
+    ScopedEdition instrument(false);
+    auto window = openWindow();
+    window->show_MIDI(true);
+    auto* latency = window->m_MidiWindow->m_Latency.get();
+    ASSERT_NE(latency, nullptr);
+    EXPECT_EQ(latency->m_Delays.size(), 7);
+
+    latency->m_Mode = 401;
+    latency->m_Delays = { 10, 20, 30, 40, 50, 60, 70 };
+    window->changeListenerCallback(latency);
+    EXPECT_EQ(state().m_DelayMode, 401);
+    EXPECT_EQ(state().m_UserDelays[0], 10);
+    EXPECT_EQ(state().m_UserDelays[6], 70);
+}
+
+TEST_F(MainWindow, ControllerEditionMidiWindowHasNoLatencyPanel)
+{
+    ScopedEdition control(true);
+    auto window = openWindow();
+    window->show_MIDI(true);
+    EXPECT_EQ(window->m_MidiWindow->m_Latency, nullptr);
+}
+
+TEST_F(MainWindow, ScanFlagFollowsTheScanWindow)
+{
+    auto window = openWindow();
+    window->show_Scan(true);
+    EXPECT_TRUE(state().m_ScanShown.load());
+    window->show_Scan(false);
+    EXPECT_FALSE(state().m_ScanShown.load());
+}

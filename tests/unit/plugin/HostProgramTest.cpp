@@ -1,0 +1,254 @@
+// The 99 host programs and the two state chunks (program chunk, bank chunk), byte by byte, with
+// short chunks and the default program file.
+
+#include "support/DeviceFiles.h"
+#include "support/ProcessorFixture.h"
+
+#include "device/FileMan.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+constexpr juce::uint32 kEditBufferReplaced = 0x11000000;
+constexpr int kRecord = 1024;
+constexpr int kBankHeader = 29;
+constexpr int kPatchHeader = 33;
+
+Bytes bytesOf(const juce::MemoryBlock& block)
+{
+    const auto* p = static_cast<const juce::uint8*>(block.getData());
+    return Bytes(p, p + block.getSize());
+}
+
+Bytes program(juce::uint8 fill)
+{
+    Bytes p(kRecord, fill);
+    p[100] = static_cast<juce::uint8>(fill + 1);
+    return p;
+}
+
+class HostPrograms : public ProcessorFixture
+{
+public:
+    Bytes editBuffer() { return Bytes(state().m_PresetBank->m_Patch.begin(), state().m_PresetBank->m_Patch.end()); }
+    Bytes presetProgram(int k) { return bytesOf(state().m_PresetBank->GetDataM(k)); }
+    void setEditBuffer(const Bytes& bytes) { std::memcpy(state().m_PresetBank->m_Patch.getRawDataPointer(), bytes.data(), kRecord); }
+
+    Bytes bankChunk()
+    {
+        juce::MemoryBlock block;
+        processor().getStateInformation(block);
+        return bytesOf(block);
+    }
+
+    Bytes programChunk()
+    {
+        juce::MemoryBlock block;
+        processor().getCurrentProgramStateInformation(block);
+        return bytesOf(block);
+    }
+
+    static Bytes slice(const Bytes& bytes, size_t at, size_t size) { return Bytes(bytes.begin() + (long) at, bytes.begin() + (long) (at + size)); }
+
+    // Builds the processor again with a default program file holding bytes.
+    void rebuildWithDefaultProgram(const Bytes& bytes)
+    {
+        destroy();
+        DeviceFiles::write(FileMan::DefaultProgramFile(), bytes);
+        build();
+    }
+};
+
+Bytes programChunkWith(const std::string& header, const Bytes& record)
+{
+    Bytes chunk(header.begin(), header.end());
+    chunk.insert(chunk.end(), record.begin(), record.end());
+    return chunk;
+}
+} // namespace
+
+TEST_F(HostPrograms, NinetyNineProgramsNamedAfterThePresetBank)
+{
+    auto& p = processor();
+    EXPECT_EQ(p.getNumPrograms(), 99);
+    for (int k = 0; k < 99; ++k)
+        ASSERT_EQ(p.getProgramName(k), state().m_PresetBank->get_ProgramName(k));
+    EXPECT_TRUE(p.getProgramName(0).isNotEmpty());
+    EXPECT_EQ(p.getProgramName(99), "");
+    EXPECT_EQ(p.getProgramName(-1), "");
+
+    EXPECT_EQ(state().m_HostProgram.load(), -1) << "no default program file";
+    EXPECT_EQ(p.getCurrentProgram(), 0);
+    EXPECT_EQ(state().m_HostProgram.load(), 0);
+}
+
+TEST_F(HostPrograms, HeadersAreTheirCharacters)
+{
+    auto& p = processor();
+    juce::MemoryBlock block;
+    p.addHeader(p.Header_Bank(), block);
+    EXPECT_EQ(bytesOf(block), DeviceFiles::bytesOf("Divovor12TervixBankVersion100"));
+    block.reset();
+    p.addHeader(p.Header_Patch(), block);
+    EXPECT_EQ(bytesOf(block), DeviceFiles::bytesOf("Divovor12TervixSettingsVersion100"));
+    p.addHeader({}, block);
+    EXPECT_EQ(block.getSize(), 33u);
+}
+
+TEST_F(HostPrograms, FirstBankChunkStoresTheEditBufferAsProgramZero)
+{
+    const auto former = presetProgram(0);
+    setEditBuffer(program(7));
+    const auto chunk = bankChunk();
+
+    ASSERT_EQ(chunk.size(), 102430u);
+    EXPECT_EQ(slice(chunk, 0, kBankHeader), DeviceFiles::bytesOf("Divovor12TervixBankVersion100"));
+    EXPECT_EQ(slice(chunk, kBankHeader, kRecord), former) << "the programs keep the former program 0";
+    for (int k = 1; k < 99; ++k)
+        ASSERT_EQ(slice(chunk, kBankHeader + (size_t) k * kRecord, kRecord), presetProgram(k)) << k;
+    EXPECT_EQ(slice(chunk, 101405, kRecord), program(7));
+    EXPECT_EQ(chunk[102429], 0);
+    EXPECT_EQ(presetProgram(0), program(7));
+    EXPECT_EQ(state().m_HostProgram.load(), 0);
+}
+
+TEST_F(HostPrograms, StoredProgramIsTheCurrentHostProgramNotTheEditBuffer)
+{
+    auto& p = processor();
+    p.setCurrentProgram(5);
+    EXPECT_EQ(editBuffer(), presetProgram(5));
+    setEditBuffer(program(9));
+
+    const auto chunk = bankChunk();
+    EXPECT_EQ(slice(chunk, 101405, kRecord), presetProgram(5));
+    EXPECT_EQ(chunk[102429], 5);
+    EXPECT_NE(presetProgram(5), program(9)) << "the bank chunk stores nothing";
+
+    const auto patch = programChunk();
+    ASSERT_EQ(patch.size(), 1057u);
+    EXPECT_EQ(slice(patch, 0, kPatchHeader), DeviceFiles::bytesOf("Divovor12TervixSettingsVersion100"));
+    EXPECT_EQ(slice(patch, kPatchHeader, kRecord), program(9));
+    EXPECT_EQ(presetProgram(5), program(9)) << "the program chunk stores the edit buffer";
+}
+
+TEST_F(HostPrograms, ProgramChunkIsLoadedWhateverItsHeader)
+{
+    auto& p = processor();
+    p.setCurrentProgram(4);
+    codes();
+    const auto chunk = programChunkWith(std::string(33, 'x'), program(3));
+    p.setCurrentProgramStateInformation(chunk.data(), (int) chunk.size());
+    EXPECT_EQ(presetProgram(4), program(3));
+    EXPECT_EQ(editBuffer(), program(3));
+    EXPECT_EQ(codes(), (std::vector<juce::uint32> { kEditBufferReplaced }));
+}
+
+TEST_F(HostPrograms, BankChunkRestoresTheProgramsOnly)
+{
+    auto& p = processor();
+    p.setCurrentProgram(7);
+    p.changeProgramName(3, "Round Trip");
+    setEditBuffer(program(11));
+    const auto chunk = bankChunk();
+
+    // Another instance's programs come back; its edit buffer, host program and screen stay.
+    destroy();
+    build();
+    auto& fresh = processor();
+    fresh.setCurrentProgram(2);
+    setEditBuffer(program(20));
+    codes();
+    fresh.setStateInformation(chunk.data(), (int) chunk.size());
+    EXPECT_EQ(fresh.getProgramName(3), "Round Trip");
+    EXPECT_EQ(editBuffer(), program(20));
+    EXPECT_EQ(state().m_HostProgram.load(), 2);
+    EXPECT_TRUE(codes().empty());
+
+    // With the host's program selected again, the chunk comes back byte for byte.
+    fresh.setCurrentProgram(chunk[102429]);
+    EXPECT_EQ(bankChunk(), chunk);
+}
+
+TEST_F(HostPrograms, ChangeProgramNameMakesItCurrent)
+{
+    auto& p = processor();
+    codes();
+    p.changeProgramName(3, "Brass Lead");
+    EXPECT_EQ(p.getProgramName(3), "Brass Lead");
+    EXPECT_EQ(state().m_HostProgram.load(), 3);
+    EXPECT_EQ(editBuffer(), presetProgram(3));
+    EXPECT_EQ(codes(), (std::vector<juce::uint32> { kEditBufferReplaced }));
+}
+
+TEST_F(HostPrograms, ShortChunksChangeNothing)
+{
+    auto& p = processor();
+    p.setCurrentProgram(1);
+    const auto programs = bankChunk();
+    const auto edit = editBuffer();
+    codes();
+
+    // Exactly sized heap blocks, so a read past the end would be seen.
+    for (const int size : { 0, 1, 29, 33, 1056, 101404 })
+    {
+        std::vector<juce::uint8> chunk(static_cast<size_t>(size), 0x5A);
+        p.setStateInformation(chunk.data(), size);
+        if (size < 1057)
+            p.setCurrentProgramStateInformation(chunk.data(), size);
+    }
+    p.setStateInformation(nullptr, 102430);
+    p.setCurrentProgramStateInformation(nullptr, 1057);
+    p.setStateInformation(programs.data(), -1);
+    EXPECT_EQ(bankChunk(), programs);
+    EXPECT_EQ(editBuffer(), edit);
+    EXPECT_TRUE(codes().empty());
+
+    // The shortest accepted chunks: the 99 programs; one program.
+    std::vector<juce::uint8> least(101405, 0x21);
+    p.setStateInformation(least.data(), (int) least.size());
+    EXPECT_EQ(presetProgram(98), Bytes(kRecord, 0x21));
+    std::vector<juce::uint8> one(1057, 0x22);
+    p.setCurrentProgramStateInformation(one.data(), (int) one.size());
+    EXPECT_EQ(editBuffer(), Bytes(kRecord, 0x22));
+}
+
+TEST_F(HostPrograms, IndexBeyondTheBankGivesZerosAndItsLowByte)
+{
+    auto& p = processor();
+    p.setCurrentProgram(300);
+    EXPECT_EQ(editBuffer(), Bytes(kRecord, 0));
+    const auto chunk = bankChunk();
+    EXPECT_EQ(slice(chunk, 101405, kRecord), Bytes(kRecord, 0));
+    EXPECT_EQ(chunk[102429], 300 & 0xFF);
+}
+
+TEST_F(HostPrograms, DefaultProgramFile)
+{
+    // Any ten characters after the program-chunk tag; a longer file reads its first program.
+    auto file = programChunkWith("Divovor12TervixSettingsVersionXYZ", program(5));
+    file.resize(4000, 0xEE);
+    rebuildWithDefaultProgram(file);
+    EXPECT_EQ(state().m_HostProgram.load(), 0);
+    EXPECT_EQ(presetProgram(0), program(5));
+    EXPECT_EQ(editBuffer(), program(5));
+
+    const std::pair<const char*, Bytes> ignored[] = {
+        { "bank chunk", programChunkWith("Divovor12TervixBankVersion100", Bytes(2000, 1)) },
+        { "short", Bytes(file.begin(), file.begin() + 1056) },
+        { "empty", Bytes() },
+    };
+    for (const auto& [what, bytes] : ignored)
+    {
+        rebuildWithDefaultProgram(bytes);
+        EXPECT_EQ(state().m_HostProgram.load(), -1) << what;
+        EXPECT_EQ(editBuffer(), Bytes(kRecord, 0)) << what;
+    }
+
+    destroy();
+    FileMan::DefaultProgramFile().deleteFile();
+    FileMan::DefaultProgramFile().createDirectory();
+    build();
+    EXPECT_EQ(state().m_HostProgram.load(), -1) << "a folder";
+}

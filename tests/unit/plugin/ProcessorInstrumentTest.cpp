@@ -1,0 +1,138 @@
+// The processor against the product's simulated Prophet 12 Module, reopened from a saved port
+// choice as at a real start: clock and host MIDI reach the instrument, its notes and controllers
+// reach the host.
+
+#include "support/DeviceFiles.h"
+#include "support/ProtocolFixture.h"
+
+#include "device/FileMan.h"
+#include "device/simulated/SimulatedProphet12.h"
+#include "device/SystemMidiBackend.h"
+#include "plugin/PluginProcessor.h"
+#include "support/TestEdition.h"
+
+#include <string>
+#include "support/RunningPlayHead.h"
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+
+class ProcessorWithInstrument : public ::testing::Test
+{
+public:
+    ProcessorWithInstrument()
+    {
+        // The simulated instrument as the saved port pair; clock on, channel 1.
+        const std::string name = SimulatedProphet12::kPortName;
+        DeviceFiles::write(FileMan::MidiPortsFile(), DeviceFiles::bytesOf(name + "\x0F" + name + "\x10NONE\x11" "0\x12"));
+        DeviceFiles::Bytes settings(400, 0);
+        settings[6] = 1;
+        settings[7] = 1;
+        DeviceFiles::write(FileMan::SettingsBlockFile(), settings);
+
+        m_Processor = std::make_unique<TervixAudioProcessor>();
+        m_Processor->setPlayHead(&m_Head);
+        m_Processor->setRateAndBufferSizeDetails(kRate, kBlock);
+        m_Processor->prepareToPlay(kRate, kBlock);
+    }
+
+    ~ProcessorWithInstrument() override { m_Processor.reset(); }
+
+    SimulatedProphet12& sim() { return *m_Product.getSimulator(); }
+    MidiCntrState& state() { return m_Processor->m_State; }
+
+    juce::MidiBuffer block(juce::MidiBuffer midi = {})
+    {
+        juce::AudioBuffer<float> audio(2, kBlock);
+        audio.clear();
+        m_Processor->processBlock(audio, midi);
+        m_Head.ppq += m_Head.playing ? kBlock / 24000.0 : 0.0;
+        return midi;
+    }
+
+    // What the instrument received from the plug-in, message by message.
+    std::vector<Bytes> received()
+    {
+        std::vector<Bytes> messages;
+        for (const auto& entry : sim().getLog())
+            if (! entry.isAnswer)
+                messages.emplace_back(entry.message.getRawData(), entry.message.getRawData() + entry.message.getRawDataSize());
+        return messages;
+    }
+
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > end)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+        }
+        return true;
+    }
+
+    static int countOf(const std::vector<Bytes>& messages, const Bytes& message)
+    {
+        return static_cast<int>(std::count(messages.begin(), messages.end(), message));
+    }
+
+    ScopedEdition m_Edition { false };
+    TempHome m_Home;
+    SystemMidiBackend m_Product { true };
+    ScopedBackend m_UseProduct { m_Product };
+    RunningPlayHead m_Head { false };
+    std::unique_ptr<TervixAudioProcessor> m_Processor;
+};
+} // namespace
+
+TEST_F(ProcessorWithInstrument, ClockAndHostMidiReachTheInstrument)
+{
+    ASSERT_TRUE(state().m_Ports->m_OutOpen.load());
+    ASSERT_TRUE(state().m_Ports->m_InOpen.load());
+    sim().clearLog();
+
+    block();
+    m_Head.playing = true;
+    for (int k = 0; k < 24; ++k)   // 12,288 samples: ticks at 0, 1000, ... 12,000
+        block();
+    juce::MidiBuffer host;
+    host.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 99), 10);
+    host.addEvent(juce::MidiMessage::controllerEvent(1, 99, 1), 11);   // held back
+    block(host);
+
+    const Bytes note { 0x90, 60, 99 };
+    ASSERT_TRUE(waitUntil([&] { return countOf(received(), note) == 1 && countOf(received(), { 0xF8 }) >= 13; }));
+    const auto messages = received();
+    EXPECT_EQ(messages.front(), (Bytes { 0xFC })) << "the first call: stop and song position";
+    EXPECT_EQ(countOf(messages, { 0xFB }), 1);
+    EXPECT_EQ(countOf(messages, { 0xB0, 99, 1 }), 0);
+}
+
+TEST_F(ProcessorWithInstrument, InstrumentNotesAndControllersReachTheHost)
+{
+    sim().sendNote(1, 64, 100);
+    sim().sendNote(1, 64, 0);
+    ASSERT_TRUE(sim().waitUntilIdle(5000));
+
+    juce::MidiBuffer notes;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto e : block())
+            notes.addEvent(e.data, e.numBytes, e.samplePosition);
+        return notes.getNumEvents() >= 2;
+    }));
+    std::vector<Bytes> toHost;
+    for (const auto e : notes)
+        toHost.emplace_back(e.data, e.data + e.numBytes);
+    EXPECT_EQ(toHost, (std::vector<Bytes> { { 0x90, 64, 100 }, { 0x80, 64, 0 } }));
+
+    // A controller of the instrument becomes the host value of its host parameter.
+    sim().sendController(1, 7, 33);
+    ASSERT_TRUE(waitUntil([&] { return m_Processor->getParameterText(631) == "33"; }));
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -1,0 +1,188 @@
+// The processor under concurrent use: destroyed while the instrument keeps sending program
+// changes and NRPN edits, and an audio callback that neither allocates nor waits for the MIDI
+// input thread in its steady state.
+
+#include "support/DeviceFiles.h"
+#include "support/ProtocolFixture.h"
+
+#include "device/FileMan.h"
+#include "device/simulated/SimulatedProphet12.h"
+#include "device/SystemMidiBackend.h"
+#include "plugin/PluginProcessor.h"
+#include "support/TestEdition.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <future>
+#include <new>
+#include <string>
+#include <thread>
+#include "support/RunningPlayHead.h"
+
+// Allocations made by a thread that asks for them to be counted.
+namespace
+{
+thread_local bool countAllocations = false;
+thread_local int allocations = 0;
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (countAllocations)
+        ++allocations;
+    if (void* p = std::malloc(size > 0 ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 256;
+
+class ProcessorStress : public ::testing::Test
+{
+public:
+    ProcessorStress()
+    {
+        const std::string name = SimulatedProphet12::kPortName;
+        DeviceFiles::write(FileMan::MidiPortsFile(), DeviceFiles::bytesOf(name + "\x0F" + name + "\x10NONE\x11" "0\x12"));
+        DeviceFiles::Bytes settings(400, 0);
+        settings[6] = 1;
+        settings[7] = 1;   // clock on
+        DeviceFiles::write(FileMan::SettingsBlockFile(), settings);
+    }
+
+    std::unique_ptr<TervixAudioProcessor> makeProcessor()
+    {
+        auto processor = std::make_unique<TervixAudioProcessor>();
+        processor->setPlayHead(&m_Head);
+        processor->setRateAndBufferSizeDetails(kRate, kBlock);
+        processor->prepareToPlay(kRate, kBlock);
+        return processor;
+    }
+
+    SimulatedProphet12& sim() { return *m_Product.getSimulator(); }
+
+    ScopedEdition m_Edition { false };
+    TempHome m_Home;
+    SystemMidiBackend m_Product { true };
+    ScopedBackend m_UseProduct { m_Product };
+    RunningPlayHead m_Head { true, 140.0 };
+};
+
+// One block of host traffic: notes and a controller at a few positions.
+void fillHostMidi(juce::MidiBuffer& midi, int k)
+{
+    midi.clear();
+    midi.addEvent(juce::MidiMessage::noteOn(1, 40 + k % 40, (juce::uint8) 90), 3);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, k % 128), 100);
+    midi.addEvent(juce::MidiMessage::noteOff(1, 40 + k % 40), 200);
+}
+} // namespace
+
+TEST_F(ProcessorStress, DestroyedWhileTheInstrumentSendsProgramChangesAndEdits)
+{
+    std::atomic<bool> running { true };
+    std::thread instrument([&] {
+        for (int k = 0; running.load(); ++k)
+        {
+            if (k % 3 == 0)
+                sim().sendProgramChange(1, k % 8, k % 99);
+            else
+                sim().sendNrpn(1, k % 400, k % 128);
+            if (k % 16 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+
+    for (int round = 0; round < 12; ++round)
+    {
+        auto processor = makeProcessor();
+        ASSERT_TRUE(processor->m_State.m_Ports->m_InOpen.load());
+        std::atomic<bool> playing { true };
+        std::thread audio([&] {
+            juce::AudioBuffer<float> buffer(2, kBlock);
+            juce::MidiBuffer midi;
+            for (int k = 0; playing.load(); ++k)
+            {
+                fillHostMidi(midi, k);
+                processor->processBlock(buffer, midi);
+            }
+        });
+        // Program changes reach the processor on the MIDI input thread, edits its queue; the
+        // queue is not drained here, so what runs at once is the destruction against the input.
+        juce::Thread::sleep(10 + 5 * round);
+        playing = false;
+        audio.join();
+        processor.reset();
+    }
+
+    running = false;
+    instrument.join();
+    EXPECT_TRUE(sim().waitUntilIdle(10000));
+}
+
+TEST_F(ProcessorStress, SteadyAudioCallbackAllocatesNothing)
+{
+    auto processor = makeProcessor();
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize(4096);
+
+    // Warm up: the first blocks start the transport.
+    for (int k = 0; k < 8; ++k)
+    {
+        fillHostMidi(midi, k);
+        processor->processBlock(buffer, midi);
+        m_Head.ppq += kBlock * 140.0 / 60.0 / kRate;
+    }
+
+    int counted = 0;
+    for (int k = 8; k < 400; ++k)
+    {
+        fillHostMidi(midi, k);
+        if (k % 50 == 0)
+            processor->m_State.SendVST3_Message(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 1));
+        allocations = 0;
+        countAllocations = true;
+        processor->processBlock(buffer, midi);
+        countAllocations = false;
+        counted += allocations;
+        m_Head.ppq += kBlock * 140.0 / 60.0 / kRate;
+    }
+    EXPECT_EQ(counted, 0);
+}
+
+TEST_F(ProcessorStress, AudioCallbackDoesNotWaitForTheMidiInputThread)
+{
+    auto processor = makeProcessor();
+    auto& state = processor->m_State;
+
+    // The MIDI input thread's side of the instrument's notes, held for as long as the test likes.
+    std::promise<void> held, release;
+    std::thread input([&] {
+        const juce::ScopedLock sl(state.m_ListenerLock);
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+
+    auto done = std::async(std::launch::async, [&] {
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        juce::MidiBuffer midi;
+        for (int k = 0; k < 50; ++k)
+            processor->processBlock(buffer, midi);
+    });
+    const bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    release.set_value();
+    input.join();
+    done.wait();
+    EXPECT_TRUE(finished) << "the audio callback waited for a lock held by another thread";
+}
