@@ -4,7 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TERVIX_BUILD_DIR:-$root/build/release}"
 "$root/scripts/setup.sh"
-export CCACHE_SLOPPINESS=time_macros
+source "$root/scripts/ccache-env.sh"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTERVIX_BUILD_TESTS=OFF
 cmake --build "$build" --target TervixInstrument_VST3 TervixControl_VST3
