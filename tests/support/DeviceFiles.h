@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,29 @@ inline void write(const juce::File& file, const Bytes& bytes)
     file.getParentDirectory().createDirectory();
     file.replaceWithData(bytes.data(), bytes.size());
 }
+
+// A port settings file naming the input and the output port (no third port, SysEx size 0).
+inline Bytes portFile(const std::string& input, const std::string& output)
+{
+    return bytesOf(input + "\x0F" + output + "\x10NONE\x11" "0\x12");
+}
+
+// A settings block with the given bytes changed: of a new block (255, 255, 255, 100, then zeros)
+// or, fromNew false, of an all-zero one.
+inline Bytes settingsWith(const std::map<int, int>& changes, bool fromNew = true)
+{
+    Bytes block(400, 0);
+    if (fromNew)
+    {
+        block[0] = block[1] = block[2] = 255;
+        block[3] = 100;
+    }
+    for (const auto& [index, value] : changes)
+        block.at(static_cast<size_t>(index)) = static_cast<juce::uint8>(value);
+    return block;
+}
+
+inline Bytes newSettingsBlock() { return settingsWith({}); }
 
 // Files in folder other than the names given: leftovers of a failed write.
 inline juce::StringArray strayFiles(const juce::File& folder, const juce::StringArray& expected)

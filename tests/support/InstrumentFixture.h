@@ -4,6 +4,7 @@
 // port, plus a second plain port to switch to. Header only: the stress binary and the benchmark
 // use it too.
 
+#include "support/Wait.h"
 #include "support/ProtocolFixture.h"
 
 #include "device/simulated/SimulatedProphet12.h"
@@ -42,17 +43,11 @@ public:
     // Update codes posted so far, kept across calls until taken with takeCodes.
     bool waitForCode(juce::uint32 code, int timeoutMs = 20000)
     {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-        for (;;)
-        {
+        return Wait::until([&] {
             for (auto c : state().TakeUpdateCodes())
                 m_Codes.push_back(c);
-            if (std::find(m_Codes.begin(), m_Codes.end(), code) != m_Codes.end())
-                return true;
-            if (juce::Time::getMillisecondCounterHiRes() > end)
-                return false;
-            juce::Thread::sleep(1);
-        }
+            return std::find(m_Codes.begin(), m_Codes.end(), code) != m_Codes.end();
+        }, timeoutMs);
     }
 
     std::vector<juce::uint32> takeCodes()
@@ -80,9 +75,7 @@ public:
             juce::MidiBuffer marker;
             marker.addEvent(juce::MidiMessage(0xFE), 0);
             ports().sendBlockAt(marker, juce::Time::getMillisecondCounterHiRes(), 1000.0);
-            const auto end = juce::Time::getMillisecondCounterHiRes() + 20000;
-            while (sensed() == before && juce::Time::getMillisecondCounterHiRes() < end)
-                juce::Thread::sleep(1);
+            Wait::until([&] { return sensed() != before; }, 20000);
         }
         ASSERT_TRUE(m_Sim->waitUntilIdle(20000));
     }

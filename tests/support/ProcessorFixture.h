@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Wait.h"
 #include "support/ProtocolFixture.h"
 #include "device/MIDI_PORTS_Control.h"
 #include "plugin/PluginProcessor.h"
@@ -125,9 +126,7 @@ public:
     // Waits for the timed output (clock, host thru) to hand over at least count messages.
     std::vector<Sent> waitForSent(size_t count, int timeoutMs = 10000) const
     {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-        while (sent().size() < count && juce::Time::getMillisecondCounterHiRes() < end)
-            juce::Thread::sleep(1);
+        Wait::until([&] { return sent().size() >= count; }, timeoutMs);
         return sent();
     }
 

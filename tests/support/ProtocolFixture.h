@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Wait.h"
 #include "device/CableListener.h"
 #include "device/MIDI_PORTS_Control.h"
 #include "device/MidiCntrState.h"
@@ -45,14 +46,7 @@ public:
     // Polls until done(bytes so far) holds; false after timeoutMs.
     bool waitFor(const std::function<bool(const Bytes&)>& done, int timeoutMs = 5000) const
     {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-        while (! done(peek()))
-        {
-            if (juce::Time::getMillisecondCounterHiRes() > end)
-                return false;
-            juce::Thread::sleep(1);
-        }
-        return true;
+        return Wait::until([&] { return done(peek()); }, timeoutMs);
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include "support/Wait.h"
+
 // A MIDI input callback that keeps what arrives, for tests on another thread to read.
 class RecordingMidiCallback : public juce::MidiInputCallback
 {
@@ -40,18 +42,10 @@ public:
     // Waits until at least count messages have arrived; false after timeoutMs.
     bool waitForMessages(int count, int timeoutMs = 5000) const
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            {
-                const juce::ScopedLock sl(lock);
-                if (messages.size() >= count)
-                    return true;
-            }
-            juce::Thread::sleep(1);
-        }
-        const juce::ScopedLock sl(lock);
-        return messages.size() >= count;
+        return Wait::until([&] {
+            const juce::ScopedLock sl(lock);
+            return messages.size() >= count;
+        }, timeoutMs);
     }
 
 private:

@@ -15,21 +15,8 @@ using DeviceFiles::Bytes;
 
 namespace
 {
-Bytes newSettingsBlock()
-{
-    Bytes block(400, 0);
-    block[0] = block[1] = block[2] = 255;
-    block[3] = 100;
-    return block;
-}
-
-Bytes settingsWith(const std::map<int, int>& changes)
-{
-    auto block = newSettingsBlock();
-    for (const auto& [index, value] : changes)
-        block[static_cast<size_t>(index)] = static_cast<juce::uint8>(value);
-    return block;
-}
+using DeviceFiles::newSettingsBlock;
+using DeviceFiles::settingsWith;
 
 Bytes patchOf(const MidiCntrState& state)
 {

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(PortFile, FirstStartWritesTheSeventeenDefaultBytes)
 {
-    EXPECT_EQ(DeviceFiles::read(file), DeviceFiles::bytesOf("NONE\x0FNONE\x10NONE\x11" "0\x12"));
+    EXPECT_EQ(DeviceFiles::read(file), DeviceFiles::portFile("NONE", "NONE"));
     EXPECT_EQ(state.m_PortNames, kDefaults);
     EXPECT_EQ(state.m_Ports->m_SysexSize, 0);
     EXPECT_FALSE(state.m_Ports->m_InOpen);

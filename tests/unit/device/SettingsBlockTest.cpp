@@ -10,13 +10,7 @@ using DeviceFiles::Bytes;
 
 namespace
 {
-Bytes newBlock()
-{
-    Bytes b(400, 0);
-    b[0] = b[1] = b[2] = 255;
-    b[3] = 100;
-    return b;
-}
+using DeviceFiles::newSettingsBlock;
 
 Bytes bytesOf(const juce::MemoryBlock& block)
 {
@@ -42,13 +36,13 @@ TEST_F(SettingsBlock, ReadingTakesFilesOf400BytesOrMoreAndReplacesShorterOnes)
 {
     ASSERT_TRUE(file.deleteFile());
     EXPECT_TRUE(state.ReadWriteIni(0));
-    EXPECT_EQ(bytesOf(state.GetSettings()), newBlock());
-    EXPECT_EQ(DeviceFiles::read(file), newBlock()) << "a missing file is created with the new block";
+    EXPECT_EQ(bytesOf(state.GetSettings()), newSettingsBlock());
+    EXPECT_EQ(DeviceFiles::read(file), newSettingsBlock()) << "a missing file is created with the new block";
 
     Bytes shortFile(399, 7);
     DeviceFiles::write(file, shortFile);
     EXPECT_FALSE(state.ReadWriteIni(0));
-    EXPECT_EQ(bytesOf(state.GetSettings()), newBlock());
+    EXPECT_EQ(bytesOf(state.GetSettings()), newSettingsBlock());
     EXPECT_EQ(DeviceFiles::read(file), shortFile) << "replaced at the next write only";
 
     Bytes longFile(500);
@@ -72,7 +66,7 @@ TEST_F(SettingsBlock, FolderInTheFilesPlaceGivesANewBlockAndIsNotWritten)
     ASSERT_TRUE(file.createDirectory());
     state.SetSettingsByte(9, 9);
     EXPECT_FALSE(state.ReadWriteIni(0));
-    EXPECT_EQ(bytesOf(state.GetSettings()), newBlock());
+    EXPECT_EQ(bytesOf(state.GetSettings()), newSettingsBlock());
     EXPECT_FALSE(state.ReadWriteIni(1));
     EXPECT_TRUE(file.isDirectory());
 }
@@ -128,7 +122,7 @@ TEST_F(SettingsBlock, SetSyncModesWritesWholeBigEndianFields)
                 ASSERT_EQ(block[i], before[i]) << "byte " << i;
         }
     }
-    EXPECT_EQ(DeviceFiles::read(file), newBlock());
+    EXPECT_EQ(DeviceFiles::read(file), newSettingsBlock());
 }
 
 TEST_F(SettingsBlock, OpenFileMReadsWholeFilesOnly)

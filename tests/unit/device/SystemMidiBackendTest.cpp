@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/Wait.h"
 #include "support/DeviceFiles.h"
 #include "device/FileMan.h"
 #include "device/MIDI_PORTS_Control.h"
@@ -18,18 +19,6 @@ juce::StringArray namesOf(const juce::Array<juce::MidiDeviceInfo>& devices)
     for (const auto& d : devices)
         names.add(d.name);
     return names;
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        juce::Thread::sleep(1);
-    }
-    return true;
 }
 } // namespace
 
@@ -75,7 +64,7 @@ TEST(SystemMidiBackend, ASavedPortNameConnectsToTheSimulatedInstrument)
     auto* previous = MidiPortBackend::setCurrent(&product);
 
     const std::string name = SimulatedProphet12::kPortName;
-    DeviceFiles::write(FileMan::MidiPortsFile(), DeviceFiles::bytesOf(name + "\x0F" + name + "\x10NONE\x11" "0\x12"));
+    DeviceFiles::write(FileMan::MidiPortsFile(), DeviceFiles::portFile(name, name));
     {
         MidiCntrState state;
         ASSERT_TRUE(state.m_Ports->m_InOpen.load());
@@ -86,7 +75,7 @@ TEST(SystemMidiBackend, ASavedPortNameConnectsToTheSimulatedInstrument)
         // The instrument answers like a real one.
         product.getSimulator()->setGlobal(0, 42);
         state.getPOLL();
-        EXPECT_TRUE(waitFor([&] { return state.m_GlobalsReceived.load(); }));
+        EXPECT_TRUE(Wait::until([&] { return state.m_GlobalsReceived.load(); }));
         EXPECT_EQ(static_cast<const juce::uint8*>(state.m_GlobalData.getData())[0], 42);
     }
     MidiPortBackend::setCurrent(previous);
@@ -99,18 +88,18 @@ TEST(SystemMidiBackend, AHeldInputHearsNothingUntilItIsStarted)
     auto* previous = MidiPortBackend::setCurrent(&product);
 
     const std::string name = SimulatedProphet12::kPortName;
-    DeviceFiles::write(FileMan::MidiPortsFile(), DeviceFiles::bytesOf(name + "\x0F" + name + "\x10NONE\x11" "0\x12"));
+    DeviceFiles::write(FileMan::MidiPortsFile(), DeviceFiles::portFile(name, name));
     {
         MidiCntrState state(false);
         ASSERT_TRUE(state.m_Ports->m_InOpen.load());
         product.getSimulator()->setGlobal(0, 42);
 
         state.getPOLL();
-        EXPECT_FALSE(waitFor([&] { return state.m_GlobalsReceived.load(); }, 300));
+        EXPECT_FALSE(Wait::until([&] { return state.m_GlobalsReceived.load(); }, 300));
 
         state.StartMidiInput();
         state.getPOLL();
-        EXPECT_TRUE(waitFor([&] { return state.m_GlobalsReceived.load(); }));
+        EXPECT_TRUE(Wait::until([&] { return state.m_GlobalsReceived.load(); }));
     }
     MidiPortBackend::setCurrent(previous);
 }

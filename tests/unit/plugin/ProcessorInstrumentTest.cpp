@@ -2,17 +2,8 @@
 // choice as at a real start: clock and host MIDI reach the instrument, its notes and controllers
 // reach the host.
 
-#include "support/DeviceFiles.h"
-#include "support/ProtocolFixture.h"
-
-#include "device/FileMan.h"
-#include "device/simulated/SimulatedProphet12.h"
-#include "device/SystemMidiBackend.h"
-#include "plugin/PluginProcessor.h"
-#include "support/TestEdition.h"
-
-#include <string>
-#include "support/RunningPlayHead.h"
+#include "support/ProcessorWithSimulator.h"
+#include "support/Wait.h"
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
 
@@ -21,28 +12,13 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 
-class ProcessorWithInstrument : public ::testing::Test
+class ProcessorWithInstrument : public ProcessorWithSimulator
 {
 public:
-    ProcessorWithInstrument()
-    {
-        // The simulated instrument as the saved port pair; clock on, channel 1.
-        const std::string name = SimulatedProphet12::kPortName;
-        DeviceFiles::write(FileMan::MidiPortsFile(), DeviceFiles::bytesOf(name + "\x0F" + name + "\x10NONE\x11" "0\x12"));
-        DeviceFiles::Bytes settings(400, 0);
-        settings[6] = 1;
-        settings[7] = 1;
-        DeviceFiles::write(FileMan::SettingsBlockFile(), settings);
-
-        m_Processor = std::make_unique<TervixAudioProcessor>();
-        m_Processor->setPlayHead(&m_Head);
-        m_Processor->setRateAndBufferSizeDetails(kRate, kBlock);
-        m_Processor->prepareToPlay(kRate, kBlock);
-    }
+    ProcessorWithInstrument() : ProcessorWithSimulator(kRate, kBlock, false) { m_Processor = makeProcessor(); }
 
     ~ProcessorWithInstrument() override { m_Processor.reset(); }
 
-    SimulatedProphet12& sim() { return *m_Product.getSimulator(); }
     MidiCntrState& state() { return m_Processor->m_State; }
 
     juce::MidiBuffer block(juce::MidiBuffer midi = {})
@@ -64,28 +40,13 @@ public:
         return messages;
     }
 
-    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-    {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounterHiRes() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-        }
-        return true;
-    }
+    static bool waitUntil(const std::function<bool()>& done) { return Wait::until(done, 5000, true); }
 
     static int countOf(const std::vector<Bytes>& messages, const Bytes& message)
     {
         return static_cast<int>(std::count(messages.begin(), messages.end(), message));
     }
 
-    ScopedEdition m_Edition { false };
-    TempHome m_Home;
-    SystemMidiBackend m_Product { true };
-    ScopedBackend m_UseProduct { m_Product };
-    RunningPlayHead m_Head { false };
     std::unique_ptr<TervixAudioProcessor> m_Processor;
 };
 } // namespace

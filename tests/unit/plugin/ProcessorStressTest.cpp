@@ -2,22 +2,13 @@
 // changes and NRPN edits, and an audio callback that neither allocates nor waits for the MIDI
 // input thread in its steady state.
 
-#include "support/DeviceFiles.h"
-#include "support/ProtocolFixture.h"
-
-#include "device/FileMan.h"
-#include "device/simulated/SimulatedProphet12.h"
-#include "device/SystemMidiBackend.h"
-#include "plugin/PluginProcessor.h"
-#include "support/TestEdition.h"
+#include "support/ProcessorWithSimulator.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <future>
 #include <new>
-#include <string>
 #include <thread>
-#include "support/RunningPlayHead.h"
 
 // Allocations made by a thread that asks for them to be counted.
 namespace
@@ -46,35 +37,10 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 
-class ProcessorStress : public ::testing::Test
+class ProcessorStress : public ProcessorWithSimulator
 {
 public:
-    ProcessorStress()
-    {
-        const std::string name = SimulatedProphet12::kPortName;
-        DeviceFiles::write(FileMan::MidiPortsFile(), DeviceFiles::bytesOf(name + "\x0F" + name + "\x10NONE\x11" "0\x12"));
-        DeviceFiles::Bytes settings(400, 0);
-        settings[6] = 1;
-        settings[7] = 1;   // clock on
-        DeviceFiles::write(FileMan::SettingsBlockFile(), settings);
-    }
-
-    std::unique_ptr<TervixAudioProcessor> makeProcessor()
-    {
-        auto processor = std::make_unique<TervixAudioProcessor>();
-        processor->setPlayHead(&m_Head);
-        processor->setRateAndBufferSizeDetails(kRate, kBlock);
-        processor->prepareToPlay(kRate, kBlock);
-        return processor;
-    }
-
-    SimulatedProphet12& sim() { return *m_Product.getSimulator(); }
-
-    ScopedEdition m_Edition { false };
-    TempHome m_Home;
-    SystemMidiBackend m_Product { true };
-    ScopedBackend m_UseProduct { m_Product };
-    RunningPlayHead m_Head { true, 140.0 };
+    ProcessorStress() : ProcessorWithSimulator(kRate, kBlock, true, 140.0) {}
 };
 
 // One block of host traffic: notes and a controller at a few positions.

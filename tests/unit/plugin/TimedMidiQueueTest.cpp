@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Wait.h"
 #include "plugin/TimedMidiQueue.h"
 
 #include <atomic>
@@ -115,9 +116,7 @@ TEST(TimedMidiQueue, TheTimerHandsOverAndStopEndsIt)
     juce::MidiBuffer block;
     block.addEvent(juce::MidiMessage::midiClock(), 0);
     queue.Push(block, 0.0, 1000.0, floor);
-    const auto end = juce::Time::getMillisecondCounterHiRes() + 5000.0;
-    while (count.load() == 0 && juce::Time::getMillisecondCounterHiRes() < end)
-        juce::Thread::sleep(1);
+    Wait::until([&] { return count.load() != 0; });
     EXPECT_EQ(count.load(), 1);
 
     queue.Stop();
