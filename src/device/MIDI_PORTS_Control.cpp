@@ -51,8 +51,6 @@ MIDI_PORTS_Control::MIDI_PORTS_Control(MidiPortBackend& backend) : m_Backend(bac
 
 MIDI_PORTS_Control::~MIDI_PORTS_Control()
 {
-    stopTimer();
-
     if (m_InIndex >= 0)
         closeDevice(true, m_InIndex);
     if (m_OutIndex >= 0)
@@ -69,12 +67,6 @@ MIDI_PORTS_Control::~MIDI_PORTS_Control()
         outputs.swapWith(m_Outputs);
     }
     outputs.clear();
-}
-
-void MIDI_PORTS_Control::timerCallback()
-{
-    // Nothing paces System Exclusive sending; the timer is never started.
-    stopTimer();
 }
 
 juce::Array<juce::MidiDeviceInfo> MIDI_PORTS_Control::getSystemDevices(bool isInput)

@@ -16,7 +16,7 @@ class MidiOutPort;
 // Threads: lists and ports change on the message thread; the senders run on any thread. A sender
 // uses the selected output under a short lock, and a change of port releases an output only after
 // taking it out under that lock, so no output goes while a send uses it.
-class MIDI_PORTS_Control : public juce::Component, private juce::Timer
+class MIDI_PORTS_Control : public juce::Component
 {
 public:
     // Ports of the backend a test set (MidiPortBackend::setCurrent), else the product's.
@@ -63,7 +63,6 @@ public:
 
     std::atomic<int> m_OutIndex { -1 };
     std::atomic<int> m_InIndex { -1 };
-    int m_ThirdIndex = -1; // no third port exists; kept for the MIDI window
     juce::ReferenceCountedArray<MidiDeviceListEntry> m_Inputs;
     juce::ReferenceCountedArray<MidiDeviceListEntry> m_Outputs;
     juce::StringArray m_InNames;
@@ -75,8 +74,6 @@ public:
     int m_SysexSize = 0;
 
 private:
-    void timerCallback() override;
-
     // The selected output, or nullptr; m_SendLock must be held.
     MidiOutPort* selectedOutputLocked() const;
     void queueLocked(const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond);

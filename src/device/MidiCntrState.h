@@ -1,5 +1,16 @@
 #pragma once
 
+// MidiCntrState is split over companion sources, one file per concern:
+//   MidiCntrState.cpp           construction, start-up (InitializeMe), the data file, teardown
+//   MidiCntrState_Host.cpp      host automation, program selection, sliders and latches, host queue
+//   MidiCntrState_Input.cpp     MIDI input: controllers, NRPN, SysEx frames, dumps and requests
+//   MidiCntrState_Output.cpp    device output: Send_PARAM, NRPN, notes, PROGRAM_MESSAGE
+//   MidiCntrState_Params.cpp    the parameter map (SetAutoParam, Load_NRPNs)
+//   MidiCntrState_PortFile.cpp  the port settings file
+//   MidiCntrState_Ports.cpp     opening ports and the windows' named operations on them
+//   MidiCntrState_Settings.cpp  the settings block, sync modes and whole-file helpers
+//   MidiCntrState_Updates.cpp   update codes and the listener lists
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -192,8 +203,6 @@ public:
     std::atomic<bool> m_TransferDialog { false };
     std::atomic<bool> m_BankReceive { false };
     std::atomic<int> m_TransferMode { -1 };
-    int m_TransferState = 0;
-    bool m_TransferTimerOn = false;
 
     // Host program, keyboard and settings.
     std::atomic<int> m_HostProgram { -1 };

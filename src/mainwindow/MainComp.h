@@ -1,5 +1,11 @@
 #pragma once
 
+// MainComp is split over companion sources, one file per concern:
+//   MainComp.cpp           construction, layout and painting
+//   MainComp_Geometry.cpp  the geometry record and its file
+//   MainComp_Midi.cpp      the MIDI window, port choices and bank transfers
+//   MainComp_Updates.cpp   the device state's update codes
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "device/MidiCntrState.h"

@@ -1,5 +1,11 @@
 #pragma once
 
+// TervixAudioProcessor is split over companion sources, one file per concern:
+//   PluginProcessor.cpp        construction, the audio callback, clock and thru, the editor
+//   PluginProcessor_File.cpp   host programs and state chunks
+//   PluginProcessor_Param.cpp  the index-based host parameters
+//   PluginProcessor_auto.cpp   CHANGE_PARAMETER, host gestures and the host-parameter queue
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
