@@ -196,7 +196,7 @@ void MidiCntrState::PROGRAM_MESSAGE(int programNumber, bool sendToDevice, bool n
     {
         const int number = bank * PF::kSlots + program;
         for (auto* listener : CableListenersLastFirst())
-            listener->CHANGE_PARAMETER(1024, number, true, true, true);
+            listener->CommitParameter(1024, number);
     }
 
     if (sendToDevice)

@@ -92,7 +92,7 @@ void TervixAudioProcessor::changeListenerCallback(juce::ChangeBroadcaster*)
         const int value = MidiCntrState::HostEntryValue(entry);
         if (! MidiCntrState::IsHostParameterEntry(entry))
         {
-            CHANGE_PARAMETER(index, value, false, false, true);
+            TakeParameterFromDevice(index, value);
             continue;
         }
         if (index < kFirstHostValueIndex || index >= kNumHostParameters)
