@@ -5,14 +5,6 @@
 
 namespace
 {
-juce::StringArray namesOf(const juce::Array<juce::MidiDeviceInfo>& devices)
-{
-    juce::StringArray names;
-    for (const auto& device : devices)
-        names.add(device.name);
-    return names;
-}
-
 bool sameDevice(const juce::MidiDeviceInfo& a, const juce::MidiDeviceInfo& b)
 {
     return a.name == b.name && a.identifier == b.identifier;
@@ -44,6 +36,14 @@ double nowMs()
     return (double) juce::Time::getMillisecondCounter();
 }
 } // namespace
+
+juce::StringArray MIDI_PORTS_Control::namesOf(const juce::Array<juce::MidiDeviceInfo>& devices)
+{
+    juce::StringArray names;
+    for (const auto& device : devices)
+        names.add(device.name);
+    return names;
+}
 
 MIDI_PORTS_Control::MIDI_PORTS_Control() : MIDI_PORTS_Control(currentBackend()) {}
 

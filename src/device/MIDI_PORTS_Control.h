@@ -25,6 +25,8 @@ public:
     ~MIDI_PORTS_Control() override;
 
     // ---- lists and ports: message thread ------------------------------------------------------
+    // The names of devices, in their order.
+    static juce::StringArray namesOf(const juce::Array<juce::MidiDeviceInfo>& devices);
     // The devices of one direction as the system lists them now.
     juce::Array<juce::MidiDeviceInfo> getSystemDevices(bool isInput);
     void updateDeviceList(bool isInput);

@@ -13,9 +13,9 @@ namespace
 {
 constexpr int kGlobalDataSize = 100;
 constexpr int kSettingsSize = 400;
-constexpr int kChannelByte = 6;
-constexpr int kClockByte = 7;
-constexpr int kThruToHostByte = 10;
+constexpr int kChannelByte = MidiCntrState::kSettingsChannelByte;
+constexpr int kClockByte = MidiCntrState::kSettingsClockByte;
+constexpr int kThruToHostByte = MidiCntrState::kSettingsThruToHostByte;
 
 // A data file this short holds no banks; the factory data are used instead.
 constexpr size_t kShortDataFile = 1000;

@@ -117,6 +117,41 @@ public:
     void open_Device(bool isInput, int index);
     // ---- end of ports --------------------------------------------------------------------------
 
+    // ---- the windows' operations (MidiCntrState_Ports.cpp) -------------------------------------
+    // Named steps for what the windows do, so they need not reach into the port controller or
+    // set members and settings bytes one by one. Message thread.
+    // The devices of one direction as the system lists them now (none without a port controller).
+    juce::Array<juce::MidiDeviceInfo> PortDevices(bool isInput);
+    // Their names; the port controller keeps them as its lists for the MIDI window.
+    juce::StringArray ListPortNames(bool isInput);
+    // Position of the open port in its list (-1: none), and whether it is open.
+    int OpenPortIndex(bool isInput) const;
+    bool IsPortOpen(bool isInput) const;
+    // Opens the device with that identifier as the input or output and keeps its name for the
+    // port file. The empty identifier is the choice "NONE": the name becomes "NONE", the input
+    // closes, the output stays as it is. An identifier no device has keeps the name and opens
+    // nothing (DropPort).
+    void ChoosePort(bool isInput, const juce::String& identifier);
+    // The input closes or no output stays selected; the port file's name is kept.
+    void DropPort(bool isInput);
+    // A bank transfer with the main window's overlay up: mode as m_TransferMode. A receive asks
+    // the instrument for the first program of firstBank.
+    void StartBankTransfer(int mode, int firstBank, bool receive);
+    // The transfer is over, finished or cancelled: overlay flags down, no mode.
+    void CancelBankTransfer();
+    // The switches, each saved with the settings block at once. The thru to the instrument is on
+    // after every start (instrument edition), so it is not saved.
+    void SetClockSend(bool on);
+    void SetChannel(int channel);   // 1-16; others are ignored
+    void SetThruToHost(bool on);
+    void SetThruToDevice(bool on);
+
+    // Settings block bytes of the switches.
+    static constexpr int kSettingsChannelByte = 6;
+    static constexpr int kSettingsClockByte = 7;
+    static constexpr int kSettingsThruToHostByte = 10;
+    // ---- end of the windows' operations --------------------------------------------------------
+
     // ---- MIDI input ----------------------------------------------------------------------------
     void handleIncomingMidiMessage(juce::MidiInput* source, const juce::MidiMessage& message) override;
     void handlePartialSysexMessage(juce::MidiInput* source, const juce::uint8* data, int numBytes,

@@ -1,9 +1,134 @@
 #include "device/MidiCntrState.h"
 
 #include "device/MIDI_PORTS_Control.h"
+#include "device/ports/MidiPortBackend.h"
+
+namespace
+{
+constexpr int kProgramDumpRequest = 5;
+
+int positionOf(const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& identifier)
+{
+    for (int i = 0; i < devices.size(); ++i)
+        if (devices.getReference(i).identifier == identifier)
+            return i;
+    return -1;
+}
+} // namespace
 
 void MidiCntrState::open_Device(bool isInput, int index)
 {
     if (m_Ports != nullptr)
         m_Ports->openDevice(isInput, index, this);
 }
+
+juce::Array<juce::MidiDeviceInfo> MidiCntrState::PortDevices(bool isInput)
+{
+    return m_Ports != nullptr ? m_Ports->getSystemDevices(isInput) : juce::Array<juce::MidiDeviceInfo>();
+}
+
+juce::StringArray MidiCntrState::ListPortNames(bool isInput)
+{
+    if (m_Ports == nullptr)
+        return {};
+    auto names = MIDI_PORTS_Control::namesOf(m_Ports->getSystemDevices(isInput));
+    (isInput ? m_Ports->m_InNames : m_Ports->m_OutNames) = names;
+    return names;
+}
+
+int MidiCntrState::OpenPortIndex(bool isInput) const
+{
+    if (m_Ports == nullptr)
+        return -1;
+    return isInput ? m_Ports->m_InIndex.load() : m_Ports->m_OutIndex.load();
+}
+
+bool MidiCntrState::IsPortOpen(bool isInput) const
+{
+    if (m_Ports == nullptr)
+        return false;
+    return isInput ? m_Ports->m_InOpen.load() : m_Ports->m_OutOpen.load();
+}
+
+void MidiCntrState::ChoosePort(bool isInput, const juce::String& identifier)
+{
+    if (m_Ports == nullptr)
+        return;
+    const auto devices = m_Ports->getSystemDevices(isInput);
+    const int position = identifier.isEmpty() ? -1 : positionOf(devices, identifier);
+    if (identifier.isNotEmpty() && position < 0)
+    {
+        DropPort(isInput);
+        return;
+    }
+
+    const int entry = isInput ? 0 : 1;
+    while (m_PortNames.size() <= entry)
+        m_PortNames.add("NONE");
+    m_PortNames.set(entry, position < 0 ? juce::String("NONE") : devices.getReference(position).name);
+
+    if (isInput && m_Ports->m_InIndex >= 0)
+        m_Ports->closeDevice(true, m_Ports->m_InIndex);
+    if (position < 0)
+        return;
+    // The list is refreshed before opening, so the device is found where it is listed now.
+    m_Ports->updateDeviceList(isInput);
+    const auto& list = isInput ? m_Ports->m_Inputs : m_Ports->m_Outputs;
+    int index = -1;
+    for (int i = 0; i < list.size() && index < 0; ++i)
+        if (list[i]->m_Info.identifier == identifier)
+            index = i;
+    open_Device(isInput, index);
+}
+
+void MidiCntrState::DropPort(bool isInput)
+{
+    if (m_Ports == nullptr)
+        return;
+    if (isInput && m_Ports->m_InIndex >= 0)
+        m_Ports->closeDevice(true, m_Ports->m_InIndex);
+    m_Ports->updateDeviceList(isInput);
+    open_Device(isInput, -1);
+}
+
+void MidiCntrState::StartBankTransfer(int mode, int firstBank, bool receive)
+{
+    m_TransferMode = mode;
+    m_TransferDialog = true;
+    if (! receive)
+        return;
+    m_BankReceive = true;
+    Dump_Request(kProgramDumpRequest, firstBank, 0);
+}
+
+void MidiCntrState::CancelBankTransfer()
+{
+    m_TransferDialog = false;
+    m_BankReceive = false;
+    m_TransferMode = -1;
+}
+
+void MidiCntrState::SetClockSend(bool on)
+{
+    m_ClockSend = on;
+    SetSettingsByte(kSettingsClockByte, on ? 1 : 0);
+    ReadWriteIni(1);
+}
+
+void MidiCntrState::SetChannel(int channel)
+{
+    if (channel < 1 || channel > 16)
+        return;
+    m_Channel = channel;
+    SetSettingsByte(kSettingsChannelByte, channel);
+    ReadWriteIni(1);
+}
+
+void MidiCntrState::SetThruToHost(bool on)
+{
+    m_ThruToHost = on;
+    SetSettingsByte(kSettingsThruToHostByte, on ? 1 : 0);
+    ReadWriteIni(1);
+}
+
+void MidiCntrState::SetThruToDevice(bool on) { m_ThruToDevice = on; }

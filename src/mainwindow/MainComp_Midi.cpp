@@ -1,6 +1,5 @@
 #include "mainwindow/MainComp.h"
 
-#include "device/MIDI_PORTS_Control.h"
 #include "mainwindow/MIDI_Setup.h"
 #include "mainwindow/MIDI_Sync.h"
 
@@ -13,9 +12,6 @@ enum MidiWindowCode
     kMidiInChosen = 300,
     kMidiOutChosen = 302
 };
-
-constexpr int kSettingsClock = 7;
-constexpr int kProgramDumpRequest = 5;
 
 struct Transfer
 {
@@ -76,10 +72,8 @@ void MainComp::MidiWindowChanged()
             show_MIDI(false);
             break;
         case kClockBox:
-            m_State.m_ClockSend = value == 1;
-            m_State.SetSettingsByte(kSettingsClock, value == 1 ? 1 : 0);
+            m_State.SetClockSend(value == 1);
             m_State.getPOLL();
-            m_State.ReadWriteIni(1);
             break;
         case kMidiInChosen:
             PortChosen(true, value);
@@ -95,36 +89,23 @@ void MainComp::MidiWindowChanged()
 // position 0 is "NONE", k the k-th device the system lists now.
 void MainComp::PortChosen(bool isInput, int position)
 {
-    auto* ports = m_State.m_Ports.get();
-    if (ports == nullptr)
-        return;
-
-    const auto devices = ports->getSystemDevices(isInput);
-    const int entry = isInput ? 0 : 1;
-    while (m_State.m_PortNames.size() <= entry)
-        m_State.m_PortNames.add("NONE");
+    const auto devices = m_State.PortDevices(isInput);
     if (position == 0)
-        m_State.m_PortNames.set(entry, "NONE");
+        m_State.ChoosePort(isInput, {});
     else if (position >= 1 && position <= devices.size())
-        m_State.m_PortNames.set(entry, devices[position - 1].name);
-
-    if (isInput && ports->m_InIndex >= 0)
-        ports->closeDevice(true, ports->m_InIndex);
-    if (position > 0)
-    {
-        ports->updateDeviceList(isInput);
-        m_State.open_Device(isInput, position - 1);
-    }
+        m_State.ChoosePort(isInput, devices.getReference(position - 1).identifier);
+    else
+        m_State.DropPort(isInput);
 
     if (isInput)
     {
         m_MidiWindow->m_InPos = position;
-        m_MidiWindow->m_InOpen = ports->m_InOpen;
+        m_MidiWindow->m_InOpen = m_State.IsPortOpen(true);
     }
     else
     {
         m_MidiWindow->m_OutPos = position;
-        m_MidiWindow->m_OutOpen = ports->m_OutOpen;
+        m_MidiWindow->m_OutOpen = m_State.IsPortOpen(false);
     }
     m_MidiWindow->repaint();
 
@@ -172,13 +153,8 @@ void MainComp::BankPopupMIDI(int choice)
     if (transfer.mode < 0)
         return;
 
-    m_State.m_TransferMode = transfer.mode;
-    m_State.m_TransferDialog = true;
     m_TransferShown = true;
     m_TransferValue = 0;
     m_TransferText = "-";
-    if (! transfer.receive)
-        return;
-    m_State.m_BankReceive = true;
-    m_State.Dump_Request(kProgramDumpRequest, transfer.firstBank, 0);
+    m_State.StartBankTransfer(transfer.mode, transfer.firstBank, transfer.receive);
 }

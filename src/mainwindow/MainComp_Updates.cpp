@@ -87,8 +87,6 @@ void MainComp::SelectSection(unsigned code)
 
 void MainComp::EndTransfer()
 {
-    m_State.m_TransferDialog = false;
-    m_State.m_BankReceive = false;
+    m_State.CancelBankTransfer();
     m_TransferShown = false;
-    m_State.m_TransferMode = -1;
 }

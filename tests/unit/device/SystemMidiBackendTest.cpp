@@ -11,17 +11,6 @@
 
 #include <cstdlib>
 
-namespace
-{
-juce::StringArray namesOf(const juce::Array<juce::MidiDeviceInfo>& devices)
-{
-    juce::StringArray names;
-    for (const auto& d : devices)
-        names.add(d.name);
-    return names;
-}
-} // namespace
-
 TEST(SystemMidiBackend, SimulationFollowsTheEnvironmentVariable)
 {
     const char* previous = std::getenv("TERVIX_SIMULATED_INSTRUMENT");
@@ -44,8 +33,8 @@ TEST(SystemMidiBackend, OffersTheSimulatedInstrumentAsAPortPairOnlyWhenAsked)
 {
     SystemMidiBackend plain(false);
     EXPECT_EQ(plain.getSimulator(), nullptr);
-    EXPECT_FALSE(namesOf(plain.getDevices(true)).contains(SimulatedProphet12::kPortName));
-    EXPECT_FALSE(namesOf(plain.getDevices(false)).contains(SimulatedProphet12::kPortName));
+    EXPECT_FALSE(MIDI_PORTS_Control::namesOf(plain.getDevices(true)).contains(SimulatedProphet12::kPortName));
+    EXPECT_FALSE(MIDI_PORTS_Control::namesOf(plain.getDevices(false)).contains(SimulatedProphet12::kPortName));
 
     SystemMidiBackend simulating(true);
     ASSERT_NE(simulating.getSimulator(), nullptr);
