@@ -2,18 +2,13 @@
 
 #include "device/SystemMidiBackend.h"
 #include "device/ports/MidiPortBackend.h"
+#include "params/Numbering.h"
 
 namespace
 {
 bool sameDevice(const juce::MidiDeviceInfo& a, const juce::MidiDeviceInfo& b)
 {
     return a.name == b.name && a.identifier == b.identifier;
-}
-
-// Controllers that move the instrument's NRPN registers.
-bool isNrpnController(int controller)
-{
-    return controller == 6 || controller == 38 || controller == 98 || controller == 99;
 }
 
 // Entries not carried over by a refresh go, closing what they held.
@@ -265,7 +260,7 @@ void MIDI_PORTS_Control::Send_CC(int channel, int controller, int value)
 
     const juce::ScopedLock sl(m_SendLock);
     queueLocked(buffer, nowMs(), 1000.0);
-    if (isNrpnController(number))
+    if (Numbering::isNrpnController(number))
         ++m_NrpnEpoch;
 }
 

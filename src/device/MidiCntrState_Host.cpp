@@ -3,39 +3,35 @@
 #include "device/MIDI_PORTS_Control.h"
 #include "device/UpdateCode.h"
 #include "device/Edition.h"
+#include "params/Numbering.h"
+
+using namespace Numbering;
 
 namespace
 {
-constexpr int kLastProgramNumber = 791;
-constexpr int kLastUserProgramNumber = 395;
-constexpr int kSlots = 99;
-constexpr int kFirstControllerIndex = 624;
-constexpr int kFirstAftertouchIndex = 752;
-constexpr int kPitchBendIndex = 880;
-constexpr int kChannelPressureIndex = 881;
 // The instrument's notes wait at most this long for an audio callback to collect them.
 constexpr juce::uint32 kNoteLifetimeMs = 500;
 } // namespace
 
 void MidiCntrState::HOST_PARAMETER_CHANGE(int id, int value)
 {
-    if (id >= 0 && id < 1024)
+    if (isProgramByte(id))
     {
         Program_Param_Set(id, value);
         const int delay = tervixIsControlEdition() ? 0 : get_OutputDelay();
         Send_PARAM(id, value, delay, m_SampleRate.load());
         Internal_UpdInt(UpdateCode::parameter(id, value));
     }
-    else if (id == 1024)
+    else if (id == kProgramNumberId)
     {
         Select_Program(value);
     }
-    else if (id >= 1025 && id <= 1027)
+    else if (isSlider(id))
     {
-        (id == 1025 ? m_Slider1 : id == 1026 ? m_Slider2 : m_SliderPress) = value;
+        (id == kSlider1Id ? m_Slider1 : id == kSlider2Id ? m_Slider2 : m_SliderPress) = value;
         Send_Slider(id, value);
     }
-    else if (id == 1028 || id == 1029)
+    else if (isLatch(id))
     {
         Set_Latch(id, value);
     }
@@ -45,19 +41,19 @@ void MidiCntrState::Select_Program(int programNumber)
 {
     if (programNumber > kLastProgramNumber)
     {
-        PROGRAM_MESSAGE(m_Bank.load() * kSlots + m_Program.load(), true, false);
+        PROGRAM_MESSAGE(Numbering::programNumber(m_Bank.load(), m_Program.load()), true, false);
         return;
     }
-    m_Bank = programNumber < 0 ? -1 : programNumber / kSlots;
-    m_Program = programNumber < 0 ? -1 : programNumber % kSlots;
+    m_Bank = programNumber < 0 ? -1 : bankOf(programNumber);
+    m_Program = programNumber < 0 ? -1 : slotOf(programNumber);
     PROGRAM_MESSAGE(programNumber, true, false);
 }
 
 void MidiCntrState::Send_Slider(int id, int value)
 {
     // m_SentSliders holds Slider 1, Slider Press, Slider 2 in this order.
-    const int slot = id == 1025 ? 0 : id == 1027 ? 1 : 2;
-    const int controller = id == 1025 ? 14 : id == 1026 ? 15 : 17;
+    const int slot = id == kSlider1Id ? 0 : id == kSliderPressId ? 1 : 2;
+    const int controller = id == kSlider1Id ? 14 : id == kSlider2Id ? 15 : 17;
     m_SentSliders[static_cast<size_t>(slot)] = value;
     Internal_UpdInt(UpdateCode::plain(UpdateCode::SlidersSent));
     if (m_Ports != nullptr)
@@ -66,8 +62,8 @@ void MidiCntrState::Send_Slider(int id, int value)
 
 void MidiCntrState::Set_Latch(int id, int value)
 {
-    (id == 1028 ? m_Latch1 : m_Latch2) = value;
-    Internal_UpdInt(UpdateCode::sliderLatch(id == 1028 ? 0 : 1));
+    (id == kLatch1Id ? m_Latch1 : m_Latch2) = value;
+    Internal_UpdInt(UpdateCode::sliderLatch(id == kLatch1Id ? 0 : 1));
 }
 
 void MidiCntrState::Send_ParamVST3(int index, int value, int)
@@ -91,13 +87,9 @@ juce::String MidiCntrState::get_BankProgram_name(int programNumber)
 {
     if (programNumber < 0 || programNumber > kLastProgramNumber)
         return {};
-    const int bank = programNumber / kSlots;
-    const int program = programNumber % kSlots;
-    const juce::String label = programNumber <= kLastUserProgramNumber ? "U " + juce::String(bank + 1)
-                                                                       : "F " + juce::String(bank - 3);
-    auto* programs = m_Banks[bank];
-    const auto name = programs != nullptr ? programs->get_ProgramName(program) : juce::String();
-    return label + ": P " + juce::String(program + 1) + " " + name;
+    auto* programs = m_Banks[bankOf(programNumber)];
+    const auto name = programs != nullptr ? programs->get_ProgramName(slotOf(programNumber)) : juce::String();
+    return juce::String(hostProgramPrefix(programNumber)) + name;
 }
 
 void MidiCntrState::SendVST3_Message(const juce::MidiMessage& message)

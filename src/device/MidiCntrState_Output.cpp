@@ -4,6 +4,7 @@
 #include "device/programs/ProgramFormat.h"
 #include "device/UpdateCode.h"
 #include "device/Edition.h"
+#include "params/Numbering.h"
 
 #include <cstring>
 
@@ -11,13 +12,12 @@ namespace PF = ProgramFormat;
 
 namespace
 {
-constexpr int kCcNrpnMsb = 99;
-constexpr int kCcNrpnLsb = 98;
-constexpr int kCcDataMsb = 6;
-constexpr int kCcDataLsb = 38;
-constexpr int kCcBankSelect = 32;
-
-constexpr int kLastProgramNumber = PF::kDeviceBanks * PF::kSlots - 1;   // 791
+using Numbering::kCcBankSelect;
+using Numbering::kCcDataLsb;
+using Numbering::kCcDataMsb;
+using Numbering::kCcNrpnLsb;
+using Numbering::kCcNrpnMsb;
+using Numbering::kLastProgramNumber;
 
 int statusChannel(int channel) { return juce::jlimit(1, 16, channel) - 1; }
 
@@ -196,7 +196,7 @@ void MidiCntrState::PROGRAM_MESSAGE(int programNumber, bool sendToDevice, bool n
     {
         const int number = bank * PF::kSlots + program;
         for (auto* listener : CableListenersLastFirst())
-            listener->CommitParameter(1024, number);
+            listener->CommitParameter(Numbering::kProgramNumberId, number);
     }
 
     if (sendToDevice)

@@ -1,11 +1,12 @@
 #include "device/MidiCntrState.h"
+#include "params/Numbering.h"
 #include "params/ParamList.h"
 
 namespace
 {
 constexpr int kNotExposed = 2000;
-constexpr int kLayerSize = ParamList::kLayerRows; // ids and NRPN numbers of one layer
-constexpr int kFirstExtraId = 1024;
+constexpr int kLayerSize = Numbering::kLayerSize; // ids and NRPN numbers of one layer
+constexpr int kFirstExtraId = Numbering::kProgramNumberId;
 
 void appendRow(MidiCntrState& s, const ParamRow& row)
 {

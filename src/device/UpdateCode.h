@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// Builders of the update codes the device state posts to the main window. The kind sits in bits
-// 24-31 and every field is masked to its own bits, so no argument can change a code's kind.
+// Builders of the update codes the device state posts to the main window, and beside each the
+// readers of its fields. The kind sits in bits 24-31 and every field is masked to its own bits, so
+// no argument can change a code's kind.
 struct UpdateCode
 {
     enum Kind : std::uint32_t
@@ -76,4 +77,21 @@ struct UpdateCode
     {
         return plain(KeyPlay) | (static_cast<std::uint32_t>(command) & 0xFFFFFFu);
     }
+
+    // ---- field readers ----------------------------------------------------------------------------
+    // Channel of a note, controller or pitch-bend code (16 reads as 0); latch of a slider latch code.
+    static constexpr int channel(std::uint32_t code) { return static_cast<int>((code >> 20) & 0xFu); }
+    static constexpr int noteOffNote(std::uint32_t code) { return static_cast<int>(code & 0x7Fu); }
+    static constexpr int noteOnNote(std::uint32_t code) { return static_cast<int>((code >> 7) & 0x7Fu); }
+    static constexpr int noteOnVelocity(std::uint32_t code) { return static_cast<int>(code & 0x7Fu); }
+    static constexpr int controllerNumber(std::uint32_t code) { return static_cast<int>((code >> 7) & 0x7Fu); }
+    static constexpr int controllerValue(std::uint32_t code) { return static_cast<int>(code & 0x7Fu); }
+    static constexpr int pitchBendValue(std::uint32_t code) { return static_cast<int>(code & 0x3FFFu); }
+    static constexpr int parameterId(std::uint32_t code) { return static_cast<int>((code >> 8) & 0x7FFu); }
+    // The value's low eight bits (-1 reads as 255).
+    static constexpr int parameterValue(std::uint32_t code) { return static_cast<int>(code & 0xFFu); }
+    static constexpr int progressBank(std::uint32_t code) { return static_cast<int>((code >> 8) & 0xFFu); }
+    static constexpr int progressProgram(std::uint32_t code) { return static_cast<int>(code & 0xFFu); }
+    static constexpr int sliderLatchIndex(std::uint32_t code) { return channel(code); }
+    static constexpr int keyPlayCommand(std::uint32_t code) { return static_cast<int>(code & 0xFFFFFFu); }
 };

@@ -1,19 +1,12 @@
 #include "mainwindow/MainComp.h"
 
 #include "device/UpdateCode.h"
+#include "params/Numbering.h"
 
 namespace
 {
 constexpr unsigned kFirstSectionCommand = 727;
 constexpr int kSectionOfDigit[] = { 1, 2, 3, 4, 5, 6, 7, 10, 11 };   // commands 727-735
-
-// "U1 P 1" for bank 0, program 0; banks 4-7 are the factory banks F1-F4.
-juce::String programLabel(int bank, int program)
-{
-    const bool user = bank < 4;
-    return juce::String(user ? "U" : "F") + juce::String(user ? bank + 1 : bank - 3) + " P "
-           + juce::String(program + 1);
-}
 } // namespace
 
 void MainComp::handle_Update(MidiCntrState*) { triggerAsyncUpdate(); }
@@ -35,11 +28,11 @@ void MainComp::Update_From_State(unsigned code)
     switch (UpdateCode::kind(code))
     {
         case UpdateCode::Controller:
-            if (((code >> 7) & 0x7Fu) == 1)
-                m_ModWheel = static_cast<int>(code & 0x7Fu);
+            if (UpdateCode::controllerNumber(code) == 1)
+                m_ModWheel = UpdateCode::controllerValue(code);
             break;
         case UpdateCode::PitchBend:
-            m_PitchWheel = static_cast<int>((code >> 7) & 0x7Fu);
+            m_PitchWheel = UpdateCode::pitchBendValue(code) >> 7;
             break;
         case UpdateCode::GlobalsReceived:
             m_StatusText = "DSI:  PROPHET 12 MDL ON-LINE";
@@ -55,9 +48,9 @@ void MainComp::Update_From_State(unsigned code)
         case UpdateCode::BankReceiveProgress:
             if (m_TransferShown)
             {
-                const int program = static_cast<int>(code & 0xFFu);
+                const int program = UpdateCode::progressProgram(code);
                 m_TransferValue = juce::jlimit(0, 127, program);
-                m_TransferText = programLabel(static_cast<int>((code >> 8) & 0xFFu), program);
+                m_TransferText = Numbering::programLabel(UpdateCode::progressBank(code), program);
             }
             break;
         case UpdateCode::SlidersSent:
@@ -80,7 +73,7 @@ void MainComp::SelectSection(unsigned code)
 {
     if (UpdateCode::kind(code) != UpdateCode::KeyPlay)
         return;
-    const unsigned command = code & 0xFFFFFFu;
+    const auto command = static_cast<unsigned>(UpdateCode::keyPlayCommand(code));
     if (command >= kFirstSectionCommand && command < kFirstSectionCommand + std::size(kSectionOfDigit))
         m_EditorSection = kSectionOfDigit[command - kFirstSectionCommand];
 }

@@ -3,6 +3,8 @@
 // The descriptor rows of every layer-A parameter id (0..511) and of the extra ids 1024..1029.
 // Plain data without JUCE so that build-time tools can link it on its own.
 
+#include "params/Numbering.h"
+
 struct ParamRow
 {
     const char* name; // empty for unnamed ids
@@ -16,7 +18,7 @@ struct ParamRow
 
 namespace ParamList
 {
-constexpr int kLayerRows = 512;
-constexpr int kExtraRows = 6;
+constexpr int kLayerRows = Numbering::kLayerSize;
+constexpr int kExtraRows = Numbering::kIds - Numbering::kProgramNumberId;
 extern const ParamRow rows[kLayerRows + kExtraRows]; // rows[512 + k] is id 1024 + k
 } // namespace ParamList

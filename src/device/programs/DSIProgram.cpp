@@ -66,12 +66,12 @@ juce::Array<juce::uint8> DSI_Program::Pack_Data(juce::Array<juce::uint8>& record
     juce::Array<juce::uint8> dump;
     dump.resize(PF::kEditDumpSize);
     juce::uint8* out = dump.getRawDataPointer();
-    out[0] = 0xF0;
-    out[1] = 0x01;
-    out[2] = 0x2B;
-    out[3] = 0x03;
+    out[0] = Numbering::kSysexStart;
+    out[1] = Numbering::kDsiId;
+    out[2] = Numbering::kModuleId;
+    out[3] = Numbering::kEditBufferDump;
     PF::pack(record.getRawDataPointer(), juce::jmin(record.size(), PF::kRecordSize), out + PF::kEditDumpHeader);
-    out[PF::kEditDumpSize - 1] = 0xF7;
+    out[PF::kEditDumpSize - 1] = Numbering::kSysexEnd;
     return dump;
 }
 

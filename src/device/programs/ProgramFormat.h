@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include "params/Numbering.h"
+
 // Byte layouts of program records, packed programs, dumps and bank blocks. Plain C++ so that the
 // build-time data generator uses the very same packing as the plug-in.
 namespace ProgramFormat
 {
-constexpr int kRecordSize = 1024;     // one program record, layer A then layer B
-constexpr int kLayerSize = 512;
+constexpr int kRecordSize = Numbering::kProgramBytes;   // one program record, layer A then layer B
+constexpr int kLayerSize = Numbering::kLayerSize;
 constexpr int kPackedSize = 1171;     // 146 packets of 8 bytes and one of 3
 
 constexpr int kProgramDumpSize = 1178;    // F0 01 dev 02 bank program, packed, F7
@@ -25,16 +27,16 @@ constexpr int kLayerMode = 425;
 constexpr int kCategory = 426;
 
 // Banks and the blocks that carry them.
-constexpr int kSlots = 99;
+constexpr int kSlots = Numbering::kSlots;
 constexpr int kBankSize = kSlots * kRecordSize;   // 101,376
 constexpr int kMarkerSize = 13;
 inline constexpr char kDataBegin[] = "Roruz12 Data>";
 inline constexpr char kDataEnd[] = "<Roruz12 Data";
 inline constexpr char kListBegin[] = "Roruz12pList>";
 inline constexpr char kListEnd[] = "<Roruz12pList";
-constexpr int kDeviceBanks = 8;
+constexpr int kDeviceBanks = Numbering::kBanks;
 constexpr int kAllBanksSize = 2 * kMarkerSize + kDeviceBanks * kBankSize;              // 811,034
-constexpr int kFactoryBanks = 4;
+constexpr int kFactoryBanks = Numbering::kFactoryBanks;
 constexpr int kListBodySize = 320;
 constexpr int kFactoryDataSize = 4 * kMarkerSize + kFactoryBanks * kBankSize + kListBodySize; // 405,876
 

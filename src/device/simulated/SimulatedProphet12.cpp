@@ -2,6 +2,7 @@
 
 #include "device/programs/DSIProgBank.h"
 #include "device/programs/ProgramFormat.h"
+#include "params/Numbering.h"
 #include "params/ParamList.h"
 
 #include <vector>
@@ -22,7 +23,7 @@ namespace
 {
 constexpr int kRecordSize = ProgramFormat::kRecordSize;
 constexpr int kLayerSize = ProgramFormat::kLayerSize;
-constexpr int kGlobalNrpn = 1024;
+using namespace Numbering;
 
 // The instrument's own parameter addressing: which record byte an NRPN number edits (-1: none).
 // Layer A from the parameter list's NRPN column (a number shared by two ids edits the later one),
@@ -65,10 +66,6 @@ void appendPacked(juce::Array<juce::uint8>& frame, const juce::Array<juce::uint8
     ProgramFormat::pack(record.getRawDataPointer(), record.size(), frame.getRawDataPointer() + start);
 }
 
-bool isInstrumentId(juce::uint8 id)
-{
-    return (id & 0xFE) == 0x2A;
-}
 } // namespace
 
 SimulatedProphet12::SimulatedProphet12(VirtualMidiDevice::Ptr device)
@@ -200,10 +197,10 @@ void SimulatedProphet12::sendNrpn(int channel, int number, int value)
 {
     const int status = 0xB0 + channelIndex(channel);
     const juce::uint8 bytes[] = {
-        (juce::uint8) status, 99, (juce::uint8) ((number >> 7) & 0x7F),
-        (juce::uint8) status, 98, (juce::uint8) (number & 0x7F),
-        (juce::uint8) status, 6, (juce::uint8) ((value >> 7) & 0x7F),
-        (juce::uint8) status, 38, (juce::uint8) (value & 0x7F),
+        (juce::uint8) status, kCcNrpnMsb, (juce::uint8) ((number >> 7) & 0x7F),
+        (juce::uint8) status, kCcNrpnLsb, (juce::uint8) (number & 0x7F),
+        (juce::uint8) status, kCcDataMsb, (juce::uint8) ((value >> 7) & 0x7F),
+        (juce::uint8) status, kCcDataLsb, (juce::uint8) (value & 0x7F),
     };
     {
         const juce::ScopedLock sl(m_Lock);
@@ -216,7 +213,7 @@ void SimulatedProphet12::sendProgramChange(int channel, int bank, int program)
 {
     const int ch = channelIndex(channel);
     const juce::uint8 bytes[] = {
-        (juce::uint8) (0xB0 + ch), 32, (juce::uint8) (bank & 0x7F),
+        (juce::uint8) (0xB0 + ch), kCcBankSelect, (juce::uint8) (bank & 0x7F),
         (juce::uint8) (0xC0 + ch), (juce::uint8) (program & 0x7F),
     };
     {
@@ -319,33 +316,33 @@ bool SimulatedProphet12::loadSlot(int bank, int program)
 
 void SimulatedProphet12::handleSysex(const juce::uint8* frame, int size)
 {
-    if (size < 5 || frame[1] != 0x01 || ! isInstrumentId(frame[2]))
+    if (size < 5 || frame[1] != kDsiId || ! isProphet12Id(frame[2]))
         return;
 
     const juce::ScopedLock sl(m_Lock);
     switch (frame[3])
     {
-        case 0x05: // program dump request
+        case kProgramRequest:
             if (size >= 7 && slot(frame[4], frame[5]) != nullptr)
                 answer(makeProgramDump(m_Options.deviceId, frame[4], frame[5], getProgram(frame[4], frame[5])), true);
             break;
-        case 0x06: // edit buffer dump request
+        case kEditBufferRequest:
             answer(makeEditBufferDump(m_Options.deviceId, m_EditBuffer), false);
             break;
-        case 0x0E: // global dump request
+        case kGlobalRequest:
         {
-            auto dump = frameOf({ 0xF0, 0x01, m_Options.deviceId, 0x0F });
+            auto dump = frameOf({ kSysexStart, kDsiId, m_Options.deviceId, kGlobalDump });
             dump.addArray(m_Globals);
-            dump.add(0xF7);
+            dump.add(kSysexEnd);
             answer(dump, false);
             break;
         }
-        case 0x02: // program dump: stored in its slot
+        case kProgramDump: // stored in its slot
             if (size >= ProgramFormat::kProgramDumpSize)
                 if (auto* bytes = slot(frame[4], frame[5]))
                     ProgramFormat::unpack(frame + ProgramFormat::kProgramDumpHeader, ProgramFormat::kPackedSize, bytes);
             break;
-        case 0x03: // edit buffer dump
+        case kEditBufferDump:
             if (size >= ProgramFormat::kEditDumpSize)
                 ProgramFormat::unpack(frame + ProgramFormat::kEditDumpHeader, ProgramFormat::kPackedSize,
                                       m_EditBuffer.getRawDataPointer());
@@ -388,16 +385,16 @@ void SimulatedProphet12::answer(juce::Array<juce::uint8> frame, bool isProgramDu
 juce::Array<juce::uint8> SimulatedProphet12::makeProgramDump(juce::uint8 deviceId, int bank, int program,
                                                              const juce::Array<juce::uint8>& record)
 {
-    auto frame = frameOf({ 0xF0, 0x01, deviceId, 0x02, bank & 0x7F, program & 0x7F });
+    auto frame = frameOf({ kSysexStart, kDsiId, deviceId, kProgramDump, bank & 0x7F, program & 0x7F });
     appendPacked(frame, record);
-    frame.add(0xF7);
+    frame.add(kSysexEnd);
     return frame;
 }
 
 juce::Array<juce::uint8> SimulatedProphet12::makeEditBufferDump(juce::uint8 deviceId, const juce::Array<juce::uint8>& record)
 {
-    auto frame = frameOf({ 0xF0, 0x01, deviceId, 0x03 });
+    auto frame = frameOf({ kSysexStart, kDsiId, deviceId, kEditBufferDump });
     appendPacked(frame, record);
-    frame.add(0xF7);
+    frame.add(kSysexEnd);
     return frame;
 }

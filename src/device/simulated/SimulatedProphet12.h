@@ -2,6 +2,7 @@
 
 #include "device/simulated/MidiStreamAssembler.h"
 #include "device/simulated/VirtualMidiDevice.h"
+#include "params/Numbering.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -20,9 +21,9 @@ class SimulatedProphet12 : private juce::MidiInputCallback
 public:
     static constexpr const char* kPortName = "Simulated Prophet 12 Module";
     static constexpr double kDinBytesPerSecond = 3125.0; // 31,250 baud, ten bits a byte
-    static constexpr int kBanks = 8;
-    static constexpr int kPrograms = 99;
-    static constexpr juce::uint8 kModuleId = 0x2B;
+    static constexpr int kBanks = Numbering::kBanks;
+    static constexpr int kPrograms = Numbering::kSlots;
+    static constexpr juce::uint8 kModuleId = Numbering::kModuleId;
 
     // How the instrument behaves; tests change it to meet the plug-in with slow, late, wrong or
     // broken answers.

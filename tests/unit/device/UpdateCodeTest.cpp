@@ -179,3 +179,30 @@ TEST_F(UpdateCodes, ListenersAreCalledLastRegisteredFirstAndEnteredOnce)
     state.removeCableListener(&cable);
     EXPECT_TRUE(state.m_CableListeners.isEmpty());
 }
+
+TEST(UpdateCode, ReadersGiveBackWhatTheBuildersWrote)
+{
+    struct Case
+    {
+        const char* name;
+        int got, expected;
+    };
+    const Case cases[] = {
+        { "note off channel", UpdateCode::channel(UpdateCode::noteOff(2, 60)), 2 },
+        { "note off note", UpdateCode::noteOffNote(UpdateCode::noteOff(2, 60)), 60 },
+        { "note on note", UpdateCode::noteOnNote(UpdateCode::noteOn(1, 60, 100)), 60 },
+        { "note on velocity", UpdateCode::noteOnVelocity(UpdateCode::noteOn(1, 60, 100)), 100 },
+        { "channel 16 reads as 0", UpdateCode::channel(UpdateCode::controller(16, 7, 127)), 0 },
+        { "controller number", UpdateCode::controllerNumber(UpdateCode::controller(1, 7, 127)), 7 },
+        { "controller value", UpdateCode::controllerValue(UpdateCode::controller(1, 7, 127)), 127 },
+        { "pitch bend", UpdateCode::pitchBendValue(UpdateCode::pitchBend(3, 16383)), 16383 },
+        { "parameter id", UpdateCode::parameterId(UpdateCode::parameter(1029, 1)), 1029 },
+        { "parameter -1", UpdateCode::parameterValue(UpdateCode::parameter(306, -1)), 255 },
+        { "progress bank", UpdateCode::progressBank(UpdateCode::bankProgress(5, 98)), 5 },
+        { "progress program", UpdateCode::progressProgram(UpdateCode::bankProgress(5, 98)), 98 },
+        { "latch", UpdateCode::sliderLatchIndex(UpdateCode::sliderLatch(1)), 1 },
+        { "key play", UpdateCode::keyPlayCommand(UpdateCode::keyPlay(735)), 735 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.expected) << c.name;
+}
