@@ -1,9 +1,17 @@
-# JUCE's modules compiled once into a static library. Everything else links it and sees the
+# JUCE's modules compiled into static libraries. Everything else links one of them and sees the
 # module headers and the configuration through it, never the module sources.
+#
+# Only juce_audio_processors compiles differently with JUCE's VST3 host switch, so the other
+# modules are compiled once (tervix_juce_modules) and shared by the plug-in's JUCE and the hosting
+# tests' JUCE; each of those adds its own juce_audio_processors.
 
 set(TERVIX_JUCE_MODULES
     juce_audio_basics juce_audio_devices juce_audio_processors juce_core
     juce_data_structures juce_events juce_graphics juce_gui_basics)
+# What juce_audio_processors needs besides them.
+set(TERVIX_JUCE_SHARED_MODULES
+    juce_audio_basics juce_audio_devices juce_core juce_data_structures juce_events juce_graphics
+    juce_gui_basics juce_gui_extra)
 
 set(TERVIX_JUCE_DEFINITIONS
     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
@@ -16,29 +24,45 @@ set(TERVIX_JUCE_DEFINITIONS
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>)
 
-# name: the library target; ARGN: extra definitions that change what the modules compile.
-function(tervix_add_juce_library name)
-    add_library(${name}_api INTERFACE)
+# The module headers and the configuration: name_api, an interface library; ARGN: extra
+# definitions.
+function(tervix_add_juce_api name)
+    add_library(${name} INTERFACE)
     foreach(module IN LISTS TERVIX_JUCE_MODULES)
         get_target_property(module_path juce::${module} INTERFACE_JUCE_MODULE_PATH)
         get_target_property(module_includes juce::${module} INTERFACE_INCLUDE_DIRECTORIES)
-        target_include_directories(${name}_api SYSTEM INTERFACE ${module_path} ${module_includes})
-        target_compile_definitions(${name}_api INTERFACE JUCE_MODULE_AVAILABLE_${module}=1)
+        target_include_directories(${name} SYSTEM INTERFACE ${module_path} ${module_includes})
+        target_compile_definitions(${name} INTERFACE JUCE_MODULE_AVAILABLE_${module}=1)
     endforeach()
-    target_compile_definitions(${name}_api INTERFACE ${TERVIX_JUCE_DEFINITIONS} ${ARGN})
+    target_compile_definitions(${name} INTERFACE ${TERVIX_JUCE_DEFINITIONS} ${ARGN})
     get_target_property(processors_path juce::juce_audio_processors INTERFACE_JUCE_MODULE_PATH)
-    target_include_directories(${name}_api SYSTEM INTERFACE
+    target_include_directories(${name} SYSTEM INTERFACE
         ${processors_path}/juce_audio_processors/format_types/VST3_SDK)
-    target_compile_features(${name}_api INTERFACE cxx_std_17)
+    target_compile_features(${name} INTERFACE cxx_std_17)
+endfunction()
 
-    add_library(${name} STATIC)
+tervix_add_juce_api(tervix_juce_modules_api)
+add_library(tervix_juce_modules STATIC)
+target_link_libraries(tervix_juce_modules PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS PRIVATE tervix_juce_modules_api)
+foreach(module IN LISTS TERVIX_JUCE_SHARED_MODULES)
+    target_link_libraries(tervix_juce_modules PRIVATE juce::${module})
+endforeach()
+# JUCE's own sources are not ours to lint.
+target_compile_options(tervix_juce_modules PRIVATE -w)
+
+# name: the library target; ARGN: extra definitions that change what juce_audio_processors
+# compiles.
+function(tervix_add_juce_library name)
+    tervix_add_juce_api(${name}_api ${ARGN})
+    get_target_property(processors_path juce::juce_audio_processors INTERFACE_JUCE_MODULE_PATH)
+    file(GLOB processors_sources ${processors_path}/juce_audio_processors/juce_audio_processors*.cpp)
+    add_library(${name} STATIC ${processors_sources})
     target_link_libraries(${name}
-        PRIVATE ${TERVIX_JUCE_MODULES_NS}
-        PUBLIC ${name}_api juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-    foreach(module IN LISTS TERVIX_JUCE_MODULES)
-        target_link_libraries(${name} PRIVATE juce::${module})
-    endforeach()
-    # JUCE's own sources are not ours to lint.
+        PUBLIC ${name}_api tervix_juce_modules
+        PRIVATE juce::juce_vst3_headers juce::juce_lilv_headers juce::juce_ara_headers
+            juce::pkgconfig_juce_graphics_LINUX_DEPS)
+    # What linking the module itself would give, without compiling its dependencies once more.
+    target_compile_definitions(${name} PRIVATE JUCE_MODULE_AVAILABLE_juce_gui_extra=1 LINUX=1)
     target_compile_options(${name} PRIVATE -w)
 endfunction()
 
