@@ -15,14 +15,6 @@ struct CodeQueueOpener : MidiCntrStateListener
 {
     void handle_Update(MidiCntrState*) override {}
 };
-
-int indexOf(const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& name)
-{
-    for (int i = 0; i < devices.size(); ++i)
-        if (devices.getReference(i).name == name)
-            return i;
-    return -1;
-}
 } // namespace
 
 // One bank received by the device state from the simulated instrument over DIN-speed virtual
@@ -44,9 +36,9 @@ static void DeviceState_BankReceiveOverDinCable(benchmark::State& bench)
         state.addUpdateListener(&opener);
         auto& ports = *state.m_Ports;
         ports.updateDeviceList(false);
-        state.open_Device(false, indexOf(backend.getDevices(false), SimulatedProphet12::kPortName));
+        state.open_Device(false, MidiCntrState::findSavedPort(backend.getDevices(false), SimulatedProphet12::kPortName));
         ports.updateDeviceList(true);
-        state.open_Device(true, indexOf(backend.getDevices(true), SimulatedProphet12::kPortName));
+        state.open_Device(true, MidiCntrState::findSavedPort(backend.getDevices(true), SimulatedProphet12::kPortName));
 
         const double limit = 99 * (7.0 + 1178.0) / SimulatedProphet12::kDinBytesPerSecond;
         double total = 0.0;

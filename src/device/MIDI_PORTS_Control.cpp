@@ -40,6 +40,14 @@ juce::StringArray MIDI_PORTS_Control::namesOf(const juce::Array<juce::MidiDevice
     return names;
 }
 
+int MIDI_PORTS_Control::positionOf(const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& identifier)
+{
+    for (int i = 0; i < devices.size(); ++i)
+        if (devices.getReference(i).identifier == identifier)
+            return i;
+    return -1;
+}
+
 MIDI_PORTS_Control::MIDI_PORTS_Control() : MIDI_PORTS_Control(currentBackend()) {}
 
 MIDI_PORTS_Control::MIDI_PORTS_Control(MidiPortBackend& backend) : m_Backend(backend) {}

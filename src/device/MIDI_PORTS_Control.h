@@ -27,6 +27,8 @@ public:
     // ---- lists and ports: message thread ------------------------------------------------------
     // The names of devices, in their order.
     static juce::StringArray namesOf(const juce::Array<juce::MidiDeviceInfo>& devices);
+    // Position of the device with that identifier among devices; -1 for none.
+    static int positionOf(const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& identifier);
     // The devices of one direction as the system lists them now.
     juce::Array<juce::MidiDeviceInfo> getSystemDevices(bool isInput);
     void updateDeviceList(bool isInput);

@@ -6,14 +6,6 @@
 namespace
 {
 constexpr int kProgramDumpRequest = 5;
-
-int positionOf(const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& identifier)
-{
-    for (int i = 0; i < devices.size(); ++i)
-        if (devices.getReference(i).identifier == identifier)
-            return i;
-    return -1;
-}
 } // namespace
 
 void MidiCntrState::open_Device(bool isInput, int index)
@@ -55,7 +47,7 @@ void MidiCntrState::ChoosePort(bool isInput, const juce::String& identifier)
     if (m_Ports == nullptr)
         return;
     const auto devices = m_Ports->getSystemDevices(isInput);
-    const int position = identifier.isEmpty() ? -1 : positionOf(devices, identifier);
+    const int position = identifier.isEmpty() ? -1 : MIDI_PORTS_Control::positionOf(devices, identifier);
     if (identifier.isNotEmpty() && position < 0)
     {
         DropPort(isInput);
@@ -73,12 +65,10 @@ void MidiCntrState::ChoosePort(bool isInput, const juce::String& identifier)
         return;
     // The list is refreshed before opening, so the device is found where it is listed now.
     m_Ports->updateDeviceList(isInput);
-    const auto& list = isInput ? m_Ports->m_Inputs : m_Ports->m_Outputs;
-    int index = -1;
-    for (int i = 0; i < list.size() && index < 0; ++i)
-        if (list[i]->m_Info.identifier == identifier)
-            index = i;
-    open_Device(isInput, index);
+    juce::Array<juce::MidiDeviceInfo> listed;
+    for (const auto* entry : isInput ? m_Ports->m_Inputs : m_Ports->m_Outputs)
+        listed.add(entry->m_Info);
+    open_Device(isInput, MIDI_PORTS_Control::positionOf(listed, identifier));
 }
 
 void MidiCntrState::DropPort(bool isInput)

@@ -124,11 +124,7 @@ public:
 
     int deviceIndex(const VirtualMidiDevice::Ptr& device)
     {
-        const auto devices = m_Backend.getDevices(false);
-        for (int i = 0; i < devices.size(); ++i)
-            if (devices.getReference(i).identifier == device->getIdentifier())
-                return i;
-        return -1;
+        return MIDI_PORTS_Control::positionOf(m_Backend.getDevices(false), device->getIdentifier());
     }
 
     void openOutput(const VirtualMidiDevice::Ptr& device)
