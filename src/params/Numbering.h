@@ -13,13 +13,16 @@ namespace Numbering
 // performance ids.
 constexpr int kLayerSize = 512;
 constexpr int kProgramBytes = 2 * kLayerSize;
-constexpr int kProgramNumberId = 1024;
-constexpr int kSlider1Id = 1025;
-constexpr int kSlider2Id = 1026;
-constexpr int kSliderPressId = 1027;
-constexpr int kLatch1Id = 1028;
-constexpr int kLatch2Id = 1029;
-constexpr int kLastId = kLatch2Id;
+enum PerformanceId : int
+{
+    kProgramNumberId = kProgramBytes,
+    kSlider1Id,
+    kSlider2Id,
+    kSliderPressId,
+    kLatch1Id,
+    kLatch2Id,
+    kLastId = kLatch2Id
+};
 constexpr int kIds = kLastId + 1;
 
 constexpr bool isProgramByte(int id) { return id >= 0 && id < kProgramBytes; }
@@ -101,10 +104,14 @@ constexpr std::uint8_t kKeyboardId = 0x2A;   // Prophet 12 keyboard: answered al
 // Either Prophet 12: the module or the keyboard.
 constexpr bool isProphet12Id(int id) { return (id & 0xFE) == kKeyboardId; }
 
-constexpr std::uint8_t kProgramDump = 0x02;        // bank, program, packed record
-constexpr std::uint8_t kEditBufferDump = 0x03;     // packed record
-constexpr std::uint8_t kProgramRequest = 0x05;     // bank, program
-constexpr std::uint8_t kEditBufferRequest = 0x06;
-constexpr std::uint8_t kGlobalRequest = 0x0E;
-constexpr std::uint8_t kGlobalDump = 0x0F;
+// Opcodes, the fourth byte of a frame.
+enum SysexOpcode : std::uint8_t
+{
+    kProgramDump = 0x02,        // bank, program, packed record
+    kEditBufferDump = 0x03,     // packed record
+    kProgramRequest = 0x05,     // bank, program
+    kEditBufferRequest = 0x06,
+    kGlobalRequest = 0x0E,
+    kGlobalDump = 0x0F
+};
 } // namespace Numbering
