@@ -30,9 +30,11 @@ void releaseFromLast(juce::ReferenceCountedArray<MidiDeviceListEntry>& entries)
         entries.removeLast();
 }
 
+// The fine counter the device state stamps its NRPN sends with: on the whole millisecond a raw
+// message could be queued before an NRPN message already half sent, and split it.
 double nowMs()
 {
-    return (double) juce::Time::getMillisecondCounter();
+    return juce::Time::getMillisecondCounterHiRes();
 }
 } // namespace
 

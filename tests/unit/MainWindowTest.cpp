@@ -172,9 +172,13 @@ TEST_F(MainWindow, ResizingLaysOutAndRecordsTheGeometry)
     const auto& g = state().m_Geometry;
     EXPECT_EQ(rectOf(g.mainBounds), juce::Rectangle<int>(0, 0, 900, 500));
     EXPECT_EQ(rectOf(g.editorBounds), juce::Rectangle<int>(0, 0, 900, 710));
-    // A layout puts the keyboard back at full scale.
-    EXPECT_EQ(rectOf(g.keyboardBounds), juce::Rectangle<int>(0, 710, 900, 172));
-    EXPECT_FLOAT_EQ(g.keyboardScale, 1.0f);
+    // A layout keeps the keyboard's saved scale, corner drag after corner drag.
+    EXPECT_EQ(rectOf(g.keyboardBounds), juce::Rectangle<int>(0, 710, 720, 137));
+    EXPECT_FLOAT_EQ(g.keyboardScale, 0.8f);
+    window->setBounds(0, 0, 1000, 520);
+    EXPECT_EQ(rectOf(g.keyboardBounds), juce::Rectangle<int>(0, 710, 800, 137));
+    EXPECT_FLOAT_EQ(g.keyboardScale, 0.8f);
+    EXPECT_FLOAT_EQ(state().m_KeyboardScale, 0.8f);
 }
 
 TEST_F(MainWindow, ClosingLeavesBothListsAndWritesTheGeometryFile)
