@@ -2,13 +2,19 @@
 
 HostViewSync::HostViewSync(std::function<void()> tick) : m_Tick(std::move(tick)) {}
 
-HostViewSync::~HostViewSync() { stopTimer(); }
+HostViewSync::~HostViewSync() { Stop(); }
 
 void HostViewSync::Start(int periodMs) { startTimer(periodMs); }
 
-void HostViewSync::Stop() { stopTimer(); }
+void HostViewSync::Stop()
+{
+    stopTimer();
+    cancelPendingUpdate();
+}
 
-void HostViewSync::timerCallback()
+void HostViewSync::hiResTimerCallback() { triggerAsyncUpdate(); }
+
+void HostViewSync::handleAsyncUpdate()
 {
     if (m_Tick)
         m_Tick();

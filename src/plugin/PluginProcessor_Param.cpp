@@ -197,9 +197,13 @@ void TervixAudioProcessor::SyncHostView()
         // A host change that lands meanwhile wins: its value is what the host holds.
         if (now == last || ! told.compare_exchange_strong(last, now))
             continue;
+        // Bytes above the maximum all read 1: a change between them is none for the host.
         const float maximum = MaxOf(id);
+        const auto normalised = [maximum](int v) { return maximum > 0.0f ? Clamped01(static_cast<float>(v) / maximum) : 0.0f; };
+        if (normalised(now) == normalised(last))
+            continue;
         // Not through setParameterNotifyingHost: nothing changes here, only the host learns.
-        sendParamChangeMessageToListeners(index, maximum > 0.0f ? Clamped01(static_cast<float>(now) / maximum) : 0.0f);
+        sendParamChangeMessageToListeners(index, normalised(now));
     }
 }
 
