@@ -7,6 +7,7 @@
 #include "mainwindow/MIDI_Sync.h"
 #include "mainwindow/MainComp.h"
 #include "plugin/PluginProcessor.h"
+#include "resources/ImageSet.h"
 #include "support/TestEdition.h"
 
 #include <thread>
@@ -580,4 +581,35 @@ TEST_F(MainWindow, ScanFlagFollowsTheScanWindow)
     EXPECT_TRUE(state().m_ScanShown.load());
     window->show_Scan(false);
     EXPECT_FALSE(state().m_ScanShown.load());
+}
+
+// The shared images are the image set's, taken once with the processor: editors opened later,
+// one after the other, draw from the very same images (the same pixel data, or none while the
+// image set has no such name).
+TEST_F(MainWindow, SharedImagesAreLoadedOncePerProcessor)
+{
+    auto& resor = state().m_Resor;
+    const std::pair<const char*, juce::Image*> images[] = {
+        { "knobDialX", &resor.m_KnobImages[0] },
+        { "knob_indicators_blank", &resor.m_KnobImages[1] },
+        { "knob_indicators_minus_zero_plus", &resor.m_KnobImages[2] },
+        { "knob_indicators_shapes", &resor.m_KnobImages[3] },
+        { "keyWhiteUp", &resor.m_KeyImages[0] },
+        { "keyWhiteDn", &resor.m_KeyImages[1] },
+        { "keyBlackUp", &resor.m_KeyImages[2] },
+        { "keyBlackDn", &resor.m_KeyImages[3] },
+    };
+    std::vector<juce::ImagePixelData*> loaded;
+    for (const auto& [name, image] : images)
+    {
+        EXPECT_TRUE(*image == ImageSet::get(name)) << name;
+        loaded.push_back(image->getPixelData());
+    }
+    for (int k = 0; k < 2; ++k)
+    {
+        auto window = openWindow();
+        window.reset();
+        for (size_t i = 0; i < std::size(images); ++i)
+            EXPECT_EQ(images[i].second->getPixelData(), loaded[i]) << images[i].first << " reloaded";
+    }
 }
