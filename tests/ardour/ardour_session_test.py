@@ -233,6 +233,12 @@ def main():
         name = SIMULATED_PORT.encode("ascii")
         f.write(name + b"\x0f" + name + b"\x10NONE\x110\x12")
 
+    # A default program, so that a plug-in just added holds a sound its host must show.
+    library = os.path.join(home, "Library", "Prophet 12")
+    os.makedirs(library)
+    with open(os.path.join(library, "preset.prop12patch"), "wb") as f:
+        f.write(b"Divovor12TervixSettingsVersion100" + bytes((i * 13 + 5) % 100 for i in range(PROGRAM_SIZE)))
+
     env = dict(os.environ, HOME=home, TERVIX_ARDOUR_SESSION=session, TERVIX_SIMULATED_INSTRUMENT="1",
                TERVIX_ARDOUR_COMMON=os.path.join(here, "session_common.lua"))
     scan_env = dict(env, LD_LIBRARY_PATH=ARDOUR_LIB + os.pathsep + env.get("LD_LIBRARY_PATH", ""))
