@@ -28,8 +28,9 @@ struct GoldenRow
 // Reference table kept apart from the code's own table, one line per id 0..1029.
 std::vector<GoldenRow> loadGolden()
 {
-    const std::string dir = std::string(__FILE__).substr(0, std::string(__FILE__).find_last_of("/\\"));
-    std::ifstream in(dir + "/data/param_golden.tsv");
+    // By the path the build gives: __FILE__ may be relative to the build folder (ccache's
+    // base_dir), which is not where the tests run.
+    std::ifstream in(TERVIX_PARAM_GOLDEN);
     std::vector<GoldenRow> rows;
     std::string line;
     while (std::getline(in, line))
