@@ -173,6 +173,37 @@ static void Processor_SetStateInformation(benchmark::State& state)
 }
 BENCHMARK(Processor_SetStateInformation)->Unit(benchmark::kMicrosecond);
 
+// One pass of the host view over parameters 0-623: nothing changed (every beat but a few), and a
+// new program in the edit buffer each time, told to a listener standing in for the host.
+static void Processor_SyncHostView(benchmark::State& state)
+{
+    struct Host : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int, float v) override { sum += v; }
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+        float sum = 0.0f;
+    } host;
+    ScopedEdition edition(false);
+    TervixAudioProcessor processor;
+    processor.addListener(&host);
+    processor.SyncHostView();
+    const bool programChanges = state.range(0) != 0;
+    int k = 0;
+    for (auto _ : state)
+    {
+        if (programChanges)
+        {
+            state.PauseTiming();
+            processor.setCurrentProgram(k++ % 2);
+            state.ResumeTiming();
+        }
+        processor.SyncHostView();
+    }
+    benchmark::DoNotOptimize(host.sum);
+    processor.removeListener(&host);
+}
+BENCHMARK(Processor_SyncHostView)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // A new instance when the settings, data and port files already exist (every start but the first).
 static void Processor_ConstructWithFilesPresent(benchmark::State& state)
 {

@@ -26,9 +26,11 @@ MidiPortBackend& currentBackend()
     return *SystemMidiBackend::getInstance();
 }
 
+// The fine counter the device state stamps its NRPN sends with: on the whole millisecond a raw
+// message could be queued before an NRPN message already half sent, and split it.
 double nowMs()
 {
-    return (double) juce::Time::getMillisecondCounter();
+    return juce::Time::getMillisecondCounterHiRes();
 }
 } // namespace
 

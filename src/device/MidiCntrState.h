@@ -90,8 +90,16 @@ public:
     void removeStateListener(stateListener* listener);
     void addUpdateListener(MidiCntrStateListener* listener);
     void removeUpdateListener(MidiCntrStateListener* listener);
-    // The queued codes, oldest first; the queue is left empty.
+    // The queued codes, oldest first (the audio thread's codes included); the queue is left
+    // empty. Message thread.
     juce::Array<juce::uint32> TakeUpdateCodes();
+    // The audio thread posts into a wait-free queue of its own. The host's audio callback names
+    // its thread here on entry; posts from that thread then take no lock and call no listener.
+    void SetAudioThread();
+    // Message thread: moves the audio thread's codes into the update-code queue and tells the
+    // update listeners when there were any.
+    void DrainAudioCodes();
+    static constexpr int kAudioCodeCapacity = 4096;
 
     // ---- port settings file --------------------------------------------------------------------
     // mode 0 reads the port settings strings, 1 writes them; false when a needed write failed.
@@ -286,9 +294,21 @@ public:
     juce::MidiBuffer m_HostMidi;
     juce::Array<MidiCntrStateListener*> m_UpdateListeners;
     std::atomic<int> m_UpdateListenerCount { 0 }; // size of m_UpdateListeners, read without the lock
+    // Update codes posted on the audio thread: one producer (the thread in SetAudioThread), one
+    // consumer (the message thread); storage allocated at construction.
+    juce::AbstractFifo m_AudioCodes { kAudioCodeCapacity };
+    std::array<juce::uint32, kAudioCodeCapacity> m_AudioCodeStore {};
+    std::atomic<juce::Thread::ThreadID> m_AudioThread { nullptr };
+    // Set while a thread writes into m_AudioCodes, so there is never a second producer.
+    std::atomic<bool> m_AudioCodeWriting { false };
 
 private:
+    // False when the calling thread is not the audio thread (the code is then to be posted
+    // the locked way).
+    bool postFromAudioThread(juce::uint32 code);
     void postCode(juce::uint32 code);
+    // Consumer side of m_AudioCodes; m_UpdateCodesLock held, message thread.
+    void moveAudioCodesLocked();
     void notifyUpdateListeners();
     void notifyStateListeners();
     void LoadDefaultProgram();

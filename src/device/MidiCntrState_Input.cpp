@@ -6,6 +6,7 @@
 #include "device/Edition.h"
 
 #include <array>
+#include <cstring>
 
 namespace PF = ProgramFormat;
 
@@ -357,10 +358,16 @@ void MidiCntrState::SEND_PROGRAM(bool toBank, int bank, int slot, juce::Array<ju
         return;
     }
 
-    // One record into one slot: bytes past the record never spill into the next slot.
+    // Every byte given is written from the slot on, so a caller may pass several records, but
+    // never past the bank's last slot.
     if (! isDeviceSlot(bank, slot))
         return;
-    StoreInBank(bank, slot, program.begin(), program.size());
+    auto& data = m_Banks[bank]->m_Data;
+    const int start = slot * PF::kRecordSize;
+    const int end = juce::jmin(data.size(), PF::kSlots * PF::kRecordSize);
+    const int written = juce::jmin(program.size(), end - start);
+    if (written > 0)
+        std::memcpy(data.getRawDataPointer() + start, program.begin(), static_cast<size_t>(written));
     Internal_UpdInt(UpdateCode::plain(UpdateCode::BankChanged));
     Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
 }

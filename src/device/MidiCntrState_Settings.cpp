@@ -81,6 +81,12 @@ bool MidiCntrState::ReadWriteIni(int mode)
 
 void MidiCntrState::SetSyncModes(int mode, juce::Array<int> delays)
 {
+    // A negative delay would time sends before now, a negative mode select no delay at all.
+    mode = juce::jmax(0, mode);
+    delays.resize(static_cast<int>(m_UserDelays.size()));
+    for (auto& delay : delays)
+        delay = juce::jmax(0, delay);
+
     m_DelayMode = mode;
     for (size_t i = 0; i < m_UserDelays.size(); ++i)
         m_UserDelays[i] = delays[static_cast<int>(i)];
@@ -107,10 +113,11 @@ void MidiCntrState::LoadSyncModes(int hostCode)
         writeBigEndian(m_Settings, kSeventhDelayByte, 0);
     }
 
-    m_DelayMode = m_DelaysSaved == 1 ? readBigEndian(m_Settings, kDelayModeByte) : 0;
+    // A damaged block gives no negative delay or mode either.
+    m_DelayMode = m_DelaysSaved == 1 ? juce::jmax(0, readBigEndian(m_Settings, kDelayModeByte)) : 0;
     for (int i = 0; i < 6; ++i)
-        m_UserDelays[static_cast<size_t>(i)] = readBigEndian(m_Settings, kUserDelaysByte + 4 * i);
-    m_UserDelays[6] = readBigEndian(m_Settings, kSeventhDelayByte);
+        m_UserDelays[static_cast<size_t>(i)] = juce::jmax(0, readBigEndian(m_Settings, kUserDelaysByte + 4 * i));
+    m_UserDelays[6] = juce::jmax(0, readBigEndian(m_Settings, kSeventhDelayByte));
 }
 
 juce::MemoryBlock MidiCntrState::OpenFileM(juce::File file)

@@ -36,6 +36,50 @@ void removeAll(const juce::CriticalSection& lock, juce::Array<Listener*>& list, 
 }
 } // namespace
 
+bool MidiCntrState::postFromAudioThread(juce::uint32 code)
+{
+    const auto audio = m_AudioThread.load(std::memory_order_relaxed);
+    if (audio == nullptr || audio != juce::Thread::getCurrentThreadId())
+        return false;
+    // Another thread writing at this moment (a host that moved its audio callback to another
+    // thread) would make two producers: the locked way is taken instead.
+    if (m_AudioCodeWriting.exchange(true, std::memory_order_acquire))
+        return false;
+    // Without an editor nothing is kept; a full queue drops the code rather than wait.
+    if (m_UpdateListenerCount.load() > 0)
+    {
+        const auto scope = m_AudioCodes.write(1);
+        if (scope.blockSize1 > 0)
+            m_AudioCodeStore[static_cast<size_t>(scope.startIndex1)] = code;
+        else if (scope.blockSize2 > 0)
+            m_AudioCodeStore[static_cast<size_t>(scope.startIndex2)] = code;
+    }
+    m_AudioCodeWriting.store(false, std::memory_order_release);
+    return true;
+}
+
+void MidiCntrState::SetAudioThread() { m_AudioThread.store(juce::Thread::getCurrentThreadId(), std::memory_order_relaxed); }
+
+void MidiCntrState::moveAudioCodesLocked()
+{
+    const auto scope = m_AudioCodes.read(m_AudioCodes.getNumReady());
+    for (int i = 0; i < scope.blockSize1; ++i)
+        m_UpdateCodes.add(m_AudioCodeStore[static_cast<size_t>(scope.startIndex1 + i)]);
+    for (int i = 0; i < scope.blockSize2; ++i)
+        m_UpdateCodes.add(m_AudioCodeStore[static_cast<size_t>(scope.startIndex2 + i)]);
+}
+
+void MidiCntrState::DrainAudioCodes()
+{
+    if (m_AudioCodes.getNumReady() == 0)
+        return;
+    {
+        const juce::ScopedLock sl(m_UpdateCodesLock);
+        moveAudioCodesLocked();
+    }
+    notifyUpdateListeners();
+}
+
 void MidiCntrState::postCode(juce::uint32 code)
 {
     // Without an update listener (no editor) nothing is queued, so the queue cannot grow; the
@@ -72,6 +116,8 @@ void MidiCntrState::notifyStateListeners()
 
 void MidiCntrState::Internal_UpdInt(unsigned code)
 {
+    if (postFromAudioThread(code))
+        return;
     postCode(code);
     notifyUpdateListeners();
 }
@@ -130,6 +176,8 @@ void MidiCntrState::removeUpdateListener(MidiCntrStateListener* listener)
 juce::Array<juce::uint32> MidiCntrState::TakeUpdateCodes()
 {
     const juce::ScopedLock sl(m_UpdateCodesLock);
+    // The audio thread's codes first reach the queue here or in DrainAudioCodes.
+    moveAudioCodesLocked();
     juce::Array<juce::uint32> codes(m_UpdateCodes);
     // clearQuick keeps the storage, so the next posts from the audio thread need not allocate.
     m_UpdateCodes.clearQuick();

@@ -132,7 +132,7 @@ void MainComp::ResizePanels()
 {
     const int width = getWidth();
     const int height = getHeight();
-    m_State.m_KeyboardScale = 1.0f;
+    // The keyboard keeps the scale it has (a saved one included); a resize moves it only.
     if (m_MidiShown && m_MidiWindow != nullptr)
         m_MidiWindow->setBounds(m_MidiWindow->getX(), m_MidiWindow->getY(), width, height);
     m_EditorArea.setWidth(width);

@@ -43,6 +43,10 @@ TervixAudioProcessor::TervixAudioProcessor()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       m_State(false),
+      m_HostView([this] {
+          m_State.DrainAudioCodes();
+          SyncHostView();
+      }),
       m_Out(kOutQueueBytes, [this](const juce::MidiBuffer& events, double startMs, double samplesPerSecond)
             {
                 if (m_State.m_Ports != nullptr)
@@ -54,12 +58,16 @@ TervixAudioProcessor::TervixAudioProcessor()
     m_HostValues[kVolumeHostIndex].store(100);
     for (auto& flag : m_GestureOpen)
         flag.store(0);
+    // What a VST3 host holds before it is told anything: every parameter's default, 0.
+    for (auto& told : m_HostTold)
+        told.store(0);
 
     m_State.addCableListener(this);
     m_State.addChangeListener(this);
 
     m_ClockBuffer.ensureSize(kClockBufferBytes);
     m_ThruBuffer.ensureSize(kThruBufferBytes);
+    m_ProgramBuffer.ensureSize(64);
     m_GestureEnds.ensureStorageAllocated(kNumHostParameters);
 
     m_PlayPos.resetToDefault();
@@ -67,6 +75,8 @@ TervixAudioProcessor::TervixAudioProcessor()
 
     // Last: from here on the instrument's messages may reach this object.
     m_State.StartMidiInput();
+    // The first pass tells a freshly added plug-in's host the program it holds.
+    m_HostView.Start(kHostViewPeriodMs);
 }
 
 TervixAudioProcessor::~TervixAudioProcessor()
@@ -74,6 +84,7 @@ TervixAudioProcessor::~TervixAudioProcessor()
     // Nothing may reach this object while its members go: the device state stops calling it, the
     // MIDI input stops (waiting for a message in progress, which may still call this object), its
     // change messages stop, and the timed output stops handing MIDI to the ports.
+    m_HostView.Stop();
     m_State.removeCableListener(this);
     if (auto* ports = m_State.m_Ports.get())
         ports->closeDevice(true, ports->m_InIndex.load());
@@ -115,6 +126,8 @@ void TervixAudioProcessor::releaseResources() { ResetClockAndNotes(); }
 
 void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
+    // Update codes posted from here on, and by host automation on this thread, take no lock.
+    m_State.SetAudioThread();
     const int numSamples = audio.getNumSamples();
     if (tervixIsControlEdition())
     {
@@ -216,7 +229,7 @@ void TervixAudioProcessor::HostEvent(const juce::uint8* data, int size)
             {
                 const int number = m_State.m_Bank.load() * 99 + first;
                 m_State.m_Program = first;
-                m_State.PROGRAM_MESSAGE(number, true, false, false, false);
+                HostProgramSelect(number);
             }
             break;
         case 0xB0:
@@ -228,7 +241,7 @@ void TervixAudioProcessor::HostEvent(const juce::uint8* data, int size)
                 {
                     const int number = second * 99 + m_State.m_Program.load();
                     m_State.m_Bank = second;
-                    m_State.PROGRAM_MESSAGE(number, true, false, false, false);
+                    HostProgramSelect(number);
                 }
             }
             else
@@ -243,6 +256,21 @@ void TervixAudioProcessor::HostEvent(const juce::uint8* data, int size)
         default:
             break;
     }
+}
+
+void TervixAudioProcessor::HostProgramSelect(int programNumber)
+{
+    m_State.PROGRAM_MESSAGE(programNumber, false, false, false, false);
+    const int bank = m_State.m_Bank.load();
+    const int program = m_State.m_Program.load();
+    // Sent only when a program was loaded, as PROGRAM_MESSAGE itself would.
+    if (programNumber < 0 || bank < 0 || bank >= m_State.m_Banks.size() || program < 0 || program >= 99)
+        return;
+    const int channel = juce::jlimit(1, 16, m_State.m_Channel.load());
+    m_ProgramBuffer.clear();
+    m_ProgramBuffer.addEvent(juce::MidiMessage::controllerEvent(channel, 32, bank), 0);
+    m_ProgramBuffer.addEvent(juce::MidiMessage::programChange(channel, program), 0);
+    m_Out.Push(m_ProgramBuffer, juce::Time::getMillisecondCounterHiRes(), 1000.0, m_ProgramNotBefore);
 }
 
 void TervixAudioProcessor::TakeInstrumentNotes(juce::MidiBuffer& midi, int numSamples)

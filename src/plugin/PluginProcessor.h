@@ -10,9 +10,11 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 
 #include "device/CableListener.h"
 #include "device/MidiCntrState.h"
+#include "plugin/HostViewSync.h"
 #include "plugin/QM_MidiClock.h"
 #include "plugin/TimedMidiQueue.h"
 
@@ -75,6 +77,12 @@ public:
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void CHANGE_PARAMETER(int id, int value, bool endGesture, bool sendToDevice, bool notifyUI) override;
 
+    // Message thread: tells the host every value of host parameters 0-623 that differs from
+    // what it was last told (a program loaded, an instrument's dump, the program number, the
+    // sliders), without a gesture. The host's own changes are not told back. Runs every
+    // kHostViewPeriodMs, and the first time right after construction.
+    void SyncHostView();
+
     // Program chunk: Header_Patch + one program (1057 bytes); bank chunk: Header_Bank + 99
     // programs + the stored program + the index byte (102,430 bytes).
     juce::String Header_Patch();
@@ -88,6 +96,8 @@ public:
     // What setStateInformation needs at least: the header and the 99 programs it reads.
     static constexpr int kBankChunkMinimum = 101405;
     static constexpr int kGestureEndMs = 200;
+    static constexpr int kHostViewPeriodMs = 10;
+    static constexpr int kHostViewParameters = 624;
 
     juce::AudioPlayHead::CurrentPositionInfo m_PlayPos;
     MidiCntrState m_State;
@@ -100,6 +110,10 @@ public:
     QM_MidiClock m_Clock;
     juce::MidiBuffer m_ClockBuffer;
     juce::CriticalSection m_ClockLock;
+    // Host parameters 0-623: the value (in the parameter's own units) the host was last told or
+    // set itself; kToldPending while the host's own change is being applied.
+    std::array<std::atomic<int>, kHostViewParameters> m_HostTold;
+    static constexpr int kToldPending = std::numeric_limits<int>::min();
 
 private:
     void timerCallback() override;
@@ -125,12 +139,19 @@ private:
     void HostEvent(const juce::uint8* data, int size);
     void TakeInstrumentNotes(juce::MidiBuffer& midi, int numSamples);
     void CapturePosition();
+    // Host program change: the program is loaded at once, its bank select and program change
+    // leave through the timed output, so the audio thread takes no lock of the ports.
+    void HostProgramSelect(int programNumber);
 
     // Host MIDI forwarded to the instrument in one block; room reserved at construction.
     juce::MidiBuffer m_ThruBuffer;
-    // Due times already given to the output by the clock and by the thru (audio thread only).
+    juce::MidiBuffer m_ProgramBuffer;
+    // Due times already given to the output by the clock, the thru and program selections
+    // (audio thread only).
     double m_ClockNotBefore = 0.0;
     double m_ThruNotBefore = 0.0;
+    double m_ProgramNotBefore = 0.0;
+    HostViewSync m_HostView;
     // Clock and forwarded host MIDI on their way to the output; declared last, so it stops first.
     TimedMidiQueue m_Out;
 

@@ -1,12 +1,15 @@
 #include "plugin/PluginProcessor.h"
 
 #include "device/programs/ProgramFormat.h"
+#include "device/UpdateCode.h"
 
 #include <cstring>
 
 namespace
 {
 constexpr int kRecord = ProgramFormat::kRecordSize;
+constexpr int kFirstHostValueIndex = 624;
+constexpr int kVolumeHostIndex = 631;
 
 // Copies program k of bank into dest (kRecord bytes); bytes past the bank's data are 0.
 void CopyProgram(const Bank_Program& bank, int k, juce::uint8* dest)
@@ -95,30 +98,57 @@ void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     for (int k = 0; k < kNumPrograms; ++k)
         CopyProgram(*bank, k, bytes + k * kRecord);
 
+    // The stored program is the edit buffer: a project reopened keeps the sound it was saved
+    // with, edits since the last store into a host program included.
     auto* stored = bytes + kNumPrograms * kRecord;
     if (m_State.m_HostProgram.load() == -1)
     {
-        // No host program chosen yet: the edit buffer becomes program 0 and is stored.
+        // No host program chosen yet: the edit buffer becomes program 0 as well.
         m_State.m_HostProgram = 0;
-        std::memcpy(stored, bank->PatchGetCollect(0).getData(), kRecord);
+        bank->PatchGetCollect(0);
     }
-    else
+    else if (m_State.m_HostProgram.load() < 0)
     {
-        if (m_State.m_HostProgram.load() < 0)
-            m_State.m_HostProgram = 0;
-        CopyProgram(*bank, m_State.m_HostProgram.load(), stored);
+        m_State.m_HostProgram = 0;
     }
+    const auto& patch = bank->m_Patch;
+    const int count = juce::jlimit(0, kRecord, patch.size());
+    if (count > 0)
+        std::memcpy(stored, patch.begin(), static_cast<size_t>(count));
+    std::memset(stored + count, 0, static_cast<size_t>(kRecord - count));
     stored[kRecord] = static_cast<juce::uint8>(juce::jmax(0, m_State.m_HostProgram.load()) & 0xFF);
 }
 
 void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    // Only the 99 programs are taken; a chunk too short to hold them changes nothing.
+    // A chunk too short to hold the 99 programs changes nothing.
     auto* bank = m_State.m_PresetBank.get();
     if (data == nullptr || sizeInBytes < kBankChunkMinimum || bank == nullptr
         || bank->m_Data.size() < kNumPrograms * kRecord)
         return;
-    const int headerSize = Header_Bank().length();
-    std::memcpy(bank->m_Data.getRawDataPointer(), static_cast<const juce::uint8*>(data) + headerSize,
-                static_cast<size_t>(kNumPrograms) * kRecord);
+    const auto* bytes = static_cast<const juce::uint8*>(data) + Header_Bank().length();
+    std::memcpy(bank->m_Data.getRawDataPointer(), bytes, static_cast<size_t>(kNumPrograms) * kRecord);
+
+    // The stored program becomes the edit buffer and the index byte the host program; a chunk
+    // that ends before them keeps what is there. Nothing goes to the instrument.
+    const auto* stored = bytes + kNumPrograms * kRecord;
+    const int storedBytes = juce::jmin(kRecord, sizeInBytes - kBankChunkMinimum);
+    if (sizeInBytes >= kBankChunkSize && stored[kRecord] < kNumPrograms)
+        m_State.m_HostProgram = stored[kRecord];
+
+    // What the chunk does not hold starts as in a new instance, as when the project is reopened.
+    m_State.m_Bank = 0;
+    m_State.m_Program = 0;
+    m_State.m_Slider1 = 0;
+    m_State.m_Slider2 = 0;
+    m_State.m_SliderPress = 0;
+    m_State.m_Latch1 = 0;
+    m_State.m_Latch2 = 0;
+    for (int index = kFirstHostValueIndex; index < kNumHostParameters; ++index)
+        m_HostValues[static_cast<size_t>(index)].store(index == kVolumeHostIndex ? 100 : 0);
+
+    if (storedBytes == kRecord)
+        m_State.SEND_PROGRAM(false, 0, 0, juce::Array<juce::uint8>(stored, kRecord));
+    else
+        m_State.Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
 }

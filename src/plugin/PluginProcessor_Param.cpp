@@ -97,8 +97,9 @@ const juce::String TervixAudioProcessor::getParameterText(int index)
     if (index >= 0 && index < kFirstControllerIndex)
     {
         const int id = m_State.m_HostToId[index];
+        // A byte of a parameter with a negative minimum reads as signed: 255 is "-1".
         if (id < kProgramNumberId)
-            return ParDes::SndParDes(m_State.m_ParType[id], ValueOf(id));
+            return ParDes::SndParDes(m_State.m_ParType[id], ParDes::ByteValue(ValueOf(id), m_State.m_ParMin[id]));
         if (id == kProgramNumberId)
         {
             const int number = ValueOf(id);
@@ -139,8 +140,17 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
     {
         const int id = m_State.m_HostToId[index];
         const int v = juce::roundToInt(x * MaxOf(id));
+        auto& told = m_HostTold[static_cast<size_t>(index)];
         if (v != ValueOf(id))
+        {
+            // The value the host was last told, coming back after the value behind it changed
+            // (a program loaded meanwhile): the host echoing an old report, not a new value.
+            if (echo.index != index && v == told.load())
+                return;
+            told.store(kToldPending);
             m_State.HOST_PARAMETER_CHANGE(id, v);
+        }
+        told.store(v);
         return;
     }
 
@@ -171,6 +181,29 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
         if (m_State.m_Ports != nullptr)
             m_State.m_Ports->Send_PitchBend(channel, v);
         m_State.Internal_UpdInt(UpdateCode::pitchBend(channel, v));
+    }
+}
+
+void TervixAudioProcessor::SyncHostView()
+{
+    for (int index = 0; index < kHostViewParameters; ++index)
+    {
+        auto& told = m_HostTold[static_cast<size_t>(index)];
+        int last = told.load();
+        if (last == kToldPending)
+            continue;
+        const int id = m_State.m_HostToId[index];
+        const int now = ValueOf(id);
+        // A host change that lands meanwhile wins: its value is what the host holds.
+        if (now == last || ! told.compare_exchange_strong(last, now))
+            continue;
+        // Bytes above the maximum all read 1: a change between them is none for the host.
+        const float maximum = MaxOf(id);
+        const auto normalised = [maximum](int v) { return maximum > 0.0f ? Clamped01(static_cast<float>(v) / maximum) : 0.0f; };
+        if (normalised(now) == normalised(last))
+            continue;
+        // Not through setParameterNotifyingHost: nothing changes here, only the host learns.
+        sendParamChangeMessageToListeners(index, normalised(now));
     }
 }
 

@@ -2,13 +2,17 @@
 """Both plug-in editions in a real host: Debian's Ardour 7, headless through ardour7-lua.
 
 1. Copies the built bundles into a sandbox HOME and runs Ardour's VST3 scanner on them (headless
-   Ardour only reads the scanner's cache).
-2. Creates a session with both editions on MIDI tracks: 882 parameters and 99 programs listed,
-   parameters set, session saved (create_session.lua).
+   Ardour only reads the scanner's cache). The simulated instrument stands on the saved ports.
+2. Creates a session with both editions on MIDI tracks: 882 parameters and 99 programs listed;
+   the host's view of parameters 0-623 checked against the edit buffer in the state chunk of a
+   snapshot saved at the same moment, right after adding, after host programs, after bank select
+   and program change from the track and after the instrument's program dump; parameters set,
+   session saved (create_session.lua).
 3. Marks two host programs inside the saved state chunks, so that a restored state can be told
    from a fresh one.
 4. Reloads the session in a new process (reload_session.lua), which saves it again under another
-   name; the programs in the chunks saved then must be the marked ones.
+   name; the programs in the chunks saved then must be the marked ones, and the parameters set
+   before saving come back with the edit buffer.
 
 Exit status 0 on success, 1 on failure, 77 (skipped) when Ardour is not installed.
 """
@@ -33,6 +37,16 @@ PROGRAMS = 99
 BANK_CHUNK_SIZE = len(HEADER) + PROGRAMS * PROGRAM_SIZE + PROGRAM_SIZE + 1
 # (program, byte, value): a name and a parameter byte in one program, a byte in the last one.
 MARKS = [(7, 402 + i, c) for i, c in enumerate(b"TERVIX RESTORED ")] + [(7, 0, 42), (98, 1, 17)]
+
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "unit", "data", "param_golden.tsv")
+VIEWED = 624
+SIMULATED_PORT = "Simulated Prophet 12 Module"
+# The program number (host parameter 618) each checkpoint leaves; None: not judged. Ardour hands a
+# VST3 plug-in the track's bank select as MIDI but turns its program change into a host program
+# selection (the plug-in's program parameter): after "midi" bank 5 is selected and host program 12
+# loaded.
+PROGRAM_NUMBER = {"added": 0, "program4": 0, "program57": 0, "midi": 5 * 99, "dump": 2 * 99 + 0x21,
+                  "reloaded": None}
 
 failures = []
 
@@ -114,6 +128,72 @@ def programs_of(blob, offset):
     return bytes(blob[start:start + PROGRAMS * PROGRAM_SIZE])
 
 
+def host_table():
+    """host index -> (parameter id, maximum) for host parameters 0-623."""
+    table = {}
+    with open(GOLDEN) as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) == 8 and int(fields[6]) < VIEWED:
+                table[int(fields[6])] = (int(fields[0]), int(fields[3]))
+    return table
+
+
+def views_in(log):
+    """{(plug-in, checkpoint): [624 values]} from the VALUES lines of a step's output."""
+    views = {}
+    with open(log) as f:
+        for line in f:
+            if line.startswith("VALUES "):
+                # Plug-in names hold spaces: "|" ends the name, the checkpoint and values follow.
+                name_rest = line[len("VALUES "):].split("|", 1)
+                name = name_rest[0]
+                checkpoint, *values = name_rest[1].split()
+                views[(name, checkpoint)] = [float(v) for v in values]
+    return views
+
+
+def check_views(log, snapshot_of):
+    """Every host parameter 0-623 reads what the plug-in's edit buffer gives, within 1/1000."""
+    table = host_table()
+    if not check(len(table) == VIEWED, "reference table holds %d host parameters" % VIEWED):
+        return
+    views = views_in(log)
+    check(len(views) > 0, "the host's views were printed")
+    for (name, checkpoint), values in sorted(views.items()):
+        what = "%s, %s" % (name, checkpoint)
+        if not check(len(values) == VIEWED, what + ": %d values" % VIEWED):
+            continue
+        snapshot = snapshot_of(name, checkpoint)
+        if snapshot is None or not os.path.exists(snapshot):
+            check(False, what + ": snapshot saved")
+            continue
+        _, found = chunks_in(snapshot)
+        if not check(name in found, what + ": state chunk in the snapshot"):
+            continue
+        blob, _ = found[name]
+        offset = bank_chunk(name, blob)
+        if offset is None:
+            continue
+        stored = offset + len(HEADER) + PROGRAMS * PROGRAM_SIZE
+        edit = blob[stored:stored + PROGRAM_SIZE]
+        wrong = []
+        for index, (pid, maximum) in table.items():
+            if pid < 1024:
+                want = min(1.0, edit[pid] / float(maximum))
+            elif pid == 1024:
+                if PROGRAM_NUMBER.get(checkpoint) is None:
+                    continue
+                want = PROGRAM_NUMBER[checkpoint] / 791.0
+            else:
+                want = 0.0
+            if abs(values[index] - want) > 0.001:
+                wrong.append("%d: %.4f not %.4f" % (index, values[index], want))
+        check(not wrong, what + ": the host shows the program (%d differ%s)" % (len(wrong), (": " + ", ".join(wrong[:6])) if wrong else ""))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--instrument", required=True)
@@ -145,7 +225,21 @@ def main():
         os.utime(target, (past, past))
         bundles.append(target)
 
-    env = dict(os.environ, HOME=home, TERVIX_ARDOUR_SESSION=session,
+    # The simulated instrument on the saved input and output, so the instrument edition can be
+    # asked for a program dump.
+    settings = os.path.join(home, "TervixSettings")
+    os.makedirs(settings)
+    with open(os.path.join(settings, "zad12plports.dat"), "wb") as f:
+        name = SIMULATED_PORT.encode("ascii")
+        f.write(name + b"\x0f" + name + b"\x10NONE\x110\x12")
+
+    # A default program, so that a plug-in just added holds a sound its host must show.
+    library = os.path.join(home, "Library", "Prophet 12")
+    os.makedirs(library)
+    with open(os.path.join(library, "preset.prop12patch"), "wb") as f:
+        f.write(b"Divovor12TervixSettingsVersion100" + bytes((i * 13 + 5) % 100 for i in range(PROGRAM_SIZE)))
+
+    env = dict(os.environ, HOME=home, TERVIX_ARDOUR_SESSION=session, TERVIX_SIMULATED_INSTRUMENT="1",
                TERVIX_ARDOUR_COMMON=os.path.join(here, "session_common.lua"))
     scan_env = dict(env, LD_LIBRARY_PATH=ARDOUR_LIB + os.pathsep + env.get("LD_LIBRARY_PATH", ""))
     for i, bundle in enumerate(bundles):
@@ -158,6 +252,9 @@ def main():
 
     if not lua_step(os.path.join(here, "create_session.lua"), env, os.path.join(work, "create.log")):
         return 1
+    index_of = {name: i + 1 for i, name in enumerate(PLUGINS)}
+    check_views(os.path.join(work, "create.log"),
+                lambda name, checkpoint: os.path.join(session, "view-%d-%s.ardour" % (index_of[name], checkpoint)))
 
     saved = os.path.join(session, "tervix.ardour")
     text, found = chunks_in(saved)
@@ -181,6 +278,7 @@ def main():
 
     if not lua_step(os.path.join(here, "reload_session.lua"), env, os.path.join(work, "reload.log")):
         return 1
+    check_views(os.path.join(work, "reload.log"), lambda name, checkpoint: os.path.join(session, "reloaded.ardour"))
 
     _, again = chunks_in(os.path.join(session, "reloaded.ardour"))
     for name in PLUGINS:

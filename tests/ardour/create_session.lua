@@ -13,6 +13,7 @@ if Tervix.check(s ~= nil, "session created") then
     if Tervix.check(not proc:isnil(), name .. ": loads") then
       track:front():add_processor_by_index(proc, 0, nil, true)
       local plug = proc:to_insert():plugin(0)
+      Tervix.check_view(i, name, proc)
       Tervix.check_parameters(plug, name)
       Tervix.check_programs(plug, name)
       for _, edit in ipairs(Tervix.edits) do

@@ -1,5 +1,5 @@
 -- Reloads the session in a new process: both plug-ins come back with their state chunks, which
--- hold the 99 host programs (the edit buffer is not part of them).
+-- hold the 99 host programs and the edit buffer.
 dofile(assert(os.getenv("TERVIX_ARDOUR_COMMON")))
 
 ARDOUR.config():set_limit_n_automatables(4096)
@@ -15,6 +15,14 @@ if Tervix.check(s ~= nil, "session loaded") then
       Tervix.check(plug:name() == name, name .. ": is \"" .. plug:name() .. "\"")
       Tervix.check_parameters(plug, name)
       Tervix.check_programs(plug, name)
+      -- The sound comes back with the edit buffer: the program parameters set before saving.
+      for _, edit in ipairs(Tervix.edits) do
+        if edit[1] < Tervix.viewed then
+          local value = Tervix.param(proc, edit[1])
+          Tervix.check(math.abs(value - edit[2]) < 0.001, name .. ": parameter " .. edit[1] .. " back at " .. value)
+        end
+      end
+      Tervix.print_view(proc, name, "reloaded")
     end
   end
   -- Saved again under another name, so the driver can compare the plug-ins' state chunks.

@@ -60,3 +60,64 @@ function Tervix.param(proc, index)
   local value, ok = ARDOUR.LuaAPI.get_processor_param(proc, index, true)
   return value
 end
+
+-- The host's view of parameters 0-623, printed for the driver to compare with the edit buffer in
+-- the state chunk of a snapshot saved at the same moment ("VALUES <plug-in>|<checkpoint> v0 ...").
+Tervix.viewed = 624
+
+function Tervix.print_view(proc, name, checkpoint)
+  local values = {}
+  for index = 0, Tervix.viewed - 1 do
+    values[#values + 1] = string.format("%.6f", Tervix.param(proc, index))
+  end
+  print("VALUES " .. name .. "|" .. checkpoint .. " " .. table.concat(values, " "))
+end
+
+function Tervix.snapshot(i, checkpoint)
+  Session:save_state("view-" .. i .. "-" .. checkpoint, false, false, false, false, false)
+end
+
+-- MIDI bytes straight into the plug-in, as from its track.
+function Tervix.send_midi(proc, bytes)
+  local insert = proc:to_insert()
+  local parser = ARDOUR.RawMidiParser()
+  for _, b in ipairs(bytes) do
+    if parser:process_byte(b) then
+      insert:write_immediate_event(Evoral.EventType.MIDI_EVENT, parser:buffer_size(), parser:midi_buffer())
+    end
+  end
+end
+
+function Tervix.load_program(plug, k)
+  local preset = plug:preset_by_uri(string.format("VST3-P:%s:%04d", plug:unique_id(), k))
+  if Tervix.check(preset ~= nil and preset.valid, "program " .. k .. " listed") then
+    plug:load_preset(preset)
+  end
+end
+
+-- Checkpoints at which the host's view must show the plug-in's program: right after adding, after
+-- host programs, after bank select and program change from the track, after the instrument's
+-- program dump (asked for through the thru). The last two only for the instrument edition.
+function Tervix.check_view(i, name, proc)
+  local plug = proc:to_insert():plugin(0)
+  local instrument = (i == 1)
+  local step = function(checkpoint)
+    Tervix.wait(700)
+    Tervix.print_view(proc, name, checkpoint)
+    Tervix.snapshot(i, checkpoint)
+  end
+  step("added")
+  for _, k in ipairs({ 4, 57 }) do
+    Tervix.load_program(plug, k)
+    step("program" .. k)
+  end
+  if instrument then
+    Tervix.send_midi(proc, { 0xB0, 0x20, 0x05 })
+    Tervix.wait(200)
+    Tervix.send_midi(proc, { 0xC0, 0x0C })
+    step("midi")
+    Tervix.send_midi(proc, { 0xF0, 0x01, 0x2B, 0x05, 0x02, 0x21, 0xF7 })
+    Tervix.wait(800)
+    step("dump")
+  end
+end

@@ -1,5 +1,9 @@
 #include "PluginHost.h"
 
+#include <gtest/gtest.h>
+
+#include <cstring>
+
 juce::File bundleOf(Edition edition)
 {
     // The build passes the folder of the binary: <bundle>/Contents/<architecture>.
@@ -26,4 +30,36 @@ LoadedPlugin loadPlugin(Edition edition, double sampleRate, int blockSize)
     result.description = *found[0];
     result.instance = format.createInstanceFromDescription(result.description, sampleRate, blockSize, result.error);
     return result;
+}
+
+std::map<int, juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginInstance& instance)
+{
+    std::map<int, juce::AudioProcessorParameter*> own;
+    for (auto* p : instance.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(p))
+        {
+            const auto id = hosted->getParameterID();
+            if (id.containsOnly("0123456789") && id.getIntValue() < 882 && id.length() <= 3)
+                own[id.getIntValue()] = p;
+        }
+    return own;
+}
+
+juce::MemoryBlock bankChunkOf(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation(state);
+    auto xml = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+    if (xml == nullptr)
+        return {};
+    auto* component = xml->getChildByName("IComponent");
+    juce::MemoryBlock bytes;
+    if (component == nullptr || ! bytes.fromBase64Encoding(component->getAllSubText()) || bytes.getSize() < (size_t) kBankChunkSize)
+        return {};
+    const juce::String magic("JUCEPrivateData");
+    const auto size = static_cast<size_t>(magic.length());
+    EXPECT_TRUE(bytes.getSize() >= kBankChunkSize + size
+                && std::memcmp(static_cast<const char*>(bytes.getData()) + bytes.getSize() - size, magic.toRawUTF8(), size) == 0)
+        << "the wrapper's trailer";
+    return juce::MemoryBlock(bytes.getData(), (size_t) kBankChunkSize);
 }

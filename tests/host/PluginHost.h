@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <map>
+
 // Loads a built VST3 bundle the way a host does, through JUCE's VST3 hosting.
 struct LoadedPlugin
 {
@@ -15,3 +17,12 @@ enum class Edition { instrument, control };
 juce::File bundleOf(Edition edition);
 juce::String productNameOf(Edition edition);
 LoadedPlugin loadPlugin(Edition edition, double sampleRate = 48000.0, int blockSize = 512);
+
+// The plug-in's own parameters by index, without the MIDI controller, bypass and program
+// parameters that JUCE's wrapper adds.
+std::map<int, juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginInstance& instance);
+
+// The plug-in's bank chunk (kBankChunkSize bytes) out of the host's state, without the wrapper's
+// trailer; empty when the state holds none.
+constexpr int kBankChunkSize = 102430;
+juce::MemoryBlock bankChunkOf(juce::AudioPluginInstance& instance);

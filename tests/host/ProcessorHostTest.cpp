@@ -15,7 +15,7 @@ namespace
 // Before any bundle is loaded in this process: the product then offers the simulated instrument.
 const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
 
-constexpr int kChunkSize = 102430;
+constexpr int kChunkSize = kBankChunkSize;
 constexpr int kPrograms = 99;
 constexpr const char* kSimulatedPort = "Simulated Prophet 12 Module";
 
@@ -24,41 +24,6 @@ juce::File settingsFile(const char* name)
     return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
         .getSiblingFile("TervixSettings")
         .getChildFile(name);
-}
-
-// The plug-in's own parameters by index, without the MIDI controller, bypass and program
-// parameters that JUCE's wrapper adds.
-std::map<int, juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginInstance& instance)
-{
-    std::map<int, juce::AudioProcessorParameter*> own;
-    for (auto* p : instance.getParameters())
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(p))
-        {
-            const auto id = hosted->getParameterID();
-            if (id.containsOnly("0123456789") && id.getIntValue() < 882 && id.length() <= 3)
-                own[id.getIntValue()] = p;
-        }
-    return own;
-}
-
-// The plug-in's bank chunk out of the host's state, without the wrapper's trailer.
-juce::MemoryBlock bankChunkOf(juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock state;
-    instance.getStateInformation(state);
-    auto xml = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
-    if (xml == nullptr)
-        return {};
-    auto* component = xml->getChildByName("IComponent");
-    juce::MemoryBlock bytes;
-    if (component == nullptr || ! bytes.fromBase64Encoding(component->getAllSubText()) || bytes.getSize() < (size_t) kChunkSize)
-        return {};
-    const juce::String magic("JUCEPrivateData");
-    const auto size = static_cast<size_t>(magic.length());
-    EXPECT_TRUE(bytes.getSize() >= kChunkSize + size
-                && std::memcmp(static_cast<const char*>(bytes.getData()) + bytes.getSize() - size, magic.toRawUTF8(), size) == 0)
-        << "the wrapper's trailer";
-    return juce::MemoryBlock(bytes.getData(), (size_t) kChunkSize);
 }
 
 // One block through the hosted plug-in; returns the MIDI it gives back.

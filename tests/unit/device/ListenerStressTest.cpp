@@ -58,6 +58,10 @@ TEST(ListenerStress, ListenersComeAndGoWhileTwoThreadsPost)
     std::unique_ptr<Window> kept = std::make_unique<Window>();
     kept->registered = true;
     state.addUpdateListener(kept.get());
+    // Both posters under way before the windows start: the list lock is not fair, and a busy
+    // machine could otherwise run every round before a poster got in once.
+    while (posts.load() < 2)
+        std::this_thread::yield();
     for (int round = 0; round < 3000; ++round)
     {
         auto window = std::make_unique<Window>();

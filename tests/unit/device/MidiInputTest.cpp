@@ -543,14 +543,27 @@ TEST_F(MidiInput, LocalProgramTransfers)
     EXPECT_TRUE(std::all_of(edit.begin() + 10, edit.end(), [](juce::uint8 b) { return b == 0; }));
     EXPECT_EQ(codes(), Codes { kEditBufferReplaced });
 
-    // Into a bank slot: one record, never spilling into the next slot.
+    // Into a bank slot: every byte given from the slot on (two records fill slots 7 and 8),
+    // slot 9 untouched.
     const auto rec = record(21);
-    const auto next = slot(*state().m_Banks[5], 8);
+    const auto other = record(33);
+    const auto after = slot(*state().m_Banks[5], 9);
     juce::Array<juce::uint8> two(rec.data(), 1024);
-    two.addArray(rec.data(), 1024);
+    two.addArray(other.data(), 1024);
     state().SEND_PROGRAM(true, 5, 7, two);
     EXPECT_EQ(slot(*state().m_Banks[5], 7), rec);
-    EXPECT_EQ(slot(*state().m_Banks[5], 8), next);
+    EXPECT_EQ(slot(*state().m_Banks[5], 8), other);
+    EXPECT_EQ(slot(*state().m_Banks[5], 9), after);
+    EXPECT_EQ(codes(), (Codes { kBankChanged, kEditBufferReplaced }));
+
+    // Never past the bank's 99 slots: into slot 98, the second record goes nowhere.
+    const auto bankBefore = state().m_Banks[5]->m_Data;
+    const auto nextBank = state().m_Banks[6]->m_Data;
+    state().SEND_PROGRAM(true, 5, 98, two);
+    EXPECT_EQ(slot(*state().m_Banks[5], 98), rec);
+    EXPECT_EQ(state().m_Banks[5]->m_Data.size(), bankBefore.size());
+    EXPECT_TRUE(std::equal(bankBefore.begin(), bankBefore.begin() + 98 * 1024, state().m_Banks[5]->m_Data.begin()));
+    EXPECT_EQ(state().m_Banks[6]->m_Data, nextBank);
     EXPECT_EQ(codes(), (Codes { kBankChanged, kEditBufferReplaced }));
 
     state().SEND_PROGRAM(true, 8, 0, two);

@@ -130,12 +130,13 @@ TEST_F(MidiPortsTest, ControllerAndPitchBendBytes)
     for (const auto& c : cases)
     {
         backend.clearRecords();
-        const double before = juce::Time::getMillisecondCounter();
+        // On the fine clock of the NRPN sends, so a raw controller never lands inside one.
+        const double before = juce::Time::getMillisecondCounterHiRes();
         if (c.isBend)
             ports.Send_PitchBend(c.channel, c.value);
         else
             ports.Send_CC(c.channel, c.number, c.value);
-        const double after = juce::Time::getMillisecondCounter();
+        const double after = juce::Time::getMillisecondCounterHiRes();
 
         const auto queued = backend.recordsOf(Call::queue);
         SCOPED_TRACE(testing::Message() << (c.isBend ? "bend" : "cc") << " channel " << c.channel << " value " << c.value);
@@ -188,9 +189,9 @@ TEST_F(MidiPortsTest, BuffersLeaveNowOrAfterTheirDelay)
     }
 
     backend.clearRecords();
-    before = juce::Time::getMillisecondCounter();
+    before = juce::Time::getMillisecondCounterHiRes();
     ports.SEND_MIDI(buffer);
-    after = juce::Time::getMillisecondCounter();
+    after = juce::Time::getMillisecondCounterHiRes();
     queued = backend.recordsOf(Call::queue);
     ASSERT_EQ(queued.size(), 1);
     EXPECT_EQ(queued[0].samplesPerSecond, 1000.0);

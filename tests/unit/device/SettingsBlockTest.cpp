@@ -125,6 +125,34 @@ TEST_F(SettingsBlock, SetSyncModesWritesWholeBigEndianFields)
     EXPECT_EQ(DeviceFiles::read(file), newSettingsBlock());
 }
 
+TEST_F(SettingsBlock, SyncModesNeverGoNegative)
+{
+    // A negative delay would time sends before now; a negative mode is taken as mode 0.
+    state.SetSyncModes(-5, { -66, 20, -1, 0, 0, -1000, -7 });
+    EXPECT_EQ(state.m_DelayMode, 0);
+    const int live[7] = { 0, 20, 0, 0, 0, 0, 0 };
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(state.m_UserDelays[i], live[i]) << "delay " << i;
+    const auto block = bytesOf(state.GetSettings());
+    EXPECT_EQ(slice(block, 172, 4), (Bytes { 0, 0, 0, 0 }));
+    EXPECT_EQ(slice(block, 196, 4), (Bytes { 0, 0, 0, 0 }));
+    EXPECT_EQ(slice(block, 200, 4), (Bytes { 0, 0, 0, 0 }));
+    for (int rate = 0; rate < 6; ++rate)
+    {
+        state.m_RateIndex = rate;
+        EXPECT_GE(state.get_OutputDelay(), 0) << rate;
+    }
+
+    // Nor do they from a damaged block.
+    for (const int offset : { 172, 196, 200 })
+        for (int i = 0; i < 4; ++i)
+            state.SetSettingsByte(offset + i, 0xFF);
+    state.LoadSyncModes(6);
+    EXPECT_EQ(state.m_DelayMode, 0);
+    EXPECT_EQ(state.m_UserDelays[0], 0);
+    EXPECT_EQ(state.m_UserDelays[6], 0);
+}
+
 TEST_F(SettingsBlock, OpenFileMReadsWholeFilesOnly)
 {
     const auto folder = home.folder().getChildFile("files");

@@ -7,6 +7,7 @@
 #include "mainwindow/MIDI_Sync.h"
 #include "mainwindow/MainComp.h"
 #include "plugin/PluginProcessor.h"
+#include "resources/ImageSet.h"
 #include "support/TestEdition.h"
 
 #include <thread>
@@ -172,9 +173,13 @@ TEST_F(MainWindow, ResizingLaysOutAndRecordsTheGeometry)
     const auto& g = state().m_Geometry;
     EXPECT_EQ(rectOf(g.mainBounds), juce::Rectangle<int>(0, 0, 900, 500));
     EXPECT_EQ(rectOf(g.editorBounds), juce::Rectangle<int>(0, 0, 900, 710));
-    // A layout puts the keyboard back at full scale.
-    EXPECT_EQ(rectOf(g.keyboardBounds), juce::Rectangle<int>(0, 710, 900, 172));
-    EXPECT_FLOAT_EQ(g.keyboardScale, 1.0f);
+    // A layout keeps the keyboard's saved scale, corner drag after corner drag.
+    EXPECT_EQ(rectOf(g.keyboardBounds), juce::Rectangle<int>(0, 710, 720, 137));
+    EXPECT_FLOAT_EQ(g.keyboardScale, 0.8f);
+    window->setBounds(0, 0, 1000, 520);
+    EXPECT_EQ(rectOf(g.keyboardBounds), juce::Rectangle<int>(0, 710, 800, 137));
+    EXPECT_FLOAT_EQ(g.keyboardScale, 0.8f);
+    EXPECT_FLOAT_EQ(state().m_KeyboardScale, 0.8f);
 }
 
 TEST_F(MainWindow, ClosingLeavesBothListsAndWritesTheGeometryFile)
@@ -576,4 +581,35 @@ TEST_F(MainWindow, ScanFlagFollowsTheScanWindow)
     EXPECT_TRUE(state().m_ScanShown.load());
     window->show_Scan(false);
     EXPECT_FALSE(state().m_ScanShown.load());
+}
+
+// The shared images are the image set's, taken once with the processor: editors opened later,
+// one after the other, draw from the very same images (the same pixel data, or none while the
+// image set has no such name).
+TEST_F(MainWindow, SharedImagesAreLoadedOncePerProcessor)
+{
+    auto& resor = state().m_Resor;
+    const std::pair<const char*, juce::Image*> images[] = {
+        { "knobDialX", &resor.m_KnobImages[0] },
+        { "knob_indicators_blank", &resor.m_KnobImages[1] },
+        { "knob_indicators_minus_zero_plus", &resor.m_KnobImages[2] },
+        { "knob_indicators_shapes", &resor.m_KnobImages[3] },
+        { "keyWhiteUp", &resor.m_KeyImages[0] },
+        { "keyWhiteDn", &resor.m_KeyImages[1] },
+        { "keyBlackUp", &resor.m_KeyImages[2] },
+        { "keyBlackDn", &resor.m_KeyImages[3] },
+    };
+    std::vector<juce::ImagePixelData*> loaded;
+    for (const auto& [name, image] : images)
+    {
+        EXPECT_TRUE(*image == ImageSet::get(name)) << name;
+        loaded.push_back(image->getPixelData());
+    }
+    for (int k = 0; k < 2; ++k)
+    {
+        auto window = openWindow();
+        window.reset();
+        for (size_t i = 0; i < std::size(images); ++i)
+            EXPECT_EQ(images[i].second->getPixelData(), loaded[i]) << images[i].first << " reloaded";
+    }
 }

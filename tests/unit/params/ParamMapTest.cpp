@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include "device/MidiCntrState.h"
 #include "params/ParDes.h"
 #include "params/ParamList.h"
+#include "plugin/PluginProcessor.h"
 
 #include <fstream>
 #include <memory>
@@ -233,17 +236,36 @@ TEST_F(ParamMap, ReadsOutsideTheTablesGiveZeroOrEmpty)
     EXPECT_EQ(s.m_NrpnToId[1024], 0);
 }
 
-TEST_F(ParamMap, HostTextsOfSpecialIds)
+// Through the host's own interface: the texts a host shows for these ids.
+TEST(ParamMapHost, HostTextsOfSpecialIds)
 {
-    const MidiCntrState& s = *state;
+    TervixAudioProcessor processor;
+    const MidiCntrState& s = processor.m_State;
+    auto& patch = processor.m_State.m_PresetBank->m_Patch;
+    const auto textOf = [&](int id, juce::uint8 byte) {
+        patch.set(id, byte);
+        return processor.getParameterText(s.m_IdToHost[id]);
+    };
     // Unison key assignment shows its assignment, not a note.
-    EXPECT_EQ(ParDes::SndParDes(s.m_ParType[260], 5), "Last Retrig");
-    EXPECT_EQ(ParDes::SndParDes(s.m_ParType[772], 0), "Low Note");
+    EXPECT_EQ(textOf(260, 5), "Last Retrig");
+    EXPECT_EQ(textOf(772, 0), "Low Note");
     // An unset arpeggiator note (byte 255) reads -1; a velocity byte stays unsigned.
-    EXPECT_EQ(ParDes::SndParDes(s.m_ParType[306], ParDes::ByteValue(255, s.m_ParMin[306])), "-1");
-    EXPECT_EQ(ParDes::SndParDes(s.m_ParType[338], ParDes::ByteValue(255, s.m_ParMin[338])), "255");
-    EXPECT_EQ(ParDes::SndParDes(s.m_ParType[424], 60), "C5");
-    EXPECT_EQ(ParDes::SndParDes(s.m_ParType[425], 2), "Split A|B");
+    EXPECT_EQ(textOf(306, 255), "-1");
+    EXPECT_EQ(textOf(338, 255), "255");
+    EXPECT_EQ(textOf(424, 60), "C5");
+    EXPECT_EQ(textOf(425, 2), "Split A|B");
+
+    // Every arpeggiator note of both layers (host indexes 244-275 and 554-585).
+    for (const auto& range : { juce::Range<int>(244, 276), juce::Range<int>(554, 586) })
+        for (int index = range.getStart(); index < range.getEnd(); ++index)
+        {
+            const int id = s.m_HostToId[index];
+            ASSERT_LT(s.m_ParMin[id], 0) << index;
+            patch.set(id, 255);
+            EXPECT_EQ(processor.getParameterText(index), "-1") << index;
+            patch.set(id, 60);
+            EXPECT_EQ(processor.getParameterText(index), "60") << index;
+        }
 }
 
 TEST(ParamMapBuild, RunningTwiceDoesNotDoubleTheTables)

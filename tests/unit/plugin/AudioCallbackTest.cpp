@@ -111,11 +111,14 @@ TEST_F(AudioCallback, ThruFilterAndProgramSelection)
                                   { juce::MidiMessage::noteOff(1, 60), 11 } });
     EXPECT_EQ(returned.getNumEvents(), 0) << "none of the host's events goes back to it";
 
-    // The program selection goes out at once, through the program change path.
-    const auto now = sentBytes();
+    // The program selection goes out first, due at once (without the output delay), handed over
+    // by the timed output so that the audio thread takes no lock of the ports.
+    const double called = juce::Time::getMillisecondCounterHiRes();
+    const auto now = waitForSent(2);
     ASSERT_GE(now.size(), 2u);
-    EXPECT_EQ(now[0], (Bytes { 0xB0, 0x20, 0x01 }));
-    EXPECT_EQ(now[1], (Bytes { 0xC0, 0x05 }));
+    EXPECT_EQ(now[0].bytes, (Bytes { 0xB0, 0x20, 0x01 }));
+    EXPECT_EQ(now[1].bytes, (Bytes { 0xC0, 0x05 }));
+    EXPECT_LE(now[1].dueMs, called);
     EXPECT_EQ(state().m_Bank.load() * 99 + state().m_Program.load(), 104);
 
     const auto all = waitForSent(2 + 6);
@@ -135,6 +138,8 @@ TEST_F(AudioCallback, ThruFilterAndProgramSelection)
     block({ { juce::MidiMessage::controllerEvent(1, 32, 2), 0 }, { juce::MidiMessage::controllerEvent(1, 32, 2), 1 } });
     EXPECT_EQ(state().m_Bank.load(), 2);
     EXPECT_EQ(state().m_Program.load(), 5);
+    waitForSent(2);
+    juce::Thread::sleep(20);
     EXPECT_EQ(sentBytes(), (std::vector<Bytes> { { 0xB0, 0x20, 0x02 }, { 0xC0, 0x05 } }));
 }
 

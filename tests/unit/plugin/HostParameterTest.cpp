@@ -95,6 +95,7 @@ TEST_F(HostParameters, LayerValuesAreBytesOverTheirMaximumClampedForTheHost)
     const int arpNoteHost = state().m_IdToHost[306];
     editByte(306) = 255;
     EXPECT_EQ(p.getParameter(arpNoteHost), 1.0f);
+    EXPECT_EQ(p.getParameterText(arpNoteHost), "-1");
     editByte(1) = 250;
     EXPECT_EQ(p.getParameter(1), 1.0f);
 
@@ -285,6 +286,7 @@ TEST_F(HostParameters, ExplicitGestureEndAndUnexposedIds)
     EXPECT_EQ(editByte(306), 255);
     EXPECT_EQ(m_Host.take(), (std::vector<Event> { { begin, arpNoteHost, 0 }, { value, arpNoteHost, 1.0f }, { end, arpNoteHost, 0 } }));
     EXPECT_EQ(p.getParameter(arpNoteHost), 1.0f);
+    EXPECT_EQ(p.getParameterText(arpNoteHost), "-1");
     EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(codes().empty());
 }

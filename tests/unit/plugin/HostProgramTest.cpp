@@ -114,17 +114,20 @@ TEST_F(HostPrograms, FirstBankChunkStoresTheEditBufferAsProgramZero)
     EXPECT_EQ(state().m_HostProgram.load(), 0);
 }
 
-TEST_F(HostPrograms, StoredProgramIsTheCurrentHostProgramNotTheEditBuffer)
+TEST_F(HostPrograms, StoredProgramIsTheEditBufferWithTheHostProgramIndex)
 {
     auto& p = processor();
     p.setCurrentProgram(5);
     EXPECT_EQ(editBuffer(), presetProgram(5));
+    const auto program5 = presetProgram(5);
     setEditBuffer(program(9));
 
+    // Edits since the last store into a host program are kept with the project.
     const auto chunk = bankChunk();
-    EXPECT_EQ(slice(chunk, 101405, kRecord), presetProgram(5));
+    EXPECT_EQ(slice(chunk, 101405, kRecord), program(9));
     EXPECT_EQ(chunk[102429], 5);
-    EXPECT_NE(presetProgram(5), program(9)) << "the bank chunk stores nothing";
+    EXPECT_EQ(slice(chunk, kBankHeader + 5 * kRecord, kRecord), program5);
+    EXPECT_EQ(presetProgram(5), program5) << "the bank chunk stores nothing into the programs";
 
     const auto patch = programChunk();
     ASSERT_EQ(patch.size(), 1057u);
@@ -145,7 +148,7 @@ TEST_F(HostPrograms, ProgramChunkIsLoadedWhateverItsHeader)
     EXPECT_EQ(codes(), (std::vector<juce::uint32> { kEditBufferReplaced }));
 }
 
-TEST_F(HostPrograms, BankChunkRestoresTheProgramsOnly)
+TEST_F(HostPrograms, BankChunkRestoresProgramsEditBufferAndHostProgram)
 {
     auto& p = processor();
     p.setCurrentProgram(7);
@@ -153,22 +156,81 @@ TEST_F(HostPrograms, BankChunkRestoresTheProgramsOnly)
     setEditBuffer(program(11));
     const auto chunk = bankChunk();
 
-    // Another instance's programs come back; its edit buffer, host program and screen stay.
+    // Another instance, with its own program, edits and performance values, takes the chunk:
+    // the sound it was saved with comes back, and the instrument hears nothing of it.
     destroy();
     build();
+    openOutput();
     auto& fresh = processor();
     fresh.setCurrentProgram(2);
     setEditBuffer(program(20));
+    state().m_Bank = 3;
+    state().m_Program = 40;
+    state().m_Slider1 = 90;
+    state().m_Slider2 = 91;
+    state().m_SliderPress = 92;
+    state().m_Latch1 = 1;
+    state().m_Latch2 = 1;
+    fresh.setParameter(625, 0.5f);
+    fresh.setParameter(631, 0.0f);
+    fresh.setParameter(880, 0.5f);
+    m_Backend.clearRecords();
     codes();
     fresh.setStateInformation(chunk.data(), (int) chunk.size());
     EXPECT_EQ(fresh.getProgramName(3), "Round Trip");
-    EXPECT_EQ(editBuffer(), program(20));
-    EXPECT_EQ(state().m_HostProgram.load(), 2);
-    EXPECT_TRUE(codes().empty());
+    EXPECT_EQ(editBuffer(), program(11));
+    EXPECT_EQ(state().m_HostProgram.load(), 3) << "renamed last, so current";
+    EXPECT_EQ(codes(), (std::vector<juce::uint32> { kEditBufferReplaced }));
+    EXPECT_TRUE(sentBytes().empty());
 
-    // With the host's program selected again, the chunk comes back byte for byte.
-    fresh.setCurrentProgram(chunk[102429]);
+    // What the chunk does not hold reads as in a reopened project.
+    EXPECT_EQ(fresh.getParameter(618), 0.0f);
+    for (int index = 619; index <= 623; ++index)
+        EXPECT_EQ(fresh.getParameter(index), 0.0f) << index;
+    EXPECT_EQ(fresh.getParameter(625), 0.0f);
+    EXPECT_EQ(fresh.getParameter(631), 100.0f / 127.0f);
+    EXPECT_EQ(fresh.getParameter(880), 0.0f);
+
+    // And the chunk comes back byte for byte.
     EXPECT_EQ(bankChunk(), chunk);
+}
+
+TEST_F(HostPrograms, OlderAndUnusualBankChunksStillLoad)
+{
+    auto& p = processor();
+    p.setCurrentProgram(4);
+    auto chunk = bankChunk();
+
+    // (what, stored program, index byte, host program and edit buffer afterwards)
+    struct Case
+    {
+        const char* what;
+        Bytes stored;
+        juce::uint8 index;
+        int hostProgram;
+    };
+    const Case cases[] = {
+        // Made before the edit buffer was stored: the host program's own bytes stand there.
+        { "older chunk", slice(chunk, kBankHeader + 6 * kRecord, kRecord), 6, 6 },
+        { "last program", program(40), 98, 98 },
+        { "index past the programs", program(41), 99, 4 },
+        { "index 255", program(42), 255, 4 },
+    };
+    for (const auto& c : cases)
+    {
+        p.setCurrentProgram(4);
+        std::copy(c.stored.begin(), c.stored.end(), chunk.begin() + 101405);
+        chunk[102429] = c.index;
+        p.setStateInformation(chunk.data(), (int) chunk.size());
+        EXPECT_EQ(editBuffer(), c.stored) << c.what;
+        EXPECT_EQ(state().m_HostProgram.load(), c.hostProgram) << c.what;
+    }
+
+    // A chunk that stops inside the stored program: the programs, nothing else.
+    setEditBuffer(program(50));
+    p.setStateInformation(chunk.data(), 102000);
+    EXPECT_EQ(editBuffer(), program(50));
+    EXPECT_EQ(state().m_HostProgram.load(), 4);
 }
 
 TEST_F(HostPrograms, ChangeProgramNameMakesItCurrent)

@@ -126,29 +126,57 @@ TEST_F(ProcessorStress, SteadyAudioCallbackAllocatesNothing)
     EXPECT_EQ(counted, 0);
 }
 
+// With an editor listening, the host's notes, controllers, bend and program changes all post
+// update codes; another thread holds each lock the posting, the instrument's notes and the
+// instrument's controllers use, as the MIDI input and message threads do. The audio callback
+// must run through every block all the same.
 TEST_F(ProcessorStress, AudioCallbackDoesNotWaitForTheMidiInputThread)
 {
     auto processor = makeProcessor();
     auto& state = processor->m_State;
+    SilentUpdateListener editor;
+    state.addUpdateListener(&editor);
 
-    // The MIDI input thread's side of the instrument's notes, held for as long as the test likes.
-    std::promise<void> held, release;
-    std::thread input([&] {
-        const juce::ScopedLock sl(state.m_ListenerLock);
-        held.set_value();
-        release.get_future().wait();
-    });
-    held.get_future().wait();
+    const std::pair<const char*, juce::CriticalSection*> locks[] = {
+        { "listener lock", &state.m_ListenerLock },
+        { "update-code lock", &state.m_UpdateCodesLock },
+        { "host-parameter lock", &state.m_HostParamLock },
+    };
+    for (const auto& [name, lock] : locks)
+    {
+        std::promise<void> held, release;
+        std::thread other([&, lock = lock] {
+            const juce::ScopedLock sl(*lock);
+            held.set_value();
+            release.get_future().wait();
+        });
+        held.get_future().wait();
 
-    auto done = std::async(std::launch::async, [&] {
-        juce::AudioBuffer<float> buffer(2, kBlock);
-        juce::MidiBuffer midi;
-        for (int k = 0; k < 50; ++k)
-            processor->processBlock(buffer, midi);
-    });
-    const bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    release.set_value();
-    input.join();
-    done.wait();
-    EXPECT_TRUE(finished) << "the audio callback waited for a lock held by another thread";
+        auto done = std::async(std::launch::async, [&] {
+            juce::AudioBuffer<float> buffer(2, kBlock);
+            juce::MidiBuffer midi;
+            for (int k = 0; k < 50; ++k)
+            {
+                fillHostMidi(midi, k);
+                midi.addEvent(juce::MidiMessage::pitchWheel(1, 64 * k), 150);
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, 32, k % 2), 160);
+                midi.addEvent(juce::MidiMessage::programChange(1, k % 99), 170);
+                processor->processBlock(buffer, midi);
+            }
+        });
+        const bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        release.set_value();
+        other.join();
+        done.wait();
+        EXPECT_TRUE(finished) << "the audio callback waited for the " << name;
+    }
+
+    // The codes were kept for the editor, none lost while the locks were held.
+    const auto codes = state.TakeUpdateCodes();
+    int notes = 0;
+    for (const auto code : codes)
+        if ((code >> 24) == 0x09)
+            ++notes;
+    EXPECT_EQ(notes, 3 * 50);
+    state.removeUpdateListener(&editor);
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+// The processor's message-thread heartbeat: takes the update codes the audio thread queued and
+// brings the host's view of the parameters up to date. A thread of its own asks the message
+// thread for each beat, so JUCE's timer thread, which also runs the gesture timer, is not kept
+// busy by it.
+class HostViewSync : private juce::HighResolutionTimer, private juce::AsyncUpdater
+{
+public:
+    explicit HostViewSync(std::function<void()> tick);
+    ~HostViewSync() override;
+
+    void Start(int periodMs);
+    // Message thread: no beat runs afterwards.
+    void Stop();
+
+private:
+    void hiResTimerCallback() override;
+    void handleAsyncUpdate() override;
+
+    std::function<void()> m_Tick;
+
+    JUCE_DECLARE_NON_COPYABLE(HostViewSync)
+};

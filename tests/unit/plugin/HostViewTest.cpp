@@ -1,0 +1,276 @@
+// The host's view of parameters 0-623 follows the program however it changes (construction, a
+// host program, a program change from the host's MIDI, the instrument's dumps and edits, the
+// sliders), told on the message thread without a gesture; the host's own changes and its echoes
+// of older reports are not taken for new values. Update codes from the audio thread reach the
+// main window through their own queue.
+
+#include "support/DeviceFiles.h"
+#include "support/ProcessorFixture.h"
+
+#include "device/FileMan.h"
+#include "device/programs/ProgramFormat.h"
+#include "device/UpdateCode.h"
+
+#include <array>
+#include <map>
+#include <set>
+#include <thread>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
+
+namespace
+{
+namespace PF = ProgramFormat;
+constexpr int kViewed = 624;
+
+Bytes record(int seed)
+{
+    Bytes r(PF::kRecordSize);
+    for (int i = 0; i < PF::kRecordSize; ++i)
+        r[static_cast<size_t>(i)] = static_cast<juce::uint8>((i * 13 + seed * 7) % 100);
+    return r;
+}
+
+Bytes programDump(const Bytes& rec, int bank, int program)
+{
+    Bytes f(PF::kProgramDumpSize);
+    f[0] = 0xF0;
+    f[1] = 0x01;
+    f[2] = 0x2B;
+    f[3] = 0x02;
+    f[4] = static_cast<juce::uint8>(bank);
+    f[5] = static_cast<juce::uint8>(program);
+    PF::pack(rec.data(), PF::kRecordSize, f.data() + PF::kProgramDumpHeader);
+    f.back() = 0xF7;
+    return f;
+}
+
+class HostView : public ProcessorFixture
+{
+public:
+    HostView()
+    {
+        // A default program file, so that a new instance holds a program the host must be told.
+        destroy();
+        Bytes file = DeviceFiles::bytesOf("Divovor12TervixSettingsVersion100");
+        const auto rec = record(1);
+        file.insert(file.end(), rec.begin(), rec.end());
+        DeviceFiles::write(FileMan::DefaultProgramFile(), file);
+        build();
+    }
+
+    // Lets the message loop run, then writes down what the host heard.
+    void hear()
+    {
+        pump(80);
+        for (const auto& e : m_Host.take())
+        {
+            if (e.kind == HostLog::value)
+            {
+                m_Heard[e.index] = e.value;
+                m_Reported.insert(e.index);
+            }
+            else
+            {
+                m_Gestures.insert(e.index);
+            }
+        }
+    }
+
+    // What the host holds: the last value it heard, or the default 0 it starts from.
+    float held(int index) const
+    {
+        const auto found = m_Heard.find(index);
+        return found != m_Heard.end() ? found->second : 0.0f;
+    }
+
+    std::array<float, kViewed> values()
+    {
+        std::array<float, kViewed> v {};
+        for (int index = 0; index < kViewed; ++index)
+            v[static_cast<size_t>(index)] = processor().getParameter(index);
+        return v;
+    }
+
+    // Every host parameter 0-623 reads what getParameter gives, and only changed ones were told.
+    void expectHostFollows(const char* when, const std::array<float, kViewed>& before)
+    {
+        SCOPED_TRACE(when);
+        const auto now = values();
+        int mismatches = 0;
+        for (int index = 0; index < kViewed; ++index)
+        {
+            if (std::abs(held(index) - now[static_cast<size_t>(index)]) > 1.0e-3f)
+                ++mismatches;
+            if (m_Reported.count(index) != 0 && before[static_cast<size_t>(index)] == now[static_cast<size_t>(index)])
+                ADD_FAILURE() << "index " << index << " reported without a change";
+        }
+        EXPECT_EQ(mismatches, 0);
+        m_Reported.clear();
+    }
+
+    void receive(const Bytes& bytes)
+    {
+        state().handleIncomingMidiMessage(nullptr, juce::MidiMessage(bytes.data(), static_cast<int>(bytes.size())));
+    }
+
+    std::map<int, float> m_Heard;
+    std::set<int> m_Reported;
+    std::set<int> m_Gestures;
+};
+
+struct CountingListener : MidiCntrStateListener
+{
+    void handle_Update(MidiCntrState*) override { ++calls; }
+    std::atomic<int> calls { 0 };
+};
+} // namespace
+
+TEST_F(HostView, FollowsTheProgramWithoutGestures)
+{
+    auto& p = processor();
+    std::array<float, kViewed> start {};
+    hear();
+    EXPECT_FALSE(m_Heard.empty()) << "a new instance tells the host its program";
+    expectHostFollows("after construction", start);
+
+    auto before = values();
+    for (const int k : { 3, 50, 98 })
+    {
+        before = values();
+        p.setCurrentProgram(k);
+        hear();
+        expectHostFollows(("host program " + std::to_string(k)).c_str(), before);
+    }
+
+    // Bank select and program change from the host's MIDI, in the audio callback.
+    before = values();
+    juce::AudioBuffer<float> audio(2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 32, 4), 0);
+    midi.addEvent(juce::MidiMessage::programChange(1, 7), 1);
+    p.processBlock(audio, midi);
+    hear();
+    expectHostFollows("host program change", before);
+    EXPECT_NEAR(held(618), (4 * 99 + 7) / 791.0f, 1.0e-6f);
+
+    // A program dump from the instrument.
+    before = values();
+    receive(programDump(record(9), 2, 10));
+    hear();
+    expectHostFollows("instrument dump", before);
+    EXPECT_NEAR(held(618), (2 * 99 + 10) / 791.0f, 1.0e-6f);
+
+    // The sliders as the main window stores them.
+    before = values();
+    state().m_Slider1 = 64;
+    state().m_Latch2 = 1;
+    hear();
+    expectHostFollows("sliders", before);
+    EXPECT_NEAR(held(619), 64 / 127.0f, 1.0e-6f);
+    EXPECT_EQ(held(623), 1.0f);
+
+    EXPECT_TRUE(m_Gestures.empty()) << "a program change is not the user's gesture";
+
+    // An edit made on the instrument keeps its own gesture, on its own index only.
+    before = values();
+    const int host = state().m_IdToHost[1];
+    const int nrpn = state().m_IdToNrpn[1];
+    receive({ 0xB0, 99, (juce::uint8) (nrpn >> 7) });
+    receive({ 0xB0, 98, (juce::uint8) (nrpn & 0x7F) });
+    receive({ 0xB0, 6, 0 });
+    receive({ 0xB0, 38, 100 });
+    pump(300);
+    hear();
+    expectHostFollows("instrument edit", before);
+    EXPECT_NEAR(held(host), 100 / 120.0f, 1.0e-6f);
+    EXPECT_EQ(m_Gestures, std::set<int> { host });
+}
+
+TEST_F(HostView, HostChangesAndEchoesAreNotTakenForNewValues)
+{
+    auto& p = processor();
+    openOutput();
+    hear();
+    m_Reported.clear();
+
+    // The host's own change is not told back to it.
+    p.setParameter(1, 0.5f);
+    hear();
+    EXPECT_TRUE(m_Reported.empty());
+
+    // The host was told program 1; program 2 is loaded before the host hears of it, and the host
+    // then passes back what it was told (JUCE's and Ardour's hosts do).
+    p.setCurrentProgram(1);
+    hear();
+    m_Reported.clear();
+    const auto program1 = values();
+    p.setCurrentProgram(2);
+    const auto program2 = values();
+    int echoed = 0;
+    m_Backend.clearRecords();
+    for (int index = 0; index < 618; ++index)
+        if (program1[static_cast<size_t>(index)] != program2[static_cast<size_t>(index)])
+        {
+            p.setParameter(index, held(index));
+            ++echoed;
+        }
+    ASSERT_GT(echoed, 10);
+    EXPECT_EQ(values(), program2) << "an echo does not write an older program into the edit buffer";
+    EXPECT_TRUE(sent().empty()) << "nor send it to the instrument";
+    hear();
+    expectHostFollows("after the echo", program1);
+
+    // A new value from the host after it heard the program is taken as usual.
+    const int index = 5;
+    const float other = program2[static_cast<size_t>(index)] > 0.5f ? 0.0f : 1.0f;
+    p.setParameter(index, other);
+    EXPECT_EQ(p.getParameter(index), other);
+}
+
+TEST_F(HostView, AudioThreadCodesReachTheWindowInOrder)
+{
+    CountingListener window;
+    state().addUpdateListener(&window);
+    codes();
+
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        for (int k = 0; k < 20; ++k)
+        {
+            midi.clear();
+            midi.addEvent(juce::MidiMessage::noteOn(1, 40 + k, (juce::uint8) 90), 0);
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, k), 1);
+            processor().processBlock(buffer, midi);
+        }
+    });
+    audio.join();
+    EXPECT_EQ(window.calls.load(), 0) << "the audio thread calls no listener";
+
+    pump(80);
+    EXPECT_GT(window.calls.load(), 0) << "the message thread tells the window";
+    std::vector<juce::uint32> expected;
+    for (int k = 0; k < 20; ++k)
+    {
+        expected.push_back(UpdateCode::noteOn(1, 40 + k, 90));
+        expected.push_back(UpdateCode::controller(1, 74, k));
+    }
+    EXPECT_EQ(codes(), expected);
+
+    // Without a window nothing is kept.
+    state().removeUpdateListener(&window);
+    state().removeUpdateListener(&m_Updates);
+    std::thread again([&] {
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 90), 0);
+        processor().processBlock(buffer, midi);
+    });
+    again.join();
+    pump(40);
+    EXPECT_TRUE(codes().empty());
+    state().addUpdateListener(&m_Updates);
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
