@@ -4,6 +4,7 @@
 #include "device/programs/ProgramFormat.h"
 #include "device/UpdateCode.h"
 #include "device/Edition.h"
+#include "params/Numbering.h"
 
 #include <array>
 #include <cstring>
@@ -12,18 +13,9 @@ namespace PF = ProgramFormat;
 
 namespace
 {
-constexpr juce::uint8 kSysexStart = 0xF0;
-constexpr juce::uint8 kSysexEnd = 0xF7;
-constexpr juce::uint8 kTimingClock = 0xF8;
+using namespace Numbering;
 
-constexpr juce::uint8 kDsiId = 0x01;
-constexpr juce::uint8 kModuleId = 0x2B;
-constexpr juce::uint8 kProgramDump = 0x02;
-constexpr juce::uint8 kEditBufferDump = 0x03;
-constexpr juce::uint8 kProgramRequest = 0x05;
-constexpr juce::uint8 kEditBufferRequest = 0x06;
-constexpr juce::uint8 kGlobalRequest = 0x0E;
-constexpr juce::uint8 kGlobalDump = 0x0F;
+constexpr juce::uint8 kTimingClock = 0xF8;
 
 constexpr int kGlobalCount = 100;
 
@@ -33,16 +25,12 @@ constexpr int kMaxFrameSize = 8192;
 
 constexpr int kScopeAllUser = 777;
 constexpr int kScopeAllFactory = 778;
-constexpr int kFirstFactoryBank = 4;
+constexpr int kFirstFactoryBank = kUserBanks;
 
 // m_ReceiveBank before the first dump of a receive, and after its last.
 constexpr int kReceiveUnknown = -1;
 constexpr int kReceiveFinished = -2;
 
-bool isDataEntryController(int number)
-{
-    return number == 6 || number == 32 || number == 38 || number == 98 || number == 99;
-}
 
 juce::uint8 dataByte(const juce::MidiMessage& message, int index)
 {
@@ -99,7 +87,7 @@ void MidiCntrState::handleIncomingMidiMessage(juce::MidiInput*, const juce::Midi
     {
         const int number = dataByte(message, 1);
         const auto value = dataByte(message, 2);
-        if (isDataEntryController(number))
+        if (isAddressingController(number))
             ReceiveController(number, value);
         else if (! control)
             SendVST3_Message(message);
@@ -160,10 +148,10 @@ void MidiCntrState::ReceiveController(int number, juce::uint8 value)
 {
     switch (number)
     {
-        case 99: m_RxNrpnMsb = value; return;
-        case 98: m_RxNrpnLsb = value; return;
-        case 6: m_RxDataMsb = value; return;
-        case 32:
+        case kCcNrpnMsb: m_RxNrpnMsb = value; return;
+        case kCcNrpnLsb: m_RxNrpnLsb = value; return;
+        case kCcDataMsb: m_RxDataMsb = value; return;
+        case kCcBankSelect:
             // The instrument has eight banks; any other bank selects nothing.
             if (value < PF::kDeviceBanks)
                 m_Bank = value;
@@ -204,7 +192,7 @@ void MidiCntrState::MIDIExclRec(juce::Array<juce::uint8> frame)
         return;
     if (frame[1] == 0x7E && frame[3] == 0x06)
         return;   // identity reply: nothing asked for it
-    if ((frame[2] & 0xFE) != 0x2A)
+    if (! isProphet12Id(frame[2]))
         return;
 
     switch (frame[3])

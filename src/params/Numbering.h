@@ -94,6 +94,10 @@ constexpr bool isNrpnController(int number)
     return number == kCcDataMsb || number == kCcDataLsb || number == kCcNrpnLsb || number == kCcNrpnMsb;
 }
 
+// The NRPN controllers and bank select: controllers that address the instrument's memory rather
+// than play it.
+constexpr bool isAddressingController(int number) { return isNrpnController(number) || number == kCcBankSelect; }
+
 // ---- System Exclusive -----------------------------------------------------------------------------
 constexpr std::uint8_t kSysexStart = 0xF0;
 constexpr std::uint8_t kSysexEnd = 0xF7;

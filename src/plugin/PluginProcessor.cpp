@@ -3,13 +3,13 @@
 #include "device/MIDI_PORTS_Control.h"
 #include "device/UpdateCode.h"
 #include "device/Edition.h"
+#include "params/Numbering.h"
 #include "plugin/PluginEditor.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr int kVolumeHostIndex = 631;
 constexpr int kClockBufferBytes = 2048;
 constexpr int kThruBufferBytes = 8192;
 constexpr int kOutQueueBytes = 1 << 18;   // room for a bank of program dumps in one block
@@ -55,7 +55,7 @@ TervixAudioProcessor::TervixAudioProcessor()
 {
     for (auto& value : m_HostValues)
         value.store(0);
-    m_HostValues[kVolumeHostIndex].store(100);
+    m_HostValues[Numbering::kVolumeIndex].store(100);
     for (auto& flag : m_GestureOpen)
         flag.store(0);
     // What a VST3 host holds before it is told anything: every parameter's default, 0.
@@ -169,9 +169,7 @@ void TervixAudioProcessor::ProcessInstrument(int numSamples, juce::MidiBuffer& m
         const juce::uint8 status = event.data[0];
         const int kind = status & 0xF0;
         const bool held = kind == 0xC0
-                          || (kind == 0xB0 && event.numBytes >= 2
-                              && (event.data[1] == 6 || event.data[1] == 32 || event.data[1] == 38
-                                  || event.data[1] == 98 || event.data[1] == 99));
+                          || (kind == 0xB0 && event.numBytes >= 2 && Numbering::isAddressingController(event.data[1]));
         if (thru && ! held)
             m_ThruBuffer.addEvent(event.data, event.numBytes, juce::jmax(0, event.samplePosition));
 
@@ -227,7 +225,7 @@ void TervixAudioProcessor::HostEvent(const juce::uint8* data, int size)
         case 0xC0:
             if (first != m_State.m_Program.load())
             {
-                const int number = m_State.m_Bank.load() * 99 + first;
+                const int number = Numbering::programNumber(m_State.m_Bank.load(), first);
                 m_State.m_Program = first;
                 HostProgramSelect(number);
             }
@@ -235,11 +233,11 @@ void TervixAudioProcessor::HostEvent(const juce::uint8* data, int size)
         case 0xB0:
             if (size < 3 || first == 0)
                 break;
-            if (first == 32)
+            if (first == Numbering::kCcBankSelect)
             {
                 if (second != m_State.m_Bank.load())
                 {
-                    const int number = second * 99 + m_State.m_Program.load();
+                    const int number = Numbering::programNumber(second, m_State.m_Program.load());
                     m_State.m_Bank = second;
                     HostProgramSelect(number);
                 }
@@ -264,11 +262,11 @@ void TervixAudioProcessor::HostProgramSelect(int programNumber)
     const int bank = m_State.m_Bank.load();
     const int program = m_State.m_Program.load();
     // Sent only when a program was loaded, as PROGRAM_MESSAGE itself would.
-    if (programNumber < 0 || bank < 0 || bank >= m_State.m_Banks.size() || program < 0 || program >= 99)
+    if (programNumber < 0 || bank < 0 || bank >= m_State.m_Banks.size() || program < 0 || program >= Numbering::kSlots)
         return;
     const int channel = juce::jlimit(1, 16, m_State.m_Channel.load());
     m_ProgramBuffer.clear();
-    m_ProgramBuffer.addEvent(juce::MidiMessage::controllerEvent(channel, 32, bank), 0);
+    m_ProgramBuffer.addEvent(juce::MidiMessage::controllerEvent(channel, Numbering::kCcBankSelect, bank), 0);
     m_ProgramBuffer.addEvent(juce::MidiMessage::programChange(channel, program), 0);
     m_Out.Push(m_ProgramBuffer, juce::Time::getMillisecondCounterHiRes(), 1000.0, m_ProgramNotBefore);
 }

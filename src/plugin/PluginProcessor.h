@@ -14,6 +14,7 @@
 
 #include "device/CableListener.h"
 #include "device/MidiCntrState.h"
+#include "params/Numbering.h"
 #include "plugin/HostViewSync.h"
 #include "plugin/QM_MidiClock.h"
 #include "plugin/TimedMidiQueue.h"
@@ -89,22 +90,23 @@ public:
     juce::String Header_Bank();
     void addHeader(juce::String text, juce::MemoryBlock& block);
 
-    static constexpr int kNumHostParameters = 882;
-    static constexpr int kNumPrograms = 99;
+    static constexpr int kNumHostParameters = Numbering::kHostParameters;
+    static constexpr int kNumPrograms = Numbering::kSlots;
     static constexpr int kProgramChunkSize = 1057;
     static constexpr int kBankChunkSize = 102430;
     // What setStateInformation needs at least: the header and the 99 programs it reads.
     static constexpr int kBankChunkMinimum = 101405;
     static constexpr int kGestureEndMs = 200;
     static constexpr int kHostViewPeriodMs = 10;
-    static constexpr int kHostViewParameters = 624;
+    static constexpr int kHostViewParameters = Numbering::kFirstControllerIndex;
 
     juce::AudioPlayHead::CurrentPositionInfo m_PlayPos;
     MidiCntrState m_State;
-    // Last values of host parameters 624-881 in MIDI units; read from any thread.
-    std::array<std::atomic<int>, 5000> m_HostValues;
+    // Last values of host parameters 624-881 in MIDI units (entries below 624 unused); read from
+    // any thread.
+    std::array<std::atomic<int>, kNumHostParameters> m_HostValues;
     // One flag per host index: a host gesture was begun and not yet ended.
-    std::array<std::atomic<juce::uint8>, 2000> m_GestureOpen;
+    std::array<std::atomic<juce::uint8>, kNumHostParameters> m_GestureOpen;
     // Host indexes whose gesture the gesture timer ends (message thread only).
     juce::Array<juce::uint16> m_GestureEnds;
     QM_MidiClock m_Clock;

@@ -2,14 +2,13 @@
 
 #include "device/programs/ProgramFormat.h"
 #include "device/UpdateCode.h"
+#include "params/Numbering.h"
 
 #include <cstring>
 
 namespace
 {
 constexpr int kRecord = ProgramFormat::kRecordSize;
-constexpr int kFirstHostValueIndex = 624;
-constexpr int kVolumeHostIndex = 631;
 
 // Copies program k of bank into dest (kRecord bytes); bytes past the bank's data are 0.
 void CopyProgram(const Bank_Program& bank, int k, juce::uint8* dest)
@@ -144,8 +143,8 @@ void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     m_State.m_SliderPress = 0;
     m_State.m_Latch1 = 0;
     m_State.m_Latch2 = 0;
-    for (int index = kFirstHostValueIndex; index < kNumHostParameters; ++index)
-        m_HostValues[static_cast<size_t>(index)].store(index == kVolumeHostIndex ? 100 : 0);
+    for (int index = Numbering::kFirstControllerIndex; index < kNumHostParameters; ++index)
+        m_HostValues[static_cast<size_t>(index)].store(index == Numbering::kVolumeIndex ? 100 : 0);
 
     if (storedBytes == kRecord)
         m_State.SEND_PROGRAM(false, 0, 0, juce::Array<juce::uint8>(stored, kRecord));

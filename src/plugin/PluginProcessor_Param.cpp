@@ -2,6 +2,7 @@
 
 #include "device/MIDI_PORTS_Control.h"
 #include "device/UpdateCode.h"
+#include "params/Numbering.h"
 
 #include <cmath>
 
@@ -10,13 +11,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
 
 namespace
 {
-constexpr int kFirstControllerIndex = 624;   // controllers 0-127
-constexpr int kFirstAftertouchIndex = 752;   // polyphonic aftertouch of notes 0-127
-constexpr int kPitchBendIndex = 880;
-constexpr int kChannelPressureIndex = 881;
-constexpr int kModWheelIndex = 625;
-constexpr int kVolumeIndex = 631;
-constexpr int kProgramNumberId = 1024;
+using namespace Numbering;
 
 float Clamped01(float value) { return std::isfinite(value) ? juce::jlimit(0.0f, 1.0f, value) : 0.0f; }
 
@@ -54,12 +49,12 @@ int TervixAudioProcessor::ValueOf(int id) const
         return m_State.m_PresetBank != nullptr ? static_cast<int>(m_State.m_PresetBank->m_Patch[id]) : 0;
     switch (id)
     {
-        case 1024: return m_State.m_Bank.load() * 99 + m_State.m_Program.load();
-        case 1025: return m_State.m_Slider1.load();
-        case 1026: return m_State.m_Slider2.load();
-        case 1027: return m_State.m_SliderPress.load();
-        case 1028: return m_State.m_Latch1.load();
-        case 1029: return m_State.m_Latch2.load();
+        case kProgramNumberId: return programNumber(m_State.m_Bank.load(), m_State.m_Program.load());
+        case kSlider1Id: return m_State.m_Slider1.load();
+        case kSlider2Id: return m_State.m_Slider2.load();
+        case kSliderPressId: return m_State.m_SliderPress.load();
+        case kLatch1Id: return m_State.m_Latch1.load();
+        case kLatch2Id: return m_State.m_Latch2.load();
         default: return 0;
     }
 }
@@ -106,7 +101,7 @@ const juce::String TervixAudioProcessor::getParameterText(int index)
             return (number >= 0 && number <= m_State.m_ParMax[id]) ? m_State.get_BankProgram_name(number)
                                                                    : juce::String();
         }
-        if (id >= 1028)
+        if (isLatch(id))
             return ValueOf(id) != 0 ? "ON" : "OFF";
         return juce::String(ValueOf(id));
     }

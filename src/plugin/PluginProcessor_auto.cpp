@@ -1,15 +1,12 @@
 #include "plugin/PluginProcessor.h"
 
 #include "device/UpdateCode.h"
+#include "params/Numbering.h"
 
 // Gestures are reported through the index-based parameter interface.
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
 
-namespace
-{
-constexpr int kLastId = 1029;
-constexpr int kFirstHostValueIndex = 624;
-} // namespace
+using namespace Numbering;
 
 void TervixAudioProcessor::BeginGesture(int hostIndex)
 {
@@ -35,7 +32,7 @@ void TervixAudioProcessor::CHANGE_PARAMETER(int id, int value, bool endGesture, 
 {
     if (id < 0 || id > kLastId)
         return;
-    if (id < 1024)
+    if (isProgramByte(id))
         m_State.Program_Param_Set(id, value);
 
     const int hostIndex = m_State.m_IdToHost[id];
@@ -46,17 +43,17 @@ void TervixAudioProcessor::CHANGE_PARAMETER(int id, int value, bool endGesture, 
         // A program byte is told as stored (its low eight bits), so the host hears what it
         // reads back with getParameter.
         const float maximum = MaxOf(id);
-        const int told = id < 1024 ? ValueOf(id) : value;
+        const int told = isProgramByte(id) ? ValueOf(id) : value;
         NotifyHost(hostIndex, maximum != 0.0f ? static_cast<float>(told) / maximum : 0.0f);
     }
 
     if (sendToDevice)
     {
-        if (id < 1024)
+        if (isProgramByte(id))
             m_State.Send_PARAM(id, value, 0, 0.0);
-        else if (id == 1024)
+        else if (id == kProgramNumberId)
             m_State.Select_Program(value);
-        else if (id <= 1027)
+        else if (isSlider(id))
             m_State.Send_Slider(id, value);
         else
             m_State.Set_Latch(id, value);
@@ -95,7 +92,7 @@ void TervixAudioProcessor::changeListenerCallback(juce::ChangeBroadcaster*)
             TakeParameterFromDevice(index, value);
             continue;
         }
-        if (index < kFirstHostValueIndex || index >= kNumHostParameters)
+        if (index < kFirstControllerIndex || index >= kNumHostParameters)
             continue;
 
         // Reported to the host only: the stored value makes the pass through setParameter a no-op.
