@@ -9,7 +9,7 @@
 //   MidiCntrState_PortFile.cpp  the port settings file
 //   MidiCntrState_Ports.cpp     opening ports and the windows' named operations on them
 //   MidiCntrState_Settings.cpp  the settings block, sync modes and whole-file helpers
-//   MidiCntrState_Updates.cpp   update codes and the listener lists
+//   MidiCntrState_Updates.cpp   update codes (the audio thread's queue too) and the listener lists
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -14,6 +14,14 @@ constexpr int kClockBufferBytes = 2048;
 constexpr int kThruBufferBytes = 8192;
 constexpr int kOutQueueBytes = 1 << 18;   // room for a bank of program dumps in one block
 
+// A field the host gave replaces the default.
+template <typename Given, typename Field>
+void takeIfGiven(const juce::Optional<Given>& given, Field& field)
+{
+    if (given)
+        field = *given;
+}
+
 // Sample-rate index of the latency settings: 48, 88.2, 96, 176.4 and 192 kHz; anything else 0.
 int RateIndexOf(int sampleRate)
 {
@@ -315,20 +323,13 @@ void TervixAudioProcessor::CapturePosition()
         m_PlayPos.ppqLoopStart = loop->ppqStart;
         m_PlayPos.ppqLoopEnd = loop->ppqEnd;
     }
-    if (const auto frameRate = position->getFrameRate())
-        m_PlayPos.frameRate = *frameRate;
-    if (const auto seconds = position->getTimeInSeconds())
-        m_PlayPos.timeInSeconds = *seconds;
-    if (const auto barStart = position->getPpqPositionOfLastBarStart())
-        m_PlayPos.ppqPositionOfLastBarStart = *barStart;
-    if (const auto ppq = position->getPpqPosition())
-        m_PlayPos.ppqPosition = *ppq;
-    if (const auto origin = position->getEditOriginTime())
-        m_PlayPos.editOriginTime = *origin;
-    if (const auto bpm = position->getBpm())
-        m_PlayPos.bpm = *bpm;
-    if (const auto samples = position->getTimeInSamples())
-        m_PlayPos.timeInSamples = *samples;
+    takeIfGiven(position->getFrameRate(), m_PlayPos.frameRate);
+    takeIfGiven(position->getTimeInSeconds(), m_PlayPos.timeInSeconds);
+    takeIfGiven(position->getPpqPositionOfLastBarStart(), m_PlayPos.ppqPositionOfLastBarStart);
+    takeIfGiven(position->getPpqPosition(), m_PlayPos.ppqPosition);
+    takeIfGiven(position->getEditOriginTime(), m_PlayPos.editOriginTime);
+    takeIfGiven(position->getBpm(), m_PlayPos.bpm);
+    takeIfGiven(position->getTimeInSamples(), m_PlayPos.timeInSamples);
     m_PlayPos.isPlaying = position->getIsPlaying();
     m_PlayPos.isRecording = position->getIsRecording();
     m_PlayPos.isLooping = position->getIsLooping();

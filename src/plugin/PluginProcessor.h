@@ -1,9 +1,9 @@
 #pragma once
 
 // TervixAudioProcessor is split over companion sources, one file per concern:
-//   PluginProcessor.cpp        construction, the audio callback, clock and thru, the editor
+//   PluginProcessor.cpp        construction, the audio callback, clock, thru, host program changes, editor
 //   PluginProcessor_File.cpp   host programs and state chunks
-//   PluginProcessor_Param.cpp  the index-based host parameters
+//   PluginProcessor_Param.cpp  the index-based host parameters and the host view (SyncHostView)
 //   PluginProcessor_auto.cpp   CHANGE_PARAMETER, host gestures and the host-parameter queue
 
 #include <juce_audio_processors/juce_audio_processors.h>
