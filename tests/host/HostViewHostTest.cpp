@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PluginHost.h"
+#include "support/ParamGolden.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -19,17 +20,9 @@ namespace
 {
 const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
 
-constexpr const char* kSimulatedPort = "Simulated Prophet 12 Module";
 constexpr int kViewed = 624;
 constexpr int kHeader = 29;
 constexpr int kRecord = 1024;
-
-juce::File settingsFile(const char* name)
-{
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getSiblingFile("TervixSettings")
-        .getChildFile(name);
-}
 
 juce::File defaultProgramFile()
 {
@@ -41,20 +34,9 @@ juce::File defaultProgramFile()
 std::map<int, std::pair<int, int>> hostTable()
 {
     std::map<int, std::pair<int, int>> table;
-    std::ifstream in(TERVIX_PARAM_GOLDEN);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string field;
-        while (std::getline(ss, field, '\t'))
-            f.push_back(field);
-        if (f.size() == 8 && std::stoi(f[6]) < kViewed)
-            table[std::stoi(f[6])] = { std::stoi(f[0]), std::stoi(f[3]) };
-    }
+    for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
+        if (row.host < kViewed)
+            table[row.host] = { row.id, row.max };
     return table;
 }
 
@@ -79,13 +61,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(simulated);
-        const juce::String name(kSimulatedPort);
-        const juce::String ports = name + "\x0F" + name + "\x10" "NONE\x11" "0\x12";
-        settingsFile("zad12plports.dat").getParentDirectory().createDirectory();
-        settingsFile("zad12plports.dat").replaceWithData(ports.toRawUTF8(), ports.getNumBytesAsUTF8());
-        juce::MemoryBlock settings(400, true);
-        static_cast<char*>(settings.getData())[6] = 1;
-        settingsFile("vi12setngsV2.dat").replaceWithData(settings.getData(), settings.getSize());
+        saveSimulatedPortChoice(false);
 
         // A default program, so that a new instance holds a sound the host must be shown.
         juce::MemoryBlock file;

@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include "support/DeviceFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -62,4 +64,17 @@ juce::MemoryBlock bankChunkOf(juce::AudioPluginInstance& instance)
                 && std::memcmp(static_cast<const char*>(bytes.getData()) + bytes.getSize() - size, magic.toRawUTF8(), size) == 0)
         << "the wrapper's trailer";
     return juce::MemoryBlock(bytes.getData(), (size_t) kBankChunkSize);
+}
+
+juce::File settingsFile(const char* name)
+{
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+        .getSiblingFile("TervixSettings")
+        .getChildFile(name);
+}
+
+void saveSimulatedPortChoice(bool clockOn)
+{
+    DeviceFiles::write(settingsFile("zad12plports.dat"), DeviceFiles::portFile(kSimulatedPort, kSimulatedPort));
+    DeviceFiles::write(settingsFile("vi12setngsV2.dat"), DeviceFiles::settingsWith({ { 6, 1 }, { 7, clockOn ? 1 : 0 } }, false));
 }

@@ -25,4 +25,12 @@ std::map<int, juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginIns
 // The plug-in's bank chunk (kBankChunkSize bytes) out of the host's state, without the wrapper's
 // trailer; empty when the state holds none.
 constexpr int kBankChunkSize = 102430;
+
+// A file of the plug-in's settings folder, where the bundles look for it.
+juce::File settingsFile(const char* name);
+
+// The port pair of the simulated instrument, saved as the port file, and a settings block with
+// channel 1 (and the clock on if asked): instances loaded afterwards connect to the instrument.
+constexpr const char* kSimulatedPort = "Simulated Prophet 12 Module";
+void saveSimulatedPortChoice(bool clockOn);
 juce::MemoryBlock bankChunkOf(juce::AudioPluginInstance& instance);

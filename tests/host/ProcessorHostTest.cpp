@@ -17,14 +17,6 @@ const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1)
 
 constexpr int kChunkSize = kBankChunkSize;
 constexpr int kPrograms = 99;
-constexpr const char* kSimulatedPort = "Simulated Prophet 12 Module";
-
-juce::File settingsFile(const char* name)
-{
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getSiblingFile("TervixSettings")
-        .getChildFile(name);
-}
 
 // One block through the hosted plug-in; returns the MIDI it gives back.
 juce::MidiBuffer process(juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio, juce::MidiBuffer midi = {})
@@ -40,14 +32,7 @@ public:
     {
         ASSERT_TRUE(simulated);
         // The simulated instrument as the saved port pair, the clock switched on.
-        const juce::String name(kSimulatedPort);
-        const juce::String ports = name + "\x0F" + name + "\x10" "NONE\x11" "0\x12";
-        settingsFile("zad12plports.dat").getParentDirectory().createDirectory();
-        settingsFile("zad12plports.dat").replaceWithData(ports.toRawUTF8(), ports.getNumBytesAsUTF8());
-        juce::MemoryBlock settings(400, true);
-        static_cast<char*>(settings.getData())[6] = 1;
-        static_cast<char*>(settings.getData())[7] = 1;
-        settingsFile("vi12setngsV2.dat").replaceWithData(settings.getData(), settings.getSize());
+        saveSimulatedPortChoice(true);
     }
 
     LoadedPlugin load()

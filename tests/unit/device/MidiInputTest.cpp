@@ -1,6 +1,7 @@
 // What the instrument sends the plug-in: NRPN edits, program selections, notes and controllers,
 // System Exclusive dumps and the bank-receive chain, and the requests that ask for them.
 
+#include "support/DumpFrames.h"
 #include "support/ProtocolFixture.h"
 
 #include "device/FileMan.h"
@@ -14,6 +15,8 @@ namespace
 {
 using Codes = std::vector<juce::uint32>;
 namespace PF = ProgramFormat;
+using DumpFrames::editDump;
+using DumpFrames::programDump;
 
 constexpr juce::uint32 kEditBufferReplaced = 0x11000000;
 constexpr juce::uint32 kGlobalsReceived = 0x12000000;
@@ -29,31 +32,7 @@ Bytes record(int seed)
     return r;
 }
 
-Bytes programDump(const Bytes& rec, int bank, int program, juce::uint8 device = 0x2B)
-{
-    Bytes f(PF::kProgramDumpSize);
-    f[0] = 0xF0;
-    f[1] = 0x01;
-    f[2] = device;
-    f[3] = 0x02;
-    f[4] = static_cast<juce::uint8>(bank);
-    f[5] = static_cast<juce::uint8>(program);
-    PF::pack(rec.data(), PF::kRecordSize, f.data() + PF::kProgramDumpHeader);
-    f.back() = 0xF7;
-    return f;
-}
 
-Bytes editDump(const Bytes& rec, juce::uint8 device = 0x2B)
-{
-    Bytes f(PF::kEditDumpSize);
-    f[0] = 0xF0;
-    f[1] = 0x01;
-    f[2] = device;
-    f[3] = 0x03;
-    PF::pack(rec.data(), PF::kRecordSize, f.data() + PF::kEditDumpHeader);
-    f.back() = 0xF7;
-    return f;
-}
 
 Bytes resized(Bytes frame, size_t size)
 {

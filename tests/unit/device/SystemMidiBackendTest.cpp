@@ -7,6 +7,7 @@
 #include "device/MidiCntrState.h"
 #include "device/simulated/SimulatedProphet12.h"
 #include "device/SystemMidiBackend.h"
+#include "support/ProtocolFixture.h"
 #include "support/TempHome.h"
 
 #include <cstdlib>
@@ -46,49 +47,46 @@ TEST(SystemMidiBackend, OffersTheSimulatedInstrumentAsAPortPairOnlyWhenAsked)
     }
 }
 
-TEST(SystemMidiBackend, ASavedPortNameConnectsToTheSimulatedInstrument)
+namespace
 {
-    TempHome home;
-    SystemMidiBackend product(true);
-    auto* previous = MidiPortBackend::setCurrent(&product);
+// The product simulating, with the simulated instrument as the saved port pair.
+class SavedSimulatedPort : public ::testing::Test
+{
+protected:
+    SavedSimulatedPort() { DeviceFiles::write(FileMan::MidiPortsFile(), DeviceFiles::portFile(name, name)); }
 
     const std::string name = SimulatedProphet12::kPortName;
-    DeviceFiles::write(FileMan::MidiPortsFile(), DeviceFiles::portFile(name, name));
-    {
-        MidiCntrState state;
-        ASSERT_TRUE(state.m_Ports->m_InOpen.load());
-        ASSERT_TRUE(state.m_Ports->m_OutOpen.load());
-        EXPECT_EQ(state.m_Ports->m_InNames[state.m_Ports->m_InIndex], juce::String(name));
-        EXPECT_EQ(state.m_Ports->m_OutNames[state.m_Ports->m_OutIndex], juce::String(name));
+    TempHome home;
+    SystemMidiBackend product { true };
+    ScopedBackend useProduct { product };
+};
+} // namespace
 
-        // The instrument answers like a real one.
-        product.getSimulator()->setGlobal(0, 42);
-        state.getPOLL();
-        EXPECT_TRUE(Wait::until([&] { return state.m_GlobalsReceived.load(); }));
-        EXPECT_EQ(static_cast<const juce::uint8*>(state.m_GlobalData.getData())[0], 42);
-    }
-    MidiPortBackend::setCurrent(previous);
+TEST_F(SavedSimulatedPort, ConnectsToTheSimulatedInstrument)
+{
+    MidiCntrState state;
+    ASSERT_TRUE(state.m_Ports->m_InOpen.load());
+    ASSERT_TRUE(state.m_Ports->m_OutOpen.load());
+    EXPECT_EQ(state.m_Ports->m_InNames[state.m_Ports->m_InIndex], juce::String(name));
+    EXPECT_EQ(state.m_Ports->m_OutNames[state.m_Ports->m_OutIndex], juce::String(name));
+
+    // The instrument answers like a real one.
+    product.getSimulator()->setGlobal(0, 42);
+    state.getPOLL();
+    EXPECT_TRUE(Wait::until([&] { return state.m_GlobalsReceived.load(); }));
+    EXPECT_EQ(static_cast<const juce::uint8*>(state.m_GlobalData.getData())[0], 42);
 }
 
-TEST(SystemMidiBackend, AHeldInputHearsNothingUntilItIsStarted)
+TEST_F(SavedSimulatedPort, AHeldInputHearsNothingUntilItIsStarted)
 {
-    TempHome home;
-    SystemMidiBackend product(true);
-    auto* previous = MidiPortBackend::setCurrent(&product);
+    MidiCntrState state(false);
+    ASSERT_TRUE(state.m_Ports->m_InOpen.load());
+    product.getSimulator()->setGlobal(0, 42);
 
-    const std::string name = SimulatedProphet12::kPortName;
-    DeviceFiles::write(FileMan::MidiPortsFile(), DeviceFiles::portFile(name, name));
-    {
-        MidiCntrState state(false);
-        ASSERT_TRUE(state.m_Ports->m_InOpen.load());
-        product.getSimulator()->setGlobal(0, 42);
+    state.getPOLL();
+    EXPECT_FALSE(Wait::until([&] { return state.m_GlobalsReceived.load(); }, 300));
 
-        state.getPOLL();
-        EXPECT_FALSE(Wait::until([&] { return state.m_GlobalsReceived.load(); }, 300));
-
-        state.StartMidiInput();
-        state.getPOLL();
-        EXPECT_TRUE(Wait::until([&] { return state.m_GlobalsReceived.load(); }));
-    }
-    MidiPortBackend::setCurrent(previous);
+    state.StartMidiInput();
+    state.getPOLL();
+    EXPECT_TRUE(Wait::until([&] { return state.m_GlobalsReceived.load(); }));
 }

@@ -5,6 +5,7 @@
 #include "device/MidiCntrState.h"
 #include "params/ParDes.h"
 #include "params/ParamList.h"
+#include "support/ParamGolden.h"
 #include "plugin/PluginProcessor.h"
 
 #include <fstream>
@@ -18,36 +19,8 @@ namespace
 constexpr int kIds = 1030;
 constexpr int kNoHost = 2000;
 
-struct GoldenRow
-{
-    int id;
-    std::string name;
-    int min, max, type, group, host, nrpn;
-};
-
 // Reference table kept apart from the code's own table, one line per id 0..1029.
-std::vector<GoldenRow> loadGolden()
-{
-    // The folder comes from the build: compiler caches may rewrite source paths to relative ones.
-    std::ifstream in(std::string(TERVIX_TEST_DATA_DIR) + "/param_golden.tsv");
-    std::vector<GoldenRow> rows;
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string field;
-        while (std::getline(ss, field, '\t'))
-            f.push_back(field);
-        if (f.size() != 8)
-            return {};
-        rows.push_back({ std::stoi(f[0]), f[1], std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]),
-                         std::stoi(f[5]), std::stoi(f[6]), std::stoi(f[7]) });
-    }
-    return rows;
-}
+std::vector<GoldenRow> loadGolden() { return loadParamGolden(std::string(TERVIX_TEST_DATA_DIR) + "/param_golden.tsv"); }
 
 juce::String nameOf(const MidiCntrState& s, int id)
 {

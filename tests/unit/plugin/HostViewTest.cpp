@@ -5,6 +5,7 @@
 // main window through their own queue.
 
 #include "support/DeviceFiles.h"
+#include "support/DumpFrames.h"
 #include "support/ProcessorFixture.h"
 
 #include "device/FileMan.h"
@@ -21,6 +22,8 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
 namespace
 {
 namespace PF = ProgramFormat;
+using DumpFrames::editDump;
+using DumpFrames::programDump;
 constexpr int kViewed = 624;
 
 Bytes record(int seed)
@@ -31,19 +34,6 @@ Bytes record(int seed)
     return r;
 }
 
-Bytes programDump(const Bytes& rec, int bank, int program)
-{
-    Bytes f(PF::kProgramDumpSize);
-    f[0] = 0xF0;
-    f[1] = 0x01;
-    f[2] = 0x2B;
-    f[3] = 0x02;
-    f[4] = static_cast<juce::uint8>(bank);
-    f[5] = static_cast<juce::uint8>(program);
-    PF::pack(rec.data(), PF::kRecordSize, f.data() + PF::kProgramDumpHeader);
-    f.back() = 0xF7;
-    return f;
-}
 
 class HostView : public ProcessorFixture
 {
