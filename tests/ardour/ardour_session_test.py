@@ -38,7 +38,7 @@ BANK_CHUNK_SIZE = len(HEADER) + PROGRAMS * PROGRAM_SIZE + PROGRAM_SIZE + 1
 # (program, byte, value): a name and a parameter byte in one program, a byte in the last one.
 MARKS = [(7, 402 + i, c) for i, c in enumerate(b"TERVIX RESTORED ")] + [(7, 0, 42), (98, 1, 17)]
 
-GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "unit", "data", "param_golden.tsv")
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "unit", "params", "data", "param_golden.tsv")
 VIEWED = 624
 SIMULATED_PORT = "Simulated Prophet 12 Module"
 # The program number (host parameter 618) each checkpoint leaves; None: not judged. Ardour hands a
