@@ -36,7 +36,7 @@ void Painters::verticalGradient(juce::Graphics& g, Rect area, juce::Colour top, 
 void Painters::knob(juce::Graphics& g, juce::Point<float> centre, float radius, float angle)
 {
     const Rect skirt(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
-    g.setGradientFill(juce::ColourGradient(argb(0xff5a5e66), skirt.getX(), skirt.getY(), argb(0xff141518),
+    g.setGradientFill(juce::ColourGradient(argb(0xff62666f), skirt.getX(), skirt.getY(), argb(0xff141518),
                                            skirt.getRight(), skirt.getBottom(), false));
     g.fillEllipse(skirt);
 
@@ -53,6 +53,10 @@ void Painters::knob(juce::Graphics& g, juce::Point<float> centre, float radius, 
     }
     g.setColour(argb(0xcc000000));
     g.drawEllipse(skirt.reduced(0.4f), 0.8f);
+    // Light catching the skirt's upper edge lifts the knob off a dark panel.
+    g.setGradientFill(juce::ColourGradient(argb(0x70ffffff), skirt.getX(), skirt.getY(), argb(0x00ffffff),
+                                           skirt.getCentreX(), skirt.getCentreY(), false));
+    g.drawEllipse(skirt.reduced(1.1f), 0.9f);
 
     const Rect cap = skirt.reduced(radius * 0.25f);
     g.setColour(argb(0x99000000));

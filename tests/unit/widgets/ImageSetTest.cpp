@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "resources/ImageSet.h"
+#include "resources/ImageSetData.h"
 #include "widgets/HmsFont.h"
 
 namespace
@@ -158,6 +159,8 @@ TEST(ImageSet, EveryImageHasItsExactSize)
         EXPECT_NE(ImageSet::data(c.name, size), nullptr) << c.name;
         EXPECT_GT(size, 0) << c.name;
     }
+    // Nothing is compiled in that this table does not check.
+    EXPECT_EQ(imageSetEntryCount, static_cast<int>(kImages.size()));
 }
 
 TEST(ImageSet, UnknownNamesGiveNullImages)
@@ -666,7 +669,7 @@ TEST(ImageSet, ContactSheetIsWritten)
     EXPECT_TRUE(rest.write(folder.getChildFile("imageset_contact_sheet_2.png")));
 
     // Details: images put together as the widgets draw them, enlarged.
-    ContactSheet details(1220, 1000);
+    ContactSheet details(1220, 1500);
     auto& g = details.graphics();
     for (int f : {0, 15, 30, 45, 60})
         drawKnobControl(g, details.place(130, 144), f % 30 == 0 ? "knob_indicators_minus_zero_plus" : "knob_indicators_blank",
@@ -680,6 +683,13 @@ TEST(ImageSet, ContactSheetIsWritten)
     for (int f : {0, 17, 34})
         details.add("wheel frame " + juce::String(f), wheel.getClippedImage({54 * f, 0, 55, 200}), 1);
     details.add("wheel well", ImageSet::get("wheelShadow_bevel"), 1);
+    details.newRow();
+    for (const char* name : {"ch_off", "ch_on", "ch_dn", "p8_led", "ledXx", "lab", "bigX", "buttonsOff_mac", "buttonsOn_mac",
+                             "suvTmb", "labelBoxR", "shape", "buttonSlv"})
+        details.add(name, ImageSet::get(name), 5);
+    details.add("knobDialX frame 20", ImageSet::get("knobDialX").getClippedImage({knobFrameX(20), 0, 56, 55}), 5);
+    details.add("keyBlackUp", ImageSet::get("keyBlackUp"), 3);
+    details.add("keyWhiteUp", ImageSet::get("keyWhiteUp"), 2);
     details.newRow();
     aboutComposite(details);
     EXPECT_TRUE(details.write(folder.getChildFile("imageset_details.png")));
