@@ -226,35 +226,21 @@ TEST(ImageSet, WheelFramesTurnTheMarkerUpwards)
 {
     const juce::Image image = ImageSet::get("modWheelfilmstrip");
     ASSERT_TRUE(image.isValid());
-    int previousY = 1000;
-    for (int f = 0; f < 35; ++f)
+    // The marker is the brightest row down the middle of a frame.
+    auto markerRow = [&image](int f) {
+        int row = 0;
+        for (int y = 1; y < 200; ++y)
+            if (luminance(image.getPixelAt(54 * f + 27, y)) > luminance(image.getPixelAt(54 * f + 27, row)))
+                row = y;
+        return row;
+    };
+    for (int f = 1; f < 35; ++f)
     {
-        // The marker is the brightest row down the middle of the frame.
-        int markerY = 0;
-        float best = -1.0f;
-        for (int y = 0; y < 200; ++y)
-            if (luminance(image.getPixelAt(54 * f + 27, y)) > best)
-            {
-                best = luminance(image.getPixelAt(54 * f + 27, y));
-                markerY = y;
-            }
-        EXPECT_LT(markerY, previousY) << "frame " << f;
-        previousY = markerY;
-        if (f > 0)
-        {
-            EXPECT_GT(differingPixels(image, {54 * (f - 1), 0, 52, 200}, {54 * f, 0, 52, 200}), 100) << "frame " << f;
-        }
+        EXPECT_LT(markerRow(f), markerRow(f - 1)) << "frame " << f;
+        EXPECT_GT(differingPixels(image, {54 * (f - 1), 0, 52, 200}, {54 * f, 0, 52, 200}), 100) << "frame " << f;
     }
     // Frame 17, the pitch wheel's rest, has its marker at the middle.
-    int centreY = 0;
-    float best = -1.0f;
-    for (int y = 0; y < 200; ++y)
-        if (luminance(image.getPixelAt(54 * 17 + 27, y)) > best)
-        {
-            best = luminance(image.getPixelAt(54 * 17 + 27, y));
-            centreY = y;
-        }
-    EXPECT_NEAR(centreY, 100, 3);
+    EXPECT_NEAR(markerRow(17), 100, 3);
 }
 
 TEST(ImageSet, LitHalvesAreBrighterThanUnlitOnes)
