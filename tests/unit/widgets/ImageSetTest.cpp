@@ -676,6 +676,10 @@ TEST(ImageSet, ContactSheetIsWritten)
     details.add("knobDialX frame 20", ImageSet::get("knobDialX").getClippedImage({knobFrameX(20), 0, 56, 55}), 5);
     details.add("keyBlackUp", ImageSet::get("keyBlackUp"), 3);
     details.add("keyWhiteUp", ImageSet::get("keyWhiteUp"), 2);
+    details.add("knob_indicators_shapes", ImageSet::get("knob_indicators_shapes"), 3);
+    details.newRow();
+    details.add("uOct127 (part)", ImageSet::get("uOct127").getClippedImage({0, 0, 110, 18}), 5);
+    details.add("uOct127_505x34 (part)", ImageSet::get("uOct127_505x34").getClippedImage({0, 0, 110, 34}), 5);
     details.newRow();
     aboutComposite(details);
     EXPECT_TRUE(details.write(folder.getChildFile("imageset_details.png")));
