@@ -5,6 +5,7 @@
 #include "widgets/CorButton.h"
 #include "widgets/HorScrollClass.h"
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -444,6 +445,67 @@ TEST(CorButton, PercentTextStaysInTheTextPart)
     // ...and never reaches the handle, however long.
     EXPECT_EQ(columnsFrom(normal, CorButton::handleX - 1), columnsFrom(huge, CorButton::handleX - 1));
     EXPECT_EQ(columnsFrom(normal, CorButton::handleX - 1), columnsFrom(small, CorButton::handleX - 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The compiled-in images
+
+namespace
+{
+// A colour stretched from a two-pixel slice lies between the slice's two colours.
+bool between(juce::Colour c, juce::Colour a, juce::Colour b, int slack = 2)
+{
+    auto inside = [slack](int v, int p, int q) { return v >= std::min(p, q) - slack && v <= std::max(p, q) + slack; };
+    return inside(c.getRed(), a.getRed(), b.getRed()) && inside(c.getGreen(), a.getGreen(), b.getGreen())
+        && inside(c.getBlue(), a.getBlue(), b.getBlue()) && c.getAlpha() == 0xff;
+}
+} // namespace
+
+TEST(HorScrollClass, EndsAndThumbWearTheImageSlice)
+{
+    const auto texture = ImageSet::get("buttSlvL");
+    ASSERT_TRUE(texture.isValid());
+    auto bar = makeBar(panelBarWidth, 5);
+    const auto image = render(*bar);
+    const int thumbMiddle = bar->thumbX() + 30;
+    for (int y : {1, 4, 7, 10, 12})
+        for (int x : {3, 7, 10, panelBarWidth - 10, panelBarWidth - 5, thumbMiddle - 10, thumbMiddle, thumbMiddle + 20})
+        {
+            SCOPED_TRACE(juce::String(x) + "," + juce::String(y));
+            EXPECT_TRUE(between(image.getPixelAt(x, y), texture.getPixelAt(5, y), texture.getPixelAt(6, y)))
+                << std::hex << image.getPixelAt(x, y).getARGB() << " vs " << texture.getPixelAt(5, y).getARGB()
+                << "/" << texture.getPixelAt(6, y).getARGB();
+        }
+    // The track beside the thumb stays plain.
+    EXPECT_EQ(image.getPixelAt(thumbMiddle - 40, 7).getARGB(), 0xff808080u);
+}
+
+TEST(CorButton, DrawsTheImageOneToOneAndLeavesTheLastColumnsClear)
+{
+    const auto face = ImageSet::get("buttonSlv");
+    ASSERT_TRUE(face.isValid());
+    auto box = makeBox(730);
+    const auto image = render(*box);
+    // The handle carries no text: it is the image itself.
+    for (int x = CorButton::handleX; x < 50; ++x)
+        for (int y = 0; y < 14; ++y)
+        {
+            SCOPED_TRACE(juce::String(x) + "," + juce::String(y));
+            const auto drawn = image.getPixelAt(x, y), source = face.getPixelAt(x, y);
+            EXPECT_NEAR(drawn.getRed(), source.getRed(), 1);
+            EXPECT_NEAR(drawn.getGreen(), source.getGreen(), 1);
+            EXPECT_NEAR(drawn.getBlue(), source.getBlue(), 1);
+            EXPECT_NEAR(drawn.getAlpha(), source.getAlpha(), 1);
+        }
+    for (int x : {50, 51})
+        for (int y = 0; y < 14; ++y)
+            EXPECT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
+    // The percent text darkens some of the text part.
+    int dark = 0;
+    for (int x = 0; x < CorButton::handleX - 1; ++x)
+        for (int y = 0; y < 14; ++y)
+            dark += image.getPixelAt(x, y).getBrightness() < face.getPixelAt(x, y).getBrightness() - 0.3f ? 1 : 0;
+    EXPECT_GT(dark, 15);
 }
 
 // ---------------------------------------------------------------------------------------------
