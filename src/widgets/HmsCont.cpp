@@ -5,6 +5,7 @@
 #include "resources/ImageSet.h"
 #include "widgets/HmsFont.h"
 #include "widgets/MenuRunner.h"
+#include "widgets/ScaledImageCache.h"
 
 #include <cmath>
 
@@ -335,9 +336,9 @@ void HmsCont::PaintValueBox(juce::Graphics& g)
     g.setColour(juce::Colours::black);
     if (m_LabelBoxL.isValid() && m_LabelBoxR.isValid() && m_LableGlass.isValid())
     {
-        g.drawImage(m_LabelBoxL, 0, 0, Scaled(200), Scaled(18), 0, 0, 200, 18);
-        g.drawImage(m_LabelBoxR, Scaled(static_cast<float>(w - 14)), 0, Scaled(14), Scaled(18), 0, 0, 14, 18);
-        g.drawImage(m_LableGlass, 0, 0, Scaled(static_cast<float>(w)), Scaled(18), 0, 0, 100, 17);
+        ScaledImageCache::draw(g, m_LabelBoxL, 0, 0, Scaled(200), Scaled(18), 0, 0, 200, 18);
+        ScaledImageCache::draw(g, m_LabelBoxR, Scaled(static_cast<float>(w - 14)), 0, Scaled(14), Scaled(18), 0, 0, 14, 18);
+        ScaledImageCache::draw(g, m_LableGlass, 0, 0, Scaled(static_cast<float>(w)), Scaled(18), 0, 0, 100, 17);
     }
     else
     {
@@ -364,7 +365,7 @@ void HmsCont::PaintLed(juce::Graphics& g, int x, int y, int state, bool scaledPo
     const int lit = state == 1 ? 1 : 0;
     if (m_Led.isValid())
     {
-        g.drawImage(m_Led, dx, dy, Scaled(20), Scaled(12), lit * 20, 0, 20, 12);
+        ScaledImageCache::draw(g, m_Led, dx, dy, Scaled(20), Scaled(12), lit * 20, 0, 20, 12);
         return;
     }
     const juce::Rectangle<float> led(static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(Scaled(20)),
@@ -395,7 +396,7 @@ void HmsCont::PaintKnob(juce::Graphics& g)
         if (image.isValid())
         {
             g.setColour(juce::Colour(0xBB000000));
-            g.drawImage(image, Scaled(static_cast<float>((w - bg.sw) / 2)), 0, Scaled(static_cast<float>(bg.sw)),
+            ScaledImageCache::draw(g, image, Scaled(static_cast<float>((w - bg.sw) / 2)), 0, Scaled(static_cast<float>(bg.sw)),
                         Scaled(static_cast<float>(bg.sh)), bg.sx, bg.sy, bg.sw, bg.sh);
         }
     }
@@ -409,7 +410,7 @@ void HmsCont::PaintKnob(juce::Graphics& g)
     g.setColour(juce::Colours::black);
     if (images != nullptr && images[kFilmStrip].isValid())
     {
-        g.drawImage(images[kFilmStrip], Scaled(static_cast<float>(c)), Scaled(8), Scaled(kFrameSize), Scaled(kFrameSize),
+        ScaledImageCache::draw(g, images[kFilmStrip], Scaled(static_cast<float>(c)), Scaled(8), Scaled(kFrameSize), Scaled(kFrameSize),
                     FrameX(frame), 0, kFrameSize, kFrameSize);
     }
     else

@@ -3,6 +3,7 @@
 #include "device/MidiCntrState.h"
 #include "resources/ImageSet.h"
 #include "widgets/HmsFont.h"
+#include "widgets/ScaledImageCache.h"
 
 VelIndClass::VelIndClass(MidiCntrState* state) : m_State(state), m_Lab(ImageSet::get("lab")) {}
 
@@ -40,7 +41,7 @@ void VelIndClass::paint(juce::Graphics& g)
     if (m_Lab.isValid())
     {
         g.setColour(juce::Colours::black);
-        g.drawImage(m_Lab, at(26), at(16), at(27), at(13), 0, 0, 27, 13);
+        ScaledImageCache::draw(g, m_Lab, at(26), at(16), at(27), at(13), 0, 0, 27, 13);
     }
     else
     {
