@@ -73,10 +73,12 @@ std::unique_ptr<HmsCont> makeControl(TervixAudioProcessor* processor, int kind, 
     return c;
 }
 
-// Repaints c into image, whose size is c's size times transformScale.
+// Repaints c into image, whose size is c's size times transformScale. A transparent widget is
+// drawn over a cleared image; an opaque one covers it by itself, as in a window.
 void repaint(juce::Component& c, juce::Image& image, float transformScale)
 {
-    image.clear(image.getBounds());
+    if (! c.isOpaque())
+        image.clear(image.getBounds());
     juce::Graphics g(image);
     if (transformScale != 1.0f)
         g.addTransform(juce::AffineTransform::scale(transformScale));
@@ -181,6 +183,7 @@ static void Paint_Panel150Controls(benchmark::State& state)
         void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xFF15181A)); }
         std::vector<std::unique_ptr<HmsCont>> controls;
     } panel;
+    panel.setOpaque(true);
     panel.setBounds(0, 0, static_cast<int>(15 * 72 * s), static_cast<int>(10 * 78 * s));
     for (int i = 0; i < 150; ++i)
     {

@@ -28,7 +28,12 @@ constexpr KnobBackground kBackgrounds[3] = {
 constexpr int kFilmStrip = 0;
 constexpr float kMenuZone = 18.0f;
 
-juce::Font CalibriOf(float height) { return HmsFont::get("Calibri", height); }
+// The family is looked up once: a panel paints a hundred captions at a time.
+juce::Font CalibriOf(float height)
+{
+    static const juce::String family = HmsFont::family("Calibri");
+    return juce::Font(family, height, juce::Font::plain);
+}
 } // namespace
 
 int HmsCont::FrameX(int frame)

@@ -16,8 +16,9 @@ public:
     // The region (sx, sy, sw, sh) of source resampled to dw x dh, made on first use.
     static juce::Image get(const juce::Image& source, int dw, int dh, int sx, int sy, int sw, int sh);
 
-    // Entries kept at most; the cache starts afresh beyond it.
-    static constexpr int kMaxEntries = 1024;
+    // Entries kept at most (some megabytes at 1.5); the cache starts afresh beyond it, so a zoom
+    // drag through many scales cannot grow it without end.
+    static constexpr int kMaxEntries = 512;
     static int size();
     static void clear();
 };
