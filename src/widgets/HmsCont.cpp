@@ -242,13 +242,11 @@ void HmsCont::mouseUp(const juce::MouseEvent& e)
 {
     if (IsContextClick(e))
         return;
-    if (m_Kind == kindValueBox && m_MenuArmed && e.y < Scaled(kMenuZone))
-    {
-        m_MenuArmed = false;
-        RunValueMenu();
-    }
+    const bool openMenu = m_Kind == kindValueBox && m_MenuArmed && e.y < Scaled(kMenuZone);
     m_DragArmed = false;
     m_MenuArmed = false;
+    if (openMenu)
+        RunValueMenu();
 }
 
 void HmsCont::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
@@ -264,8 +262,10 @@ void HmsCont::RunValueMenu()
     juce::PopupMenu menu;
     for (int n = 0; n <= m_Max; ++n)
         menu.addItem(n + 1, ParDes::SndParDes(m_ValueList, n), true, false);
+    // The menu runs its own message loop: the panel may be closed before it returns.
+    const juce::Component::SafePointer<HmsCont> alive(this);
     const int chosen = MenuRunner::show(menu);
-    if (chosen <= 0 || chosen > m_Max + 1)
+    if (alive == nullptr || chosen <= 0 || chosen > m_Max + 1)
         return;
     // A menu choice is judged against the shown value: the menu lists it, so that is what the
     // user picked from.

@@ -334,3 +334,17 @@ TEST_F(ControlFixture, InertAndUnknownKindsOnlyTakeTheWheel)
         EXPECT_EQ(changes(), std::vector<ParamChange>({ edit(40, 11, false) })) << kind;
     }
 }
+
+TEST_F(ControlFixture, ValueBoxClosedWhileItsMenuIsOpenSendsNothing)
+{
+    auto box = control(0, 12, 0, 19, HmsCont::kindValueBox, 1, 70, 36, 14);
+    PanelMouse mouse(*box);
+    ScopedMenuChoice choose([&](juce::PopupMenu&) {
+        box.reset();   // the editor closes under the open menu
+        return 3;
+    });
+    mouse.press(30, 10);
+    mouse.release();
+    EXPECT_EQ(box, nullptr);
+    EXPECT_EQ(changes(), std::vector<ParamChange>());
+}
