@@ -8,6 +8,7 @@
 #include "widgets/ScaledImageCache.h"
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -29,6 +30,23 @@ constexpr int kFilmStrip = 0;
 constexpr float kMenuZone = 18.0f;
 
 // The family is looked up once: a panel paints a hundred captions at a time.
+// The shadow disc under a knob, filled once per size: the same pixels as filling the ellipse at
+// an integer position, without building its outline for every knob of a panel.
+const juce::Image& ShadowDisc(int diameter)
+{
+    static std::map<int, juce::Image> discs;
+    const int d = juce::jlimit(0, 1000, diameter);
+    auto& disc = discs[d];
+    if (disc.isNull() && d > 0)
+    {
+        disc = juce::Image(juce::Image::ARGB, d, d, true);
+        juce::Graphics g(disc);
+        g.setColour(juce::Colour(0x88000000));
+        g.fillEllipse(0.0f, 0.0f, static_cast<float>(d), static_cast<float>(d));
+    }
+    return disc;
+}
+
 juce::Font CalibriOf(float height)
 {
     static const juce::String family = HmsFont::family("Calibri");
@@ -279,6 +297,29 @@ void HmsCont::RunValueMenu()
 
 // ---- painting ------------------------------------------------------------------------------------
 
+void HmsCont::DrawText(juce::Graphics& g, TextLayout& layout, const juce::String& text, float height,
+                       juce::Rectangle<int> area, juce::Justification justification)
+{
+    const float fontHeight = height * m_Scale;
+    if (layout.text != text || layout.area != area || layout.height != fontHeight
+        || layout.justification != justification.getFlags())
+    {
+        // As Graphics::drawText lays a line out, ellipsis included.
+        layout.text = text;
+        layout.area = area;
+        layout.height = fontHeight;
+        layout.justification = justification.getFlags();
+        layout.glyphs.clear();
+        layout.glyphs.addCurtailedLineOfText(CalibriOf(fontHeight), text, 0.0f, 0.0f, static_cast<float>(area.getWidth()),
+                                             true);
+        layout.glyphs.justifyGlyphs(0, layout.glyphs.getNumGlyphs(), static_cast<float>(area.getX()),
+                                    static_cast<float>(area.getY()), static_cast<float>(area.getWidth()),
+                                    static_cast<float>(area.getHeight()), justification);
+    }
+    if (text.isNotEmpty() && g.clipRegionIntersects(area))
+        layout.glyphs.draw(g);
+}
+
 const juce::Image* HmsCont::KnobImages() const
 {
     return m_Processor != nullptr ? m_Processor->m_State.m_KnobImages : nullptr;
@@ -298,9 +339,9 @@ void HmsCont::paint(juce::Graphics& g)
             if (m_Value == 1)
                 PaintGlow(g, 0, 0, 28, 20);
             g.setColour(juce::Colours::white);
-            g.setFont(CalibriOf(12.0f * m_Scale));
-            g.drawText(m_Name, Scaled(32), 0, Scaled(static_cast<float>(m_Width)), Scaled(static_cast<float>(m_Height)),
-                       juce::Justification::left, true);
+            DrawText(g, m_CaptionLayout, m_Name, 12.0f,
+                     { Scaled(32), 0, Scaled(static_cast<float>(m_Width)), Scaled(static_cast<float>(m_Height)) },
+                     juce::Justification::left);
             break;
         case kindKnob:
             PaintKnob(g);
@@ -325,9 +366,9 @@ void HmsCont::paint(juce::Graphics& g)
             if (m_Value == 1)
                 PaintGlow(g, h - 4, 0, 28, 16);
             g.setColour(juce::Colours::white);
-            g.setFont(CalibriOf(12.0f * m_Scale));
-            g.drawText(m_Name, 0, Scaled(10), Scaled(static_cast<float>(m_Width)), Scaled(static_cast<float>(m_Height)),
-                       juce::Justification::centred, true);
+            DrawText(g, m_CaptionLayout, m_Name, 12.0f,
+                     { 0, Scaled(10), Scaled(static_cast<float>(m_Width)), Scaled(static_cast<float>(m_Height)) },
+                     juce::Justification::centred);
             break;
         }
         default:
@@ -356,11 +397,12 @@ void HmsCont::PaintValueBox(juce::Graphics& g)
         g.drawRoundedRectangle(box.reduced(0.5f), 3.0f * m_Scale, 1.0f);
     }
     g.setColour(juce::Colour(0xFFB6FFFD));
-    g.setFont(CalibriOf(12.0f * m_Scale));
-    g.drawText(m_ValueText, 0, 0, Scaled(static_cast<float>(w)), Scaled(20), juce::Justification::centred, true);
+    DrawText(g, m_ValueLayout, m_ValueText, 12.0f, { 0, 0, Scaled(static_cast<float>(w)), Scaled(20) },
+             juce::Justification::centred);
     g.setColour(juce::Colours::white);
-    g.drawText(m_Name, 0, Scaled(8), Scaled(static_cast<float>(w)), Scaled(static_cast<float>(m_Height)),
-               juce::Justification::centred, true);
+    DrawText(g, m_CaptionLayout, m_Name, 12.0f,
+             { 0, Scaled(8), Scaled(static_cast<float>(w)), Scaled(static_cast<float>(m_Height)) },
+             juce::Justification::centred);
 }
 
 void HmsCont::PaintLed(juce::Graphics& g, int x, int y, int state, bool scaledPosition)
@@ -407,9 +449,8 @@ void HmsCont::PaintKnob(juce::Graphics& g)
     }
 
     const int c = (w - 38) / 2;
-    g.setColour(juce::Colour(0x88000000));
-    g.fillEllipse(static_cast<float>(Scaled(static_cast<float>(c + 7))), static_cast<float>(Scaled(15)),
-                  static_cast<float>(Scaled(30)), static_cast<float>(Scaled(30)));
+    g.setColour(juce::Colours::black);
+    g.drawImageAt(ShadowDisc(Scaled(30)), Scaled(static_cast<float>(c + 7)), Scaled(15));
 
     const int frame = juce::jlimit(0, kFrames - 1, m_Frame);
     g.setColour(juce::Colours::black);
@@ -435,10 +476,10 @@ void HmsCont::PaintKnob(juce::Graphics& g)
     }
 
     g.setColour(juce::Colours::white);
-    g.setFont(CalibriOf(11.0f * m_Scale));
-    g.drawText(m_ValueText, Scaled(-2), Scaled(16), Scaled(static_cast<float>(w)), Scaled(static_cast<float>(h)),
-               juce::Justification::centred, true);
-    g.setFont(CalibriOf(12.0f * m_Scale));
-    g.drawText(m_Name, 0, Scaled(26), Scaled(static_cast<float>(w)), Scaled(static_cast<float>(h)),
-               juce::Justification::centred, true);
+    DrawText(g, m_ValueLayout, m_ValueText, 11.0f,
+             { Scaled(-2), Scaled(16), Scaled(static_cast<float>(w)), Scaled(static_cast<float>(h)) },
+             juce::Justification::centred);
+    DrawText(g, m_CaptionLayout, m_Name, 12.0f,
+             { 0, Scaled(26), Scaled(static_cast<float>(w)), Scaled(static_cast<float>(h)) },
+             juce::Justification::centred);
 }

@@ -105,6 +105,20 @@ private:
     void RunValueMenu();
     static bool IsContextClick(const juce::MouseEvent& e);
 
+    // A text laid out once and drawn from its glyphs until text, place or size change.
+    struct TextLayout
+    {
+        juce::String text;
+        juce::Rectangle<int> area;
+        float height = 0.0f;
+        int justification = 0;
+        juce::GlyphArrangement glyphs;
+    };
+    void DrawText(juce::Graphics& g, TextLayout& layout, const juce::String& text, float height,
+                  juce::Rectangle<int> area, juce::Justification justification);
+    TextLayout m_ValueLayout;
+    TextLayout m_CaptionLayout;
+
     const juce::Image* KnobImages() const;
     void PaintValueBox(juce::Graphics& g);
     void PaintLed(juce::Graphics& g, int x, int y, int state, bool scaledPosition);

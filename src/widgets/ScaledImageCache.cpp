@@ -10,7 +10,7 @@ using Key = std::tuple<const juce::ImagePixelData*, int, int, int, int, int, int
 struct Entry
 {
     juce::Image source;   // keeps the key's pixel data alive, so its address is never reused
-    juce::Image scaled;
+    ScaledImageCache::Piece piece;
 };
 
 std::map<Key, Entry>& entries()
@@ -18,9 +18,35 @@ std::map<Key, Entry>& entries()
     static std::map<Key, Entry> cache;
     return cache;
 }
+
+// The smallest rectangle of image holding every pixel that is not fully transparent.
+juce::Rectangle<int> visibleBounds(const juce::Image& image)
+{
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    int x0 = image.getWidth(), y0 = image.getHeight(), x1 = -1, y1 = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (data.getPixelColour(x, y).getAlpha() != 0)
+            {
+                x0 = juce::jmin(x0, x);
+                y0 = juce::jmin(y0, y);
+                x1 = juce::jmax(x1, x);
+                y1 = juce::jmax(y1, y);
+            }
+    return x1 < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+
+ScaledImageCache::Piece trimmed(const juce::Image& image)
+{
+    const auto bounds = visibleBounds(image);
+    if (bounds.isEmpty())
+        return {};
+    // Shares the pixels of image.
+    return { image.getClippedImage(bounds), bounds.getPosition() };
+}
 } // namespace
 
-juce::Image ScaledImageCache::get(const juce::Image& source, int dw, int dh, int sx, int sy, int sw, int sh)
+ScaledImageCache::Piece ScaledImageCache::get(const juce::Image& source, int dw, int dh, int sx, int sy, int sw, int sh)
 {
     if (! source.isValid() || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
         return {};
@@ -28,18 +54,33 @@ juce::Image ScaledImageCache::get(const juce::Image& source, int dw, int dh, int
     const Key key { source.getPixelData(), dw, dh, sx, sy, sw, sh };
     const auto found = cache.find(key);
     if (found != cache.end())
-        return found->second.scaled;
+        return found->second.piece;
 
     if (static_cast<int>(cache.size()) >= kMaxEntries)
         cache.clear();
-    juce::Image scaled(juce::Image::ARGB, dw, dh, true);
+    Piece piece;
+    if (dw == sw && dh == sh)
     {
-        juce::Graphics g(scaled);
-        g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-        g.drawImage(source, 0, 0, dw, dh, sx, sy, sw, sh);
+        // Drawn 1:1: the part of the region inside the image, without a copy.
+        const auto region = juce::Rectangle<int>(sx, sy, sw, sh).getIntersection(source.getBounds());
+        if (! region.isEmpty())
+        {
+            piece = trimmed(source.getClippedImage(region));
+            piece.offset += region.getPosition() - juce::Point<int>(sx, sy);
+        }
     }
-    cache.emplace(key, Entry { source, scaled });
-    return scaled;
+    else
+    {
+        juce::Image scaled(juce::Image::ARGB, dw, dh, true);
+        {
+            juce::Graphics g(scaled);
+            g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+            g.drawImage(source, 0, 0, dw, dh, sx, sy, sw, sh);
+        }
+        piece = trimmed(scaled);
+    }
+    cache.emplace(key, Entry { source, piece });
+    return piece;
 }
 
 void ScaledImageCache::draw(juce::Graphics& g, const juce::Image& source, int dx, int dy, int dw, int dh, int sx,
@@ -47,12 +88,9 @@ void ScaledImageCache::draw(juce::Graphics& g, const juce::Image& source, int dx
 {
     if (! source.isValid() || dw <= 0 || dh <= 0)
         return;
-    if (dw == sw && dh == sh)
-    {
-        g.drawImage(source, dx, dy, dw, dh, sx, sy, sw, sh);
-        return;
-    }
-    g.drawImageAt(get(source, dw, dh, sx, sy, sw, sh), dx, dy);
+    const auto piece = get(source, dw, dh, sx, sy, sw, sh);
+    if (piece.image.isValid())
+        g.drawImageAt(piece.image, dx + piece.offset.x, dy + piece.offset.y);
 }
 
 int ScaledImageCache::size() { return static_cast<int>(entries().size()); }

@@ -51,13 +51,26 @@ TEST(ScaledImageCache, DrawsWhatTheDirectResampleDrawsAndKeepsOneEntry)
     }
     EXPECT_EQ(ScaledImageCache::size(), 1);
 
-    // 1:1 draws and null images add nothing.
+    // A 1:1 draw is the plain draw too, cut to what shows; null images and empty sizes add nothing.
+    {
+        juce::Image a(juce::Image::ARGB, 70, 70, true), b(juce::Image::ARGB, 70, 70, true);
+        juce::Graphics ga(a), gb(b);
+        ga.drawImage(source, 3, 4, 56, 56, 60, 0, 56, 56);
+        ScaledImageCache::draw(gb, source, 3, 4, 56, 56, 60, 0, 56, 56);
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 70; ++x)
+                ASSERT_EQ(a.getPixelAt(x, y), b.getPixelAt(x, y)) << x << "," << y;
+        // The transparent columns at the source's left are not part of the piece.
+        const auto piece = ScaledImageCache::get(source, 20, 20, 0, 0, 20, 20);
+        EXPECT_EQ(piece.offset, juce::Point<int>(10, 0));
+        EXPECT_EQ(piece.image.getWidth(), 10);
+    }
+    const int before = ScaledImageCache::size();
     juce::Image out(juce::Image::ARGB, 60, 60, true);
     juce::Graphics g(out);
-    ScaledImageCache::draw(g, source, 0, 0, 56, 56, 0, 0, 56, 56);
     ScaledImageCache::draw(g, juce::Image(), 0, 0, 84, 84, 0, 0, 56, 56);
     ScaledImageCache::draw(g, source, 0, 0, 0, 84, 0, 0, 56, 56);
-    EXPECT_EQ(ScaledImageCache::size(), 1);
+    EXPECT_EQ(ScaledImageCache::size(), before);
 
     // Bounded: it starts afresh rather than growing without end.
     for (int w = 1; w <= ScaledImageCache::kMaxEntries + 5; ++w)
