@@ -91,6 +91,13 @@ TEST_F(ControlFixture, KnobDragAsksOneStepPerPixelOrPerFifteenForShortRanges)
     mouse.release();
     EXPECT_FALSE(knob->m_DragArmed);
 
+    // Zoomed in, a pixel is still a step: the drag reads the pointer, not the drawing.
+    knob->m_Scale = 1.5f;
+    mouse.press(45, 45);
+    mouse.dragBy(10, -4);
+    mouse.release();
+    EXPECT_EQ(changes(), std::vector<ParamChange>({ edit(520, 64, false) }));
+
     auto shortKnob = control(0, 20, 0, 7, HmsCont::kindKnob, 3);
     PanelMouse shortMouse(*shortKnob);
     shortMouse.press(30, 40);

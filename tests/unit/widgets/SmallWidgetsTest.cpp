@@ -103,13 +103,15 @@ TEST(SwitchLED, PressOnTheLedTogglesAndTellsTheOwner)
     led.removeChangeListener(&count);
 
     // The LED sits at (0, 5): lit shows the right half of the image, unlit the left.
-    for (const bool state : { false, true })
-    {
-        led.m_State = state;
-        const auto image = Snapshot(led);
-        EXPECT_EQ(image.getPixelAt(7, 9).getARGB(), state ? 0xFFFF0000u : 0xFF0000FFu);
-        EXPECT_EQ(image.getPixelAt(7, 3).getAlpha(), 0);
-    }
+    for (const float scale : { 1.0f, 1.5f })
+        for (const bool state : { false, true })
+        {
+            led.m_State = state;
+            const auto image = Snapshot(led, scale);
+            const auto at = [&](int x, int y) { return image.getPixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale)); };
+            EXPECT_EQ(at(7, 9).getARGB(), state ? 0xFFFF0000u : 0xFF0000FFu) << scale;
+            EXPECT_EQ(at(7, 3).getAlpha(), 0) << scale;
+        }
 }
 
 TEST(SwitchLED, DrawsAPlainLedWithoutItsImage)
