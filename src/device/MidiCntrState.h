@@ -174,6 +174,9 @@ public:
 
     ParDes m_ParDes;
     HmsResor m_Resor;
+    // The knob film strip and the three indicator backgrounds, as the parameter controls read
+    // them: the holder's own array, so there is one copy per processor.
+    juce::Image (&m_KnobImages)[4] = m_Resor.m_KnobImages;
 
     juce::Array<juce::uint32> m_UpdateCodes;
     std::atomic<double> m_SampleRate { 44100.0 };
