@@ -75,18 +75,19 @@ void P_Pad::paint(juce::Graphics& g)
         g.fillRect(0, 0, static_cast<int>(90.0f * s), static_cast<int>(90.0f * s));
     }
 
-    // One-pixel lines, pixel-aligned at scale 1.
+    // One-pixel lines on whole pixels at every scale.
+    auto px = [s](int v) { return static_cast<int>(static_cast<float>(v) * s); };
     g.setColour(juce::Colour(0xffc8c8c8));
     const int slider1 = juce::jlimit(0, 127, m_State.m_Slider1.load());
     const int slider2 = juce::jlimit(0, 127, m_State.m_Slider2.load());
     if (slider1 > 0)
     {
         const int t = juce::jmax(1, static_cast<int>(89.0f - 0.6875f * static_cast<float>(slider1)));
-        g.fillRect(juce::Rectangle<float>(1.0f * s, static_cast<float>(t) * s, 88.0f * s, 1.0f));
+        g.fillRect(px(1), px(t), px(89) - px(1), 1);
     }
     if (slider2 > 0)
     {
         const int u = static_cast<int>(0.6875f * static_cast<float>(slider2) + 1.0f);
-        g.fillRect(juce::Rectangle<float>(static_cast<float>(u) * s, 1.0f * s, 1.0f, 88.0f * s));
+        g.fillRect(px(u), px(1), 1, px(89) - px(1));
     }
 }
