@@ -92,7 +92,12 @@ void Envel::mouseDown(const juce::MouseEvent& e)
     }
     const int handle = FindControl(e.x, e.y);
     if (handle < 0)
+    {
+        // Nothing grabbed: a drag from here must not move the handle of an earlier press.
+        m_Dragging = false;
+        m_Handle = -1;
         return;
+    }
     m_Handle = handle;
     m_PressX = m_LastX = e.x;
     m_PressY = m_LastY = e.y;

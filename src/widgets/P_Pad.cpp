@@ -23,10 +23,10 @@ P_Pad::P_Pad(MidiCntrState& state) : m_State(state), m_Image(ImageSet::get("slid
 
 void P_Pad::mouseDown(const juce::MouseEvent&)
 {
-    // A gesture starts from the device's values: the touch sliders drive the same two values, and
-    // a pad value left over from an earlier gesture would swallow the first send.
-    m_ValueY = juce::jlimit(0, 127, m_State.m_Slider1.load());
-    m_ValueX = juce::jlimit(0, 127, m_State.m_Slider2.load());
+    // A gesture starts from the values sent last: the touch sliders and the host drive the same
+    // two values, and a pad value left over from an earlier gesture would swallow a send.
+    m_ValueY = m_State.m_SentSliders[0].load();
+    m_ValueX = m_State.m_SentSliders[2].load();
 }
 
 void P_Pad::mouseDrag(const juce::MouseEvent& e)

@@ -32,8 +32,10 @@ int P_Slider::shownValue() const { return m_Mode == 2 ? m_State.m_Slider2.load()
 
 void P_Slider::startFromState()
 {
-    m_AskedValue = shownValue();
-    m_AskedPress = m_State.m_SliderPress.load();
+    // What the instrument was sent last, by any control or the host: set at once by every send,
+    // while the shown values wait for the main window.
+    m_AskedValue = m_State.m_SentSliders[m_Mode == 2 ? 2 : 0].load();
+    m_AskedPress = m_State.m_SentSliders[1].load();
 }
 
 void P_Slider::setValue(int value, int press)
@@ -52,7 +54,7 @@ void P_Slider::setValue(int value, int press)
 
 void P_Slider::mouseDown(const juce::MouseEvent&)
 {
-    // A gesture starts from the device's values: another control may have moved them meanwhile.
+    // A gesture starts from the values sent last: another control may have moved them meanwhile.
     startFromState();
 }
 

@@ -169,6 +169,22 @@ TEST_F(EnvelTest, ReleaseEndMovesTheRelease)
     EXPECT_EQ(env.m_Sustain, 30.0f);
 }
 
+TEST_F(EnvelTest, APressBesideTheHandlesLetsGoOfTheLastOne)
+{
+    const auto peak = at(env, env.corner(1));
+    mouse.press(peak.x, peak.y);
+    mouse.dragBy(3, 0);
+    mouse.release();
+    env.stopTimer();
+    mouse.press(200, 10);
+    EXPECT_FALSE(env.isDragging());
+    mouse.dragBy(30, 0);
+    EXPECT_EQ(env.m_Attack, 32.0f);
+    log.take();
+    mouse.dragBy(30, 0);
+    EXPECT_TRUE(log.take().empty());
+}
+
 TEST_F(EnvelTest, OverlappingHandlesGoToAttackThenRelease)
 {
     give(env, { 30, 0, 127, 30 });

@@ -98,6 +98,7 @@ TEST_F(TouchSliderTest, ReleaseSpringsBackUnlessLatched)
 {
     // A click without moving sends nothing; the release then sends 0 for a value above 0.
     state().m_Slider1 = 50;
+    state().m_SentSliders[0] = 50;
     MouseDriver mouse(slider1);
     mouse.press(10, 60);
     EXPECT_TRUE(spy.take().empty());
@@ -147,18 +148,26 @@ TEST_F(TouchSliderTest, ShowsTheDeviceStateOnlyAndNeverStalls)
 
 TEST_F(TouchSliderTest, AnotherControlsMoveIsNotSwallowed)
 {
-    // Slider 1 asked 100; the pad then moved Slider 1 to 20. Dragging the slider back to 100
-    // must send 100 again.
+    // Slider 1 asked 100 (latched); the pad then moved Slider 1 to 0. Dragging the slider back to
+    // 100 must send 100 again, also before the main window has shown the pad's value.
     state().m_Latch1 = 1;
-    MouseDriver mouse(slider1);
+    MouseDriver mouse(slider1), padMouse(pad);
     mouse.press(10, 60);
     mouse.dragTo(10, 27);
     mouse.release();
-    state().m_Slider1 = 20;
-    spy.take();
+    padMouse.press(40, 40);
+    padMouse.dragTo(40, 88);
+    padMouse.release();
+    EXPECT_EQ(spy.take(), (Sends{ { 1025, 100 }, { 1025, 0 }, { 1026, 58 }, { 1026, 0 } }));
     mouse.press(10, 60);
     mouse.dragTo(10, 27);
     EXPECT_EQ(spy.take(), (Sends{ { 1025, 100 } }));
+
+    // And the other way: the pad after the slider.
+    mouse.release();
+    padMouse.press(40, 40);
+    padMouse.dragTo(40, 88);
+    EXPECT_EQ(spy.take(), (Sends{ { 1025, 0 }, { 1026, 58 } }));
 }
 
 TEST_F(TouchSliderTest, ColumnsLightByThreshold)
@@ -211,7 +220,7 @@ TEST_F(TouchSliderTest, PadCornersAndRelease)
 
     // A gesture starts from the device's values: with Slider 2 at 50, the top left corner also
     // sends 0 for 1026.
-    state().m_Slider2 = 50;
+    state().m_SentSliders[2] = 50;
     mouse.press(40, 40);
     mouse.dragTo(0, 0);
     EXPECT_EQ(spy.take(), (Sends{ { 1025, 127 }, { 1026, 0 } }));
