@@ -25,7 +25,7 @@ juce::File artefactFolder()
 class Sheet
 {
 public:
-    Sheet() : m_Image(juce::Image::ARGB, 1500, 900, true), m_G(m_Image)
+    Sheet() : m_Image(juce::Image::ARGB, 1500, 1000, true), m_G(m_Image)
     {
         m_G.fillAll(juce::Colour(0xff3a3d42));
     }
@@ -135,6 +135,11 @@ TEST_F(DisplayWidgetSheet, WritesTheContactSheet)
         sheet.add("ZoneKeyClassB split 50" + at, zoneB);
         sheet.newRow();
     }
+
+    // The small strip enlarged, to judge its shading.
+    ZoneKeyClass zone;
+    zone.m_SplitKey = 60;
+    sheet.add("ZoneKeyClass split 60, enlarged x3", zone, 3.0f);
 
     const auto file = sheet.write("display-widgets-sheet.png");
     std::cout << "contact sheet: " << file.getFullPathName() << std::endl;

@@ -135,24 +135,30 @@ TEST(ZoneKeyStrips, SmallStripShadesAboveTheSplit)
         int key;
         float scale;
         int edge;
-    } cases[] = { { 60, 1.0f, 125 }, { 61, 1.0f, 129 }, { 60, 0.8f, 100 }, { 60, 1.5f, 187 }, { 900, 1.0f, 266 } };
+    } cases[] = { { 60, 1.0f, 125 }, { 61, 1.0f, 129 }, { 60, 0.8f, 100 }, { 60, 1.5f, 187 }, { 126, 1.0f, 264 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.key << " at " << c.scale);
-        strip.m_SplitKey = c.key;
         strip.m_Scale = c.scale;
         strip.setSize(static_cast<int>(269 * c.scale), static_cast<int>(18 * c.scale));
+        // The strip with as little shading as there can be (from key 127 on) is the reference.
+        strip.m_SplitKey = 127;
+        const auto plain = render(strip);
+        strip.m_SplitKey = c.key;
         const auto image = render(strip);
-        const int y = image.getHeight() - 2;   // below the black keys
-        const auto left = image.getPixelAt(c.edge - 2, y), right = image.getPixelAt(c.edge + 1, y);
-        EXPECT_TRUE(near(right, over(left, 0x66000000), 6)) << left.toDisplayString(true) << " " << right.toDisplayString(true);
-        EXPECT_GT(brightness(left), brightness(right) + 0.2f);
+        for (const int y : { 2, image.getHeight() - 2 })
+        {
+            EXPECT_EQ(image.getPixelAt(c.edge - 1, y), plain.getPixelAt(c.edge - 1, y)) << y;
+            EXPECT_TRUE(near(image.getPixelAt(c.edge, y), over(plain.getPixelAt(c.edge, y), 0x66000000), 4)) << y;
+        }
     }
     // Split key below 0: everything shaded.
-    strip.m_SplitKey = -3;
     strip.m_Scale = 1.0f;
     strip.setSize(269, 18);
-    EXPECT_LT(brightness(render(strip).getPixelAt(1, 16)), 0.7f);
+    strip.m_SplitKey = 127;
+    const auto plain = render(strip);
+    strip.m_SplitKey = -3;
+    EXPECT_TRUE(near(render(strip).getPixelAt(0, 16), over(plain.getPixelAt(0, 16), 0x66000000), 4));
 }
 
 TEST(ZoneKeyStrips, LargeStripShadesBelowTheShownKey)
