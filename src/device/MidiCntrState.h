@@ -81,6 +81,9 @@ public:
     void removeUpdateListener(MidiCntrStateListener* listener);
     // The queued codes, oldest first; the queue is left empty.
     juce::Array<juce::uint32> TakeUpdateCodes();
+    // A copy of the cable listeners, the last registered first; the widgets that send performance
+    // values themselves (touch sliders, XY pad) walk it.
+    juce::Array<CableListener*> CableListenersLastFirst();
 
     // ---- port settings file --------------------------------------------------------------------
     // mode 0 reads the port settings strings, 1 writes them; false when a needed write failed.
@@ -261,7 +264,6 @@ private:
     // ---- device output and MIDI input: internals ------------------------------------------------
     void SendNow(const juce::MidiBuffer& buffer);
     void SendNow(const juce::MidiMessage& message);
-    juce::Array<CableListener*> CableListenersLastFirst();
     bool isDeviceSlot(int bank, int program) const;
     // Edit buffer = count bytes (0 after them); a bank slot = at most one record. Both in place.
     void SetEditBuffer(const juce::uint8* bytes, int count);

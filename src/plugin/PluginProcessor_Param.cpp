@@ -20,8 +20,8 @@ constexpr int kProgramNumberId = 1024;
 
 float Clamped01(float value) { return std::isfinite(value) ? juce::jlimit(0.0f, 1.0f, value) : 0.0f; }
 
-// While the processor reports a value to the host, the host sees it clamped to 0..1 but the pass
-// through setParameter compares the value as it is, so nothing stored is rewritten.
+// The host index the processor is reporting on this thread: JUCE passes the report through
+// setParameter, which must leave it alone.
 struct Echo
 {
     int index = -1;
@@ -131,9 +131,13 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
 {
     if (index < 0 || index >= kNumHostParameters)
         return;
-    // A host's value outside 0..1 is taken at the nearest end; the processor's own report is
-    // compared as it was made.
-    const float x = echo.index == index ? echo.value : Clamped01(newValue);
+    // The processor's own report coming back through setParameterNotifyingHost is no automation:
+    // the performance values (1024-1029) are not stored before the report, and taking it back
+    // would store them early and send them to the instrument a second time.
+    if (echo.index == index)
+        return;
+    // A host's value outside 0..1 is taken at the nearest end.
+    const float x = Clamped01(newValue);
 
     if (index < kFirstControllerIndex)
     {
