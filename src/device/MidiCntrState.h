@@ -100,6 +100,9 @@ public:
     // update listeners when there were any.
     void DrainAudioCodes();
     static constexpr int kAudioCodeCapacity = 4096;
+    // A copy of the cable listeners, the last registered first; the widgets that send performance
+    // values themselves (touch sliders, XY pad) walk it.
+    juce::Array<CableListener*> CableListenersLastFirst();
 
     // ---- port settings file --------------------------------------------------------------------
     // mode 0 reads the port settings strings, 1 writes them; false when a needed write failed.
@@ -228,6 +231,9 @@ public:
 
     ParDes m_ParDes;
     HmsResor m_Resor;
+    // The knob film strip and the three indicator backgrounds, as the parameter controls read
+    // them: the holder's own array, so there is one copy per processor.
+    juce::Image (&m_KnobImages)[4] = m_Resor.m_KnobImages;
 
     juce::Array<juce::uint32> m_UpdateCodes;
     std::atomic<double> m_SampleRate { 44100.0 };
@@ -322,7 +328,6 @@ private:
     // ---- device output and MIDI input: internals ------------------------------------------------
     void SendNow(const juce::MidiBuffer& buffer);
     void SendNow(const juce::MidiMessage& message);
-    juce::Array<CableListener*> CableListenersLastFirst();
     bool isDeviceSlot(int bank, int program) const;
     // Edit buffer = count bytes (0 after them); a bank slot = at most one record. Both in place.
     void SetEditBuffer(const juce::uint8* bytes, int count);

@@ -11,7 +11,7 @@
 #include "device/MidiCntrState.h"
 #include "device/MidiCntrStateListener.h"
 #include "device/stateListener.h"
-#include "mainwindow/winToolListener.h"
+#include "widgets/winToolListener.h"
 #include "widgets/GridListener.h"
 #include "widgets/hmsbutChangeListener.h"
 

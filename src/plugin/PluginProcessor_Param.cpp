@@ -15,8 +15,8 @@ using namespace Numbering;
 
 float Clamped01(float value) { return std::isfinite(value) ? juce::jlimit(0.0f, 1.0f, value) : 0.0f; }
 
-// While the processor reports a value to the host, the host sees it clamped to 0..1 but the pass
-// through setParameter compares the value as it is, so nothing stored is rewritten.
+// The host index the processor is reporting on this thread: JUCE passes the report through
+// setParameter, which must leave it alone.
 struct Echo
 {
     int index = -1;
@@ -127,9 +127,22 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
 {
     if (index < 0 || index >= kNumHostParameters)
         return;
-    // A host's value outside 0..1 is taken at the nearest end; the processor's own report is
-    // compared as it was made.
-    const float x = echo.index == index ? echo.value : Clamped01(newValue);
+    // The processor's own report coming back through setParameterNotifyingHost is no automation:
+    // the performance values (1024-1029) are not stored before the report, and taking it back
+    // would store them early and send them to the instrument a second time.
+    // The host now holds the reported value: remember it as told, so it is neither reported again
+    // nor, when the host sends it back later, taken for a new value.
+    if (echo.index == index)
+    {
+        const float reported = Clamped01(echo.value);
+        if (index < kFirstControllerIndex)
+            m_HostTold[static_cast<size_t>(index)].store(juce::roundToInt(reported * MaxOf(m_State.m_HostToId[index])));
+        else
+            m_HostValues[static_cast<size_t>(index)].store(juce::roundToInt(reported * HostValueMax(index)));
+        return;
+    }
+    // A host's value outside 0..1 is taken at the nearest end.
+    const float x = Clamped01(newValue);
 
     if (index < kFirstControllerIndex)
     {
@@ -140,7 +153,7 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
         {
             // The value the host was last told, coming back after the value behind it changed
             // (a program loaded meanwhile): the host echoing an old report, not a new value.
-            if (echo.index != index && v == told.load())
+            if (v == told.load())
                 return;
             told.store(kToldPending);
             m_State.HOST_PARAMETER_CHANGE(id, v);

@@ -1,0 +1,138 @@
+#pragma once
+
+// Shared by the display-widget tests: synthesized mouse gestures, change-message logs and
+// rendering into images.
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+// Calls a component's mouse handlers as JUCE would for one gesture at a time.
+class MouseDriver
+{
+public:
+    explicit MouseDriver(juce::Component& component) : m_Component(component) {}
+
+    static juce::ModifierKeys left() { return juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier); }
+    static juce::ModifierKeys right() { return juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier); }
+    static juce::ModifierKeys ctrlLeft()
+    {
+        return juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    }
+
+    void press(int x, int y, juce::ModifierKeys mods = left(), int clicks = 1)
+    {
+        m_Down = m_Pos = { x, y };
+        m_Mods = mods;
+        m_Clicks = clicks;
+        m_Dragged = false;
+        m_Component.mouseDown(make());
+    }
+    void dragTo(int x, int y)
+    {
+        m_Pos = { x, y };
+        m_Dragged = true;
+        m_Component.mouseDrag(make());
+    }
+    void dragBy(int dx, int dy) { dragTo(m_Pos.x + dx, m_Pos.y + dy); }
+    void release() { m_Component.mouseUp(make()); }
+    void releaseAt(int x, int y)
+    {
+        m_Pos = { x, y };
+        release();
+    }
+    void move(int x, int y)
+    {
+        m_Pos = { x, y };
+        m_Component.mouseMove(make());
+    }
+    void click(int x, int y, juce::ModifierKeys mods = left())
+    {
+        press(x, y, mods);
+        release();
+    }
+    void contextClick(int x, int y) { click(x, y, right()); }
+    void doubleClick(int x, int y)
+    {
+        click(x, y);
+        press(x, y, left(), 2);
+        release();
+        m_Component.mouseDoubleClick(make());
+    }
+
+private:
+    juce::MouseEvent make() const
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), m_Pos.toFloat(), m_Mods, 1.0f, 0.0f,
+                                0.0f, 0.0f, 0.0f, &m_Component, &m_Component, now, m_Down.toFloat(), now, m_Clicks,
+                                m_Dragged);
+    }
+
+    juce::Component& m_Component;
+    juce::Point<int> m_Down, m_Pos;
+    juce::ModifierKeys m_Mods;
+    int m_Clicks = 1;
+    bool m_Dragged = false;
+};
+
+// The change codes a widget reports, delivered on demand instead of by the message loop.
+class ChangeLog : public juce::ChangeListener
+{
+public:
+    template <class Widget>
+    explicit ChangeLog(Widget& widget) : m_Broadcaster(widget), m_Read([&widget] { return widget.m_ChangeCode; })
+    {
+        widget.addChangeListener(this);
+    }
+    ~ChangeLog() override { m_Broadcaster.removeChangeListener(this); }
+
+    void changeListenerCallback(juce::ChangeBroadcaster*) override { m_Codes.push_back(m_Read()); }
+
+    // Delivers what is pending (several messages since the last call coalesce into one, as in the
+    // product) and returns the codes seen since the last call.
+    std::vector<int> take()
+    {
+        m_Broadcaster.dispatchPendingMessages();
+        std::vector<int> codes;
+        codes.swap(m_Codes);
+        return codes;
+    }
+
+    // Runs the message loop until a message arrives or timeoutMs passes.
+    std::vector<int> waitForMessage(int timeoutMs = 3000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+        while (m_Codes.empty() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        return take();
+    }
+
+private:
+    juce::ChangeBroadcaster& m_Broadcaster;
+    std::function<int()> m_Read;
+    std::vector<int> m_Codes;
+};
+
+// The component drawn into an image the size of its bounds, at an extra rendering scale.
+inline juce::Image render(juce::Component& component, float renderScale = 1.0f)
+{
+    return component.createComponentSnapshot(component.getLocalBounds(), true, renderScale);
+}
+
+inline juce::uint32 argbAt(const juce::Image& image, int x, int y) { return image.getPixelAt(x, y).getARGB(); }
+
+// True when each channel lies within tolerance of the expected colour.
+inline bool near(juce::Colour actual, juce::Colour expected, int tolerance = 8)
+{
+    auto close = [tolerance](juce::uint8 a, juce::uint8 b) { return std::abs(int(a) - int(b)) <= tolerance; };
+    return close(actual.getAlpha(), expected.getAlpha()) && close(actual.getRed(), expected.getRed())
+        && close(actual.getGreen(), expected.getGreen()) && close(actual.getBlue(), expected.getBlue());
+}
+
+inline float brightness(juce::Colour c) { return (c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue()) / 3.0f; }
+
+// The colour a 0xAARRGGBB fill over an opaque base gives.
+inline juce::Colour over(juce::Colour base, juce::uint32 fill) { return base.overlaidWith(juce::Colour(fill)); }
