@@ -1,8 +1,15 @@
 #include "resources/ImageSet.h"
 
-// Placeholder until the generated image set is compiled in: every name is unknown.
-const void* ImageSet::data(const juce::String&, int& size)
+#include "resources/ImageSetData.h"
+
+const void* ImageSet::data(const juce::String& resourceName, int& size)
 {
+    for (int i = 0; i < imageSetEntryCount; ++i)
+        if (resourceName == imageSetEntries[i].name)
+        {
+            size = imageSetEntries[i].size;
+            return imageSetEntries[i].bytes;
+        }
     size = 0;
     return nullptr;
 }
