@@ -170,24 +170,35 @@ void Envel::resized() { PaintMeP(); }
 void Envel::paint(juce::Graphics& g)
 {
     const float s = scale();
+    auto px = [s](float v) { return static_cast<int>(v * s); };
+    if (m_ScaledFor != s)
+    {
+        auto resized = [s, &px](const juce::Image& img) {
+            if (! img.isValid() || s == 1.0f)
+                return img;
+            return img.rescaled(juce::jmax(1, px(static_cast<float>(img.getWidth()))),
+                                juce::jmax(1, px(static_cast<float>(img.getHeight()))), juce::Graphics::highResamplingQuality);
+        };
+        m_BackScaled = resized(m_Back);
+        m_GlassScaled = resized(m_Glass);
+        m_ScaledFor = s;
+    }
+
     g.fillAll(juce::Colour(0xff232323));
-    const int dx = static_cast<int>(4.0f * s), dy = static_cast<int>(5.0f * s);
-    const int dw = static_cast<int>(218.0f * s), dh = static_cast<int>(73.0f * s);
-    if (m_Back.isValid())
+    const int dx = px(4.0f), dy = px(5.0f);
+    if (m_BackScaled.isValid())
     {
         g.setOpacity(1.0f);
-        g.drawImage(m_Back, dx, dy, dw, dh, 0, 0, m_Back.getWidth(), m_Back.getHeight());
+        g.drawImageAt(m_BackScaled, dx, dy);
     }
     g.setColour(juce::Colour(0x66cdcdcd));
     g.fillPath(m_Path);
     g.setColour(juce::Colour(0xffcccccc));
     g.strokePath(m_Path, juce::PathStrokeType(1.1f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-    if (m_Glass.isValid())
+    if (m_GlassScaled.isValid())
     {
         // The glass keeps its own size, scaled like the background, at a fifth of its opacity.
         g.setColour(juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x33)));
-        g.drawImage(m_Glass, dx, dy, static_cast<int>(static_cast<float>(m_Glass.getWidth()) * s),
-                    static_cast<int>(static_cast<float>(m_Glass.getHeight()) * s), 0, 0, m_Glass.getWidth(),
-                    m_Glass.getHeight());
+        g.drawImageAt(m_GlassScaled, dx, dy);
     }
 }

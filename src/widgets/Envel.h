@@ -61,6 +61,10 @@ private:
     TervixAudioProcessor* m_Processor;
     juce::Image m_Back;
     juce::Image m_Glass;
+    // Both images resized for the current scale once, so a repaint only blits them.
+    juce::Image m_BackScaled;
+    juce::Image m_GlassScaled;
+    float m_ScaledFor = 0.0f;
     float m_PointX[5] {};
     float m_PointY[5] {};
     juce::Path m_Path;
