@@ -1,8 +1,8 @@
 // The program editor panel: top bar, strip scrolling, zoom, program refresh, value updates and the
 // flash view, driven the way the main window and the mouse drive them.
 
-#include "unit/widgets/ControlFixture.h"
-#include "unit/widgets/PanelMouse.h"
+#include "support/ControlFixture.h"
+#include "support/PanelMouse.h"
 
 #include "editor/AppBar.h"
 #include "editor/EditorPanel.h"
