@@ -403,6 +403,9 @@ void EditorPanel::showFlash(GroupClass* group)
 {
     if (! IsOwnGroup(group) || m_Animator->isAnimating())
         return;
+    // Only a group on screen can be enlarged: one scrolled out of view paints nothing.
+    if (! group->isVisible() || ! group->m_InView)
+        return;
     m_FlashOpen = true;
 
     m_FlashFrame->setBounds(group->getBounds());

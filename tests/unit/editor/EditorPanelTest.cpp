@@ -598,6 +598,7 @@ TEST_F(EditorPanelFixture, FlashScaleFollowsTheMonitorAndFallsBackToThePanel)
     {
         ScopedMonitor monitor(c.area);
         panel->ScaleMe(0.3f);
+        panel->ArrangeMe(1);
         panel->showFlash(&group(0, 6));
         EXPECT_FLOAT_EQ(group(0, 6).m_Scale, c.scale) << c.area.toString();
         // ScaleMe while the group still moves ends the animation and the flash view.
@@ -608,13 +609,22 @@ TEST_F(EditorPanelFixture, FlashScaleFollowsTheMonitorAndFallsBackToThePanel)
     }
     EXPECT_EQ(state().m_MonitorArea[2], 1200);
 
+    // A group scrolled out of view is not enlarged.
+    panel->ScaleMe(1.0f);
+    panel->ArrangeMe(1);
+    ASSERT_FALSE(group(0, 11).isVisible());
+    panel->showFlash(&group(0, 11));
+    EXPECT_FALSE(panel->m_FlashOpen);
+    EXPECT_FALSE(panel->m_Curtains[0]->isVisible());
+
     // A panel without any size neither divides by it nor places anything at a negative position.
     ScopedMonitor none({});
     panel->setSize(0, 0);
-    panel->showFlash(&group(0, 7));
+    panel->showFlash(&group(0, 1));
+    ASSERT_TRUE(panel->m_FlashOpen);
     finishAnimation();
-    EXPECT_EQ(group(0, 7).getPosition(), juce::Point<int>(0, 0));
-    EXPECT_FLOAT_EQ(group(0, 7).m_Scale, 1.0f);
+    EXPECT_EQ(group(0, 1).getPosition(), juce::Point<int>(0, 0));
+    EXPECT_FLOAT_EQ(group(0, 1).m_Scale, 1.0f);
     panel->hideFlash();
     EXPECT_FALSE(panel->m_FlashOpen);
 }
