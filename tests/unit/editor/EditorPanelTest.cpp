@@ -17,6 +17,7 @@
 #include "widgets/HorScrollClass.h"
 #include "widgets/LCD_Comp.h"
 #include "widgets/WinMovCan.h"
+#include "widgets/ZoneKeyClass.h"
 
 #include <cmath>
 #include <set>
@@ -500,6 +501,7 @@ TEST_F(EditorPanelFixture, UpdateControlClampsAndIgnoresUnshownIds)
     EXPECT_EQ(findControl(1, 424)->m_Value, 60);
     panel->UpdateControl(424, 61, false);
     EXPECT_EQ(findControl(0, 424)->m_Value, 61);
+    EXPECT_EQ(group(0, EditorPanel::kAbModeColumn).m_ZoneKey->m_SplitKey, 61);
 }
 
 // ---- flash view --------------------------------------------------------------------------------
