@@ -437,6 +437,11 @@ TEST_F(GroupFixture, KeyStripPicksTheSplitPoint)
     EXPECT_EQ(g.Control(0)->getPosition(), juce::Point<int>(537, 39));
     EXPECT_EQ(g.Control(1)->getPosition(), juce::Point<int>(24, 64));
 
+    // While expanded both strips follow the split point.
+    force(g, *g.Control(0), 30);
+    EXPECT_EQ(g.m_ZoneKeyB->m_ShownKey, 30);
+    EXPECT_EQ(g.m_ZoneKey->m_SplitKey, 30);
+
     ZoneKeyClassB& strip = *g.m_ZoneKeyB;
     const auto xOf = [&strip](int key) { return ZoneKeyClassB::KeyX(key, strip.m_Scale) + 2; };
     PanelMouse mouse(strip);
@@ -641,5 +646,38 @@ TEST_F(GroupFixture, KeyStripKeysAreClampedAndOtherWidgetsIgnored)
     sliders.changeListenerCallback(sliders.m_Pad);
     sliders.changeListenerCallback(nullptr);
     EXPECT_EQ(flashes.take(), 0);
+    EXPECT_TRUE(changes().empty());
+}
+
+// A group destroyed while its own and its widgets' messages are still queued: nothing arrives
+// afterwards and nothing is sent.
+TEST_F(GroupFixture, DestroyedWithMessagesPending)
+{
+    struct Count : juce::ChangeListener
+    {
+        void changeListenerCallback(juce::ChangeBroadcaster*) override { ++n; }
+        int n = 0;
+    };
+    for (int kind : { GroupLayout::G_abmode, GroupLayout::G_lpf })
+    {
+        Count count;
+        {
+            GroupClass g(m_Processor.get(), kind, 0);
+            g.ScaleGroup(1.0f);
+            g.addChangeListener(&count);
+            if (kind == GroupLayout::G_abmode)
+            {
+                g.Set_AB_Mode_Controls(true);
+                PanelMouse(*g.m_ZoneKeyB).press(100, 10);
+            }
+            else
+            {
+                PanelMouse(*g.m_Envel).contextClick(20, 20);
+            }
+            g.askForFlash(1);
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+        EXPECT_EQ(count.n, 0) << kind;
+    }
     EXPECT_TRUE(changes().empty());
 }
