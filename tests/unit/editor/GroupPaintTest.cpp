@@ -166,3 +166,45 @@ TEST_F(GroupFixture, ContactSheetOfEverySection)
     std::cout << "wrote " << file.getFullPathName() << std::endl;
     EXPECT_TRUE(changes().empty());
 }
+
+// A switch value from beyond the range lights the LED as its nearest end does; a knob value beyond
+// the range draws the last frame.
+TEST_F(GroupFixture, OutOfRangeValuesDrawAsTheirNearestEnd)
+{
+    loadKnobImages(state());
+    buildRows();
+    const auto same = [](const juce::Image& a, const juce::Image& b) {
+        if (a.getBounds() != b.getBounds())
+            return false;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                    return false;
+        return true;
+    };
+    const struct
+    {
+        int layer, kind, parameter, outside, end, other;
+    } cases[] = {
+        { 0, 1, 52, 7, 1, 0 },       // LED switch
+        { 1, 3, 88, 200, 1, 0 },     // centred LED switch
+        { 0, 15, 425, 9, 2, 1 },     // three-state switch
+        { 1, 7, 96, 999, 255, 0 },   // knob
+        { 0, 13, 260, 77, 5, 0 },    // value box
+    };
+    for (const auto& c : cases)
+    {
+        GroupClass& g = group(c.layer, c.kind);
+        g.ScaleGroup(1.0f);
+        HmsCont& control = *g.FindControl(c.parameter);
+        SCOPED_TRACE(control.m_Name.toStdString());
+        force(g, control, c.end);
+        const auto atEnd = Snapshot(control);
+        force(g, control, c.other);
+        const auto atOther = Snapshot(control);
+        force(g, control, c.outside);
+        const auto outside = Snapshot(control);
+        EXPECT_TRUE(same(outside, atEnd));
+        EXPECT_FALSE(same(outside, atOther));
+    }
+}
