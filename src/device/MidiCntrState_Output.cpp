@@ -75,10 +75,6 @@ void MidiCntrState::Send_PARAM(int id, int value, int delayMs, double sampleRate
     auto* ports = m_Ports.get();
     if (ports == nullptr || ! ports->m_OutOpen)
         return;
-    // A byte the instrument has no NRPN for (the category, for one) is not sent as one: its
-    // number would go out as 16383.
-    if (id < 0 || id >= m_IdToNrpn.size() || m_IdToNrpn.getUnchecked(id) < 0)
-        return;
 
     const int delay = (! tervixIsControlEdition() && delayMs > 0) ? delayMs : 0;
     const int channel = m_Channel;

@@ -244,8 +244,10 @@ void MainComp::CategoryPopup(int kind, int bank, int program)
     switch (kind)
     {
         case 87:
-            // The category has no NRPN: the instrument gets the whole edit buffer instead.
-            m_Processor->CommitParameter(PF::kCategory, category);
+            // The category has no NRPN (sent as one it would go out as number 16383): it is
+            // stored, shown and told to the host here, and the instrument gets the whole edit
+            // buffer instead.
+            m_Processor->CHANGE_PARAMETER(PF::kCategory, category, true, false, true);
             m_State.SendEditBuffer();
             break;
         case 88:
