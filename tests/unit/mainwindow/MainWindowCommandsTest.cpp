@@ -413,6 +413,25 @@ TEST_F(MainWindowWithInstrument, ProgramMenuItems)
 
     chooseFrom(lcd, 0);
     EXPECT_EQ(state().m_Bank, 3);
+
+    // Every item once: each bank keeps the program, each program is taken in the current bank.
+    for (int b = 0; b < 4; ++b)
+    {
+        m_Pick = 100000 + b;
+        m_Window->changeListenerCallback(lcd);
+        EXPECT_EQ(state().m_Bank, b);
+        EXPECT_EQ(state().m_Program, 7);
+        for (int p = 0; p < 99; ++p)
+        {
+            m_Pick = 1000 + p;
+            m_Window->changeListenerCallback(lcd);
+            ASSERT_EQ(state().m_Bank, b);
+            ASSERT_EQ(state().m_Program, p);
+        }
+        state().m_Program = 7;
+    }
+    pump();
+
     lcd->m_ChangeCode = 2;   // the name line opens nothing here
     EXPECT_TRUE(chooseFrom(lcd, 1000).empty());
 }
@@ -499,6 +518,12 @@ TEST_F(MainWindowWithInstrument, ZoomBoxDragPressAndRelease)
         EXPECT_EQ(m_Window->getHeight(), c.panelHeight + m_Window->m_KeyboardArea.getHeight());
         EXPECT_EQ(m_Window->m_KeyboardArea.getY(), c.panelHeight);
     }
+
+    state().m_MonitorArea = {};
+    zoom.m_ChangeCode = CorButton::released;
+    m_Window->changeListenerCallback(&zoom);
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        EXPECT_EQ(state().m_MonitorArea[3], display->userArea.getHeight());
 
     panel().ArrangeMe(7);
     zoom.m_ChangeCode = CorButton::pressed;
