@@ -224,8 +224,10 @@ void MainComp::TransmitBuffer()
 
 bool MainComp::SaveProgramFile()
 {
+    // The default name carries the type's extension: a program name with a dot in it ("Str.Ens")
+    // would otherwise pass for a name with an extension of its own and be saved without one.
     const auto name = EditBufferName().trim();
-    if (! m_Files.ShowMeOpen(kSaveDialog, kSaveProgramType, name))
+    if (! m_Files.ShowMeOpen(kSaveDialog, kSaveProgramType, name.isEmpty() ? name : name + ".p12p"))
         return false;
     const auto dump = m_State.EditBufferDump();
     return FileManFunctions::ReplaceWhole(m_Files.m_File, dump.begin(), static_cast<size_t>(dump.size()));

@@ -259,7 +259,9 @@ TEST_F(MainWindowWithInstrument, FileMenuItems)
         if (request.save)
         {
             EXPECT_EQ(request.filter, "*.p12p;*.syx");
-            EXPECT_EQ(request.initialFile.getFileName(), juce::File::createLegalFileName("Glass/Bells: 2"));
+            EXPECT_EQ(request.initialFile.getFileName(),
+                      juce::File::createLegalFileName(editBuffer()[PF::kNameOffset] == 'S' ? "Str.Ens.p12p"
+                                                                                          : "Glass/Bells: 2.p12p"));
             chosen = request.initialFile;
             return true;
         }
@@ -297,6 +299,16 @@ TEST_F(MainWindowWithInstrument, FileMenuItems)
     choose(MainComp::kFile, 1);
     EXPECT_FALSE(m_Window->SaveProgramFile());
     EXPECT_EQ(editBuffer(), programNamed("Kept", 2));
+
+    // A name with a dot in it is saved as a program file all the same.
+    FileMan::setDialogRunner([&](const FileMan::DialogRequest& request, juce::File& chosen) {
+        chosen = request.initialFile;
+        return true;
+    });
+    setEditBuffer(programNamed("Str.Ens", 2));
+    ASSERT_TRUE(m_Window->SaveProgramFile());
+    EXPECT_EQ(m_Window->m_Files.m_File.getFileName(), "Str.Ens.p12p");
+    setEditBuffer(programNamed("Kept", 2));
 
     // About has no box yet: nothing changes, nothing breaks.
     choose(MainComp::kFile, 3);
