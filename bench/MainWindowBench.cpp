@@ -15,7 +15,7 @@
 #include <memory>
 
 // The main window: opening the editor (construction to the first paint of the whole window at
-// 1200 x 730) and one edit's round trip (a drag on a knob to the knob showing the value the
+// 1200 x 730) and one edit's round trip (a drag on a knob to the knob drawn with the value the
 // device state sent back through its update code and the message thread).
 
 namespace
@@ -110,6 +110,8 @@ void BM_MainWindowEditRoundTrip(benchmark::State& state)
         // The value shows once its update code has come back through the message thread.
         for (int spins = 0; knob->m_Value == before && spins < 100000; ++spins)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
+        // ... and is drawn.
+        benchmark::DoNotOptimize(knob->createComponentSnapshot(knob->getLocalBounds()));
         state.PauseTiming();
         if (knob->m_Value == before)
         {
