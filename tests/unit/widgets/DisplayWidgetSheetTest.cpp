@@ -1,6 +1,7 @@
 // Draws every display widget at scale 1.0 and 1.5 onto one contact sheet PNG, to be looked at.
 
 #include "DisplayWidgetFixture.h"
+#include "support/Artefacts.h"
 
 #include "support/ProcessorFixture.h"
 #include "widgets/Envel.h"
@@ -16,12 +17,6 @@
 
 namespace
 {
-juce::File artefactFolder()
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable("TERVIX_ARTEFACT_DIR", {});
-    return dir.isNotEmpty() ? juce::File(dir) : juce::File::getCurrentWorkingDirectory();
-}
-
 class Sheet
 {
 public:
@@ -54,11 +49,8 @@ public:
 
     juce::File write(const juce::String& name)
     {
-        const auto file = artefactFolder().getChildFile(name);
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat png;
-        EXPECT_TRUE(out.openedOk() && png.writeImageToStream(m_Image, out)) << file.getFullPathName();
+        const auto file = ArtefactFolder().getChildFile(name);
+        EXPECT_TRUE(WritePng(m_Image, file)) << file.getFullPathName();
         return file;
     }
 
