@@ -1,9 +1,10 @@
 // Draws every display widget at scale 1.0 and 1.5 onto one contact sheet PNG, to be looked at.
 
 #include "DisplayWidgetFixture.h"
-#include "support/Artefacts.h"
 
+#include "support/Artefacts.h"
 #include "support/ProcessorFixture.h"
+#include "support/SampleEnvelope.h"
 #include "widgets/Envel.h"
 #include "widgets/HmsFont.h"
 #include "widgets/LCD_Comp.h"
@@ -80,13 +81,7 @@ TEST_F(DisplayWidgetSheet, WritesTheContactSheet)
         sheet.add("LCD_Comp" + at, lcd, s);
 
         Envel env(nullptr);
-        env.m_Scale = s;
-        env.setSize(static_cast<int>(226 * s), static_cast<int>(82 * s));
-        env.m_Attack = 12;
-        env.m_Decay = 45;
-        env.m_Sustain = 80;
-        env.m_Release = 60;
-        env.PaintMeP();
+        ShowSampleEnvelope(env, s);
         sheet.add("Envel" + at, env);
 
         for (const int shape : { 1, 2, 3, 4, 17 })
