@@ -1,11 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "device/ports/MidiPortBackend.h"
-#include "device/simulated/VirtualMidiBackend.h"
+#include "ProcessorRig.h"
 #include "params/ParDes.h"
 #include "plugin/PluginProcessor.h"
 #include "resources/ImageSet.h"
-#include "support/TestEdition.h"
 #include "widgets/AppSetBarBut.h"
 #include "widgets/HmsBut.h"
 #include "widgets/HmsCont.h"
@@ -21,29 +19,9 @@
 
 namespace
 {
-struct PaintRig
+struct PaintRig : ProcessorRig
 {
-    PaintRig()
-    {
-        previous = MidiPortBackend::setCurrent(&backend);
-        processor = std::make_unique<TervixAudioProcessor>();
-        const char* const names[] = { "knobDialX", "knob_indicators_blank", "knob_indicators_minus_zero_plus",
-                                      "knob_indicators_shapes" };
-        for (int i = 0; i < 4; ++i)
-            if (! processor->m_State.m_KnobImages[i].isValid())
-                processor->m_State.m_KnobImages[i] = ImageSet::get(names[i]);
-    }
-
-    ~PaintRig()
-    {
-        processor.reset();
-        MidiPortBackend::setCurrent(previous);
-    }
-
-    ScopedEdition edition { false };
-    VirtualMidiBackend backend;
-    MidiPortBackend* previous = nullptr;
-    std::unique_ptr<TervixAudioProcessor> processor;
+    PaintRig() { loadKnobImages(); }
 };
 
 float scaleOf(const benchmark::State& state) { return static_cast<float>(state.range(0)) / 10.0f; }

@@ -4,6 +4,7 @@
 
 #include "device/MidiCntrState.h"
 #include "device/simulated/VirtualMidiBackend.h"
+#include "support/SampleEnvelope.h"
 #include "widgets/Envel.h"
 #include "widgets/LCD_Comp.h"
 #include "widgets/P_Pad.h"
@@ -63,13 +64,7 @@ void BM_EnvelRepaint(benchmark::State& state)
 {
     const float s = zoomOf(state);
     Envel env(nullptr);
-    env.m_Scale = s;
-    env.setSize(static_cast<int>(226 * s), static_cast<int>(82 * s));
-    env.m_Attack = 12;
-    env.m_Decay = 45;
-    env.m_Sustain = 80;
-    env.m_Release = 60;
-    env.PaintMeP();
+    ShowSampleEnvelope(env, s);
     repaintLoop(state, env);
 }
 

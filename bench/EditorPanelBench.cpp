@@ -1,12 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include "device/ports/MidiPortBackend.h"
-#include "device/simulated/VirtualMidiBackend.h"
+#include "ProcessorRig.h"
 #include "editor/EditorPanel.h"
 #include "editor/GroupClass.h"
 #include "plugin/PluginProcessor.h"
 #include "resources/ImageSet.h"
-#include "support/TestEdition.h"
 #include "widgets/ScaledImageCache.h"
 
 #include <memory>
@@ -16,17 +14,11 @@
 
 namespace
 {
-struct PanelRig
+struct PanelRig : ProcessorRig
 {
     PanelRig()
     {
-        previous = MidiPortBackend::setCurrent(&backend);
-        processor = std::make_unique<TervixAudioProcessor>();
-        const char* const names[] = { "knobDialX", "knob_indicators_blank", "knob_indicators_minus_zero_plus",
-                                      "knob_indicators_shapes" };
-        for (int i = 0; i < 4; ++i)
-            if (! processor->m_State.m_KnobImages[i].isValid())
-                processor->m_State.m_KnobImages[i] = ImageSet::get(names[i]);
+        loadKnobImages();
         processor->m_State.PROGRAM_MESSAGE(4 * 99 + 17, false, false);
     }
 
@@ -34,7 +26,6 @@ struct PanelRig
     {
         panel.reset();
         processor.reset();
-        MidiPortBackend::setCurrent(previous);
         // The drawn image pieces are kept process-wide; let them go before JUCE shuts down.
         ScaledImageCache::clear();
     }
@@ -48,10 +39,6 @@ struct PanelRig
         panel->PROGRAM_EDIT();
     }
 
-    ScopedEdition edition { false };
-    VirtualMidiBackend backend;
-    MidiPortBackend* previous = nullptr;
-    std::unique_ptr<TervixAudioProcessor> processor;
     std::unique_ptr<EditorPanel> panel;
 };
 

@@ -1,10 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "device/ports/MidiPortBackend.h"
-#include "device/simulated/VirtualMidiBackend.h"
+#include "ProcessorRig.h"
 #include "editor/GroupClass.h"
 #include "plugin/PluginProcessor.h"
-#include "support/TestEdition.h"
 #include "widgets/HmsCont.h"
 
 #include <memory>
@@ -15,20 +13,8 @@
 
 namespace
 {
-struct GroupRig
+struct GroupRig : ProcessorRig
 {
-    GroupRig()
-    {
-        previous = MidiPortBackend::setCurrent(&backend);
-        processor = std::make_unique<TervixAudioProcessor>();
-    }
-
-    ~GroupRig()
-    {
-        processor.reset();
-        MidiPortBackend::setCurrent(previous);
-    }
-
     // Row A: kinds 0-19 of layer 0; row B: -1, 1-19 of layer 1.
     std::vector<std::unique_ptr<GroupClass>> buildRows(float scale)
     {
@@ -45,11 +31,6 @@ struct GroupRig
             }
         return groups;
     }
-
-    ScopedEdition edition { false };
-    VirtualMidiBackend backend;
-    MidiPortBackend* previous = nullptr;
-    std::unique_ptr<TervixAudioProcessor> processor;
 };
 } // namespace
 

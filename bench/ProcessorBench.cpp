@@ -1,8 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "ProcessorRig.h"
 #include "device/MIDI_PORTS_Control.h"
-#include "device/ports/MidiPortBackend.h"
-#include "device/simulated/VirtualMidiBackend.h"
 #include "plugin/PluginProcessor.h"
 #include "support/TestEdition.h"
 
@@ -50,29 +49,15 @@ public:
 };
 
 // The instrument edition with an open output on an in-process port that takes everything.
-struct InstrumentRig
+struct InstrumentRig : ProcessorRig
 {
-    InstrumentRig()
+    InstrumentRig() : ProcessorRig({ "Bench Port" })
     {
-        auto device = backend.addDevice("Bench Port");
-        previous = MidiPortBackend::setCurrent(&backend);
-        processor = std::make_unique<TervixAudioProcessor>();
         auto& state = processor->m_State;
         state.m_Ports->updateDeviceList(false);
         state.open_Device(false, 0);
         state.m_ClockSend = true;
     }
-
-    ~InstrumentRig()
-    {
-        processor.reset();
-        MidiPortBackend::setCurrent(previous);
-    }
-
-    ScopedEdition edition { false };
-    VirtualMidiBackend backend;
-    MidiPortBackend* previous = nullptr;
-    std::unique_ptr<TervixAudioProcessor> processor;
 };
 
 // The host's share of one block: a few notes and a controller, as a played part brings (none

@@ -23,18 +23,8 @@ constexpr int kDefaultHeight = 730;
 constexpr int kSmallestSavedSize = 100;
 constexpr int kMonitorMargin = 10;
 constexpr float kMaxEditorScale = 1.5f;
-constexpr int kEditorBaseHeight = 640;
-constexpr int kEditorBarHeight = 70;
 constexpr int kKeyboardHeight = 172;
 constexpr int kSmallestKeyboardHeight = 50;
-
-// The user area of the display that holds the component; empty without a display.
-juce::Rectangle<int> monitorAreaOf(const juce::Component& c)
-{
-    if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(c.getScreenBounds()))
-        return display->userArea;
-    return {};
-}
 
 void storeRect(juce::int32 (&dest)[4], juce::Rectangle<int> r)
 {
@@ -44,6 +34,13 @@ void storeRect(juce::int32 (&dest)[4], juce::Rectangle<int> r)
     dest[3] = r.getHeight();
 }
 } // namespace
+
+juce::Rectangle<int> MainComp::MonitorAreaOf(const juce::Component& c)
+{
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(c.getScreenBounds()))
+        return display->userArea;
+    return {};
+}
 
 MainComp::MainComp(TervixAudioProcessor* processor)
     : m_Processor(processor), m_State(processor->m_State)
@@ -87,7 +84,7 @@ void MainComp::registerWithEditor()
 void MainComp::Constuct()
 {
     m_State.addStateListener(this);
-    auto monitor = monitorAreaOf(*this);
+    auto monitor = MonitorAreaOf(*this);
     m_State.m_MonitorArea = { monitor.getX(), monitor.getY(), monitor.getWidth(), monitor.getHeight() };
     m_State.m_TransferDialog = false;
     m_State.m_BankReceive = false;
@@ -112,7 +109,7 @@ void MainComp::Constuct()
         m_Editor->m_Lcd->addChangeListener(this);
     }
 
-    monitor = monitorAreaOf(*this);
+    monitor = MonitorAreaOf(*this);
     m_State.m_MonitorArea = { monitor.getX(), monitor.getY(), monitor.getWidth(), monitor.getHeight() };
 
     const auto& geometry = m_State.m_Geometry;

@@ -161,6 +161,11 @@ private:
     void SelectSection(unsigned command);
     // A key-player command that selects an editor section.
     static bool IsSectionCode(unsigned code);
+    // The editor panel's unscaled height and the bar of controls above it.
+    static constexpr int kEditorBaseHeight = 640;
+    static constexpr int kEditorBarHeight = 70;
+    // The user area of the display that holds the component; empty without a display.
+    static juce::Rectangle<int> MonitorAreaOf(const juce::Component& c);
     void MidiWindowChanged();
     void PortChosen(bool isInput, int position);
     // Change messages of the panel's parts (MainComp_Changes.cpp).

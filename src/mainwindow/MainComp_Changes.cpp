@@ -24,15 +24,6 @@ constexpr int kFirstProgramItem = 1000;
 constexpr int kLcdProgramField = 1;
 constexpr int kLcdCategoryField = 3;
 constexpr int kSmallestPanel = 200;
-constexpr int kEditorBaseHeight = 640;
-constexpr int kEditorBarHeight = 70;
-
-juce::Rectangle<int> monitorAreaOf(const juce::Component& c)
-{
-    if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(c.getScreenBounds()))
-        return display->userArea;
-    return {};
-}
 
 bool validBank(int bank) { return bank >= 0 && bank < Numbering::kBanks; }
 bool validProgram(int program) { return program >= 0 && program < Numbering::kSlots; }
@@ -139,7 +130,7 @@ void MainComp::ZoomBoxChanged(int code)
 {
     if (code == CorButton::released)
     {
-        const auto monitor = monitorAreaOf(*this);
+        const auto monitor = MonitorAreaOf(*this);
         m_State.m_MonitorArea = { monitor.getX(), monitor.getY(), monitor.getWidth(), monitor.getHeight() };
     }
     else if (code == CorButton::pressed)

@@ -23,6 +23,7 @@ public:
         m_Down = { x, y };
         m_At = m_Down;
         m_Mods = mods;
+        m_Clicks = clicks;
         m_Dragged = false;
         m_Target.mouseDown(event(m_At, clicks));
     }
@@ -37,7 +38,8 @@ public:
 
     void dragTo(int x, int y) { dragBy(x - m_At.x, y - m_At.y); }
 
-    void release() { m_Target.mouseUp(event(m_At, 1)); }
+    // The release carries the click count of its press.
+    void release() { m_Target.mouseUp(event(m_At, m_Clicks)); }
 
     void releaseAt(int x, int y)
     {
@@ -53,14 +55,14 @@ public:
 
     void contextClick(int x, int y) { click(x, y, right()); }
 
-    // As JUCE delivers it: a first click, then a second press counted as two clicks, the
-    // double-click callback and the release.
+    // As JUCE delivers it: a first click, then a second press and release counted as two clicks,
+    // and the double-click callback after that release.
     void doubleClick(int x, int y)
     {
         click(x, y);
         press(x, y, left(), 2);
-        m_Target.mouseDoubleClick(event(m_At, 2));
         release();
+        m_Target.mouseDoubleClick(event(m_At, 2));
     }
 
     void move(int x, int y)
@@ -94,6 +96,7 @@ private:
     juce::Point<int> m_Down;
     juce::Point<int> m_At;
     juce::ModifierKeys m_Mods = left();
+    int m_Clicks = 1;
     bool m_Dragged = false;
 };
 

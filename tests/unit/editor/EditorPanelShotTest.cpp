@@ -1,7 +1,9 @@
 // Pictures of the whole editor panel at 1200 x 710, to be looked at: factory programs at scale
 // 1.0, the panel zoomed to 0.6 and 1.5, and a flash view open.
 
+#include "support/Artefacts.h"
 #include "support/ControlFixture.h"
+#include "support/KnobImages.h"
 
 #include "editor/EditorPanel.h"
 #include "editor/GroupClass.h"
@@ -11,15 +13,6 @@
 
 namespace
 {
-juce::File artefactDir()
-{
-    auto dir = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                   .getParentDirectory()
-                   .getChildFile("artefacts");
-    dir.createDirectory();
-    return dir;
-}
-
 struct ScopedMonitor
 {
     explicit ScopedMonitor(juce::Rectangle<int> area)
@@ -34,11 +27,7 @@ class EditorPanelShot : public ControlFixture
 public:
     EditorPanelShot()
     {
-        const char* const names[] = { "knobDialX", "knob_indicators_blank", "knob_indicators_minus_zero_plus",
-                                      "knob_indicators_shapes" };
-        for (int i = 0; i < 4; ++i)
-            if (! state().m_KnobImages[i].isValid())
-                state().m_KnobImages[i] = ImageSet::get(names[i]);
+        LoadKnobImages(state());
         panel = std::make_unique<EditorPanel>(m_Processor.get());
         panel->setBounds(0, 0, 1200, 710);
     }
@@ -60,10 +49,8 @@ public:
     juce::Image write(const juce::String& name)
     {
         const auto image = panel->createComponentSnapshot(panel->getLocalBounds(), true, 1.0f);
-        const auto file = artefactDir().getChildFile(name);
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out)) << name;
+        const auto file = ArtefactsBesideBinary().getChildFile(name);
+        EXPECT_TRUE(WritePng(image, file)) << name;
         return image;
     }
 

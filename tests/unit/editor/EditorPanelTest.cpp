@@ -2,6 +2,7 @@
 // flash view, driven the way the main window and the mouse drive them.
 
 #include "support/ControlFixture.h"
+#include "support/KnobImages.h"
 #include "support/PanelMouse.h"
 
 #include "editor/AppBar.h"
@@ -42,11 +43,7 @@ class EditorPanelFixture : public ControlFixture
 public:
     EditorPanelFixture()
     {
-        const char* const names[] = { "knobDialX", "knob_indicators_blank", "knob_indicators_minus_zero_plus",
-                                      "knob_indicators_shapes" };
-        for (int i = 0; i < 4; ++i)
-            if (! state().m_KnobImages[i].isValid())
-                state().m_KnobImages[i] = ImageSet::get(names[i]);
+        LoadKnobImages(state());
         panel = std::make_unique<EditorPanel>(m_Processor.get());
         panel->setBounds(0, 0, 1200, 710);
     }

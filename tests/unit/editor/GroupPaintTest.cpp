@@ -2,6 +2,8 @@
 
 #include "GroupFixture.h"
 #include "resources/ImageSet.h"
+#include "support/Artefacts.h"
+#include "support/KnobImages.h"
 #include "support/PanelMouse.h"
 #include "widgets/HmsFont.h"
 
@@ -16,21 +18,6 @@ namespace
 constexpr juce::uint32 kPanel = 0xff1a1b1e;
 constexpr juce::uint32 kTitleBar = 0xff700010;
 constexpr juce::uint32 kCollapsed = 0xff18191d;
-
-juce::File artefactFolder()
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable("TERVIX_ARTEFACT_DIR", {});
-    return dir.isNotEmpty() ? juce::File(dir) : juce::File::getCurrentWorkingDirectory();
-}
-
-void loadKnobImages(MidiCntrState& state)
-{
-    const char* const names[] = { "knobDialX", "knob_indicators_blank", "knob_indicators_minus_zero_plus",
-                                  "knob_indicators_shapes" };
-    for (int i = 0; i < 4; ++i)
-        if (! state.m_KnobImages[i].isValid())
-            state.m_KnobImages[i] = ImageSet::get(names[i]);
-}
 
 juce::uint32 argb(const juce::Image& image, int x, int y) { return image.getPixelAt(x, y).getARGB(); }
 
@@ -87,7 +74,7 @@ TEST_F(GroupFixture, PanelTitleBarAndLayerLetter)
 // title and labels.
 TEST_F(GroupFixture, AbModeBarInBothLooks)
 {
-    loadKnobImages(state());
+    LoadKnobImages(state());
     GroupClass g(m_Processor.get(), GroupLayout::G_abmode, 0);
     g.ScaleGroup(1.0f);
     g.m_InView = true;
@@ -110,7 +97,7 @@ TEST_F(GroupFixture, AbModeBarInBothLooks)
 // and OSCILLATORS at 0.5 to show the flash-view size.
 TEST_F(GroupFixture, ContactSheetOfEverySection)
 {
-    loadKnobImages(state());
+    LoadKnobImages(state());
     buildRows();
     const auto block = state().m_Banks[4]->GetDataM(3);
     const auto* bytes = static_cast<const juce::uint8*>(block.getData());
@@ -158,11 +145,8 @@ TEST_F(GroupFixture, ContactSheetOfEverySection)
     small.repaint();
     place(small, "1 OSCILLATORS, layer B, 0.5");
 
-    const auto file = artefactFolder().getChildFile("group-contact-sheet.png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(sheet, out));
+    const auto file = ArtefactFolder().getChildFile("group-contact-sheet.png");
+    ASSERT_TRUE(WritePng(sheet, file));
     std::cout << "wrote " << file.getFullPathName() << std::endl;
     EXPECT_TRUE(changes().empty());
 }
@@ -171,7 +155,7 @@ TEST_F(GroupFixture, ContactSheetOfEverySection)
 // the range draws the last frame.
 TEST_F(GroupFixture, OutOfRangeValuesDrawAsTheirNearestEnd)
 {
-    loadKnobImages(state());
+    LoadKnobImages(state());
     buildRows();
     const auto same = [](const juce::Image& a, const juce::Image& b) {
         if (a.getBounds() != b.getBounds())

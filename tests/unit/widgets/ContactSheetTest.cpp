@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/ControlFixture.h"
-#include "support/PanelMouse.h"
 #include "resources/ImageSet.h"
+#include "support/Artefacts.h"
+#include "support/ControlFixture.h"
+#include "support/KnobImages.h"
+#include "support/PanelMouse.h"
 #include "widgets/AppSetBarBut.h"
 #include "widgets/HmsBut.h"
 #include "widgets/HmsFont.h"
@@ -52,9 +54,7 @@ public:
 
     bool write(const juce::File& file) const
     {
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        return out.openedOk() && juce::PNGImageFormat().writeImageToStream(m_Image, out);
+        return WritePng(m_Image, file);
     }
 
 private:
@@ -64,20 +64,11 @@ private:
     int m_Y = 10;
     int m_RowHeight = 0;
 };
-
-void loadKnobImages(MidiCntrState& state)
-{
-    const char* const names[] = { "knobDialX", "knob_indicators_blank", "knob_indicators_minus_zero_plus",
-                                  "knob_indicators_shapes" };
-    for (int i = 0; i < 4; ++i)
-        if (! state.m_KnobImages[i].isValid())
-            state.m_KnobImages[i] = ImageSet::get(names[i]);
-}
 } // namespace
 
 TEST_F(ControlFixture, ContactSheetOfEveryWidget)
 {
-    loadKnobImages(state());
+    LoadKnobImages(state());
     Sheet sheet;
 
     struct Row

@@ -1,82 +1,15 @@
 #pragma once
 
-// Shared by the display-widget tests: synthesized mouse gestures, change-message logs and
-// rendering into images.
+// Shared by the display-widget tests: synthesized mouse gestures (PanelMouse), change-message
+// logs and rendering into images.
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "support/PanelMouse.h"
+
 #include <functional>
 #include <vector>
-
-// Calls a component's mouse handlers as JUCE would for one gesture at a time.
-class MouseDriver
-{
-public:
-    explicit MouseDriver(juce::Component& component) : m_Component(component) {}
-
-    static juce::ModifierKeys left() { return juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier); }
-    static juce::ModifierKeys right() { return juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier); }
-    static juce::ModifierKeys ctrlLeft()
-    {
-        return juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
-    }
-
-    void press(int x, int y, juce::ModifierKeys mods = left(), int clicks = 1)
-    {
-        m_Down = m_Pos = { x, y };
-        m_Mods = mods;
-        m_Clicks = clicks;
-        m_Dragged = false;
-        m_Component.mouseDown(make());
-    }
-    void dragTo(int x, int y)
-    {
-        m_Pos = { x, y };
-        m_Dragged = true;
-        m_Component.mouseDrag(make());
-    }
-    void dragBy(int dx, int dy) { dragTo(m_Pos.x + dx, m_Pos.y + dy); }
-    void release() { m_Component.mouseUp(make()); }
-    void releaseAt(int x, int y)
-    {
-        m_Pos = { x, y };
-        release();
-    }
-    void move(int x, int y)
-    {
-        m_Pos = { x, y };
-        m_Component.mouseMove(make());
-    }
-    void click(int x, int y, juce::ModifierKeys mods = left())
-    {
-        press(x, y, mods);
-        release();
-    }
-    void contextClick(int x, int y) { click(x, y, right()); }
-    void doubleClick(int x, int y)
-    {
-        click(x, y);
-        press(x, y, left(), 2);
-        release();
-        m_Component.mouseDoubleClick(make());
-    }
-
-private:
-    juce::MouseEvent make() const
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), m_Pos.toFloat(), m_Mods, 1.0f, 0.0f,
-                                0.0f, 0.0f, 0.0f, &m_Component, &m_Component, now, m_Down.toFloat(), now, m_Clicks,
-                                m_Dragged);
-    }
-
-    juce::Component& m_Component;
-    juce::Point<int> m_Down, m_Pos;
-    juce::ModifierKeys m_Mods;
-    int m_Clicks = 1;
-    bool m_Dragged = false;
-};
 
 // The change codes a widget reports, delivered on demand instead of by the message loop.
 class ChangeLog : public juce::ChangeListener

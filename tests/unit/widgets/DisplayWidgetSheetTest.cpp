@@ -2,7 +2,9 @@
 
 #include "DisplayWidgetFixture.h"
 
+#include "support/Artefacts.h"
 #include "support/ProcessorFixture.h"
+#include "support/SampleEnvelope.h"
 #include "widgets/Envel.h"
 #include "widgets/HmsFont.h"
 #include "widgets/LCD_Comp.h"
@@ -16,12 +18,6 @@
 
 namespace
 {
-juce::File artefactFolder()
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable("TERVIX_ARTEFACT_DIR", {});
-    return dir.isNotEmpty() ? juce::File(dir) : juce::File::getCurrentWorkingDirectory();
-}
-
 class Sheet
 {
 public:
@@ -54,11 +50,8 @@ public:
 
     juce::File write(const juce::String& name)
     {
-        const auto file = artefactFolder().getChildFile(name);
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat png;
-        EXPECT_TRUE(out.openedOk() && png.writeImageToStream(m_Image, out)) << file.getFullPathName();
+        const auto file = ArtefactFolder().getChildFile(name);
+        EXPECT_TRUE(WritePng(m_Image, file)) << file.getFullPathName();
         return file;
     }
 
@@ -88,13 +81,7 @@ TEST_F(DisplayWidgetSheet, WritesTheContactSheet)
         sheet.add("LCD_Comp" + at, lcd, s);
 
         Envel env(nullptr);
-        env.m_Scale = s;
-        env.setSize(static_cast<int>(226 * s), static_cast<int>(82 * s));
-        env.m_Attack = 12;
-        env.m_Decay = 45;
-        env.m_Sustain = 80;
-        env.m_Release = 60;
-        env.PaintMeP();
+        ShowSampleEnvelope(env, s);
         sheet.add("Envel" + at, env);
 
         for (const int shape : { 1, 2, 3, 4, 17 })

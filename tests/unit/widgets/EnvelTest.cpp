@@ -37,7 +37,7 @@ protected:
 
     Envel env { nullptr };
     ChangeLog log { env };
-    MouseDriver mouse { env };
+    PanelMouse mouse { env };
 };
 } // namespace
 
@@ -217,7 +217,7 @@ TEST_F(EnvelTest, SmallZoomOrContextClickAsksForTheFlashView)
     EXPECT_EQ(log.take(), std::vector<int>{ Envel::kAskFlash });
     EXPECT_FALSE(env.isDragging());
     EXPECT_FALSE(env.isTimerRunning());
-    mouse.press(peak.x, peak.y, MouseDriver::ctrlLeft());
+    mouse.press(peak.x, peak.y, PanelMouse::ctrlLeft());
     mouse.dragBy(10, 0);
     mouse.release();
     EXPECT_EQ(log.take(), std::vector<int>{ Envel::kAskFlash });

@@ -6,6 +6,7 @@
 
 #include "resources/ImageSet.h"
 #include "resources/ImageSetData.h"
+#include "support/Artefacts.h"
 #include "widgets/HmsFont.h"
 
 namespace
@@ -337,9 +338,7 @@ public:
 
     bool write(const juce::File& file) const
     {
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        return out.openedOk() && juce::PNGImageFormat().writeImageToStream(m_Sheet, out);
+        return WritePng(m_Sheet, file);
     }
 
 private:

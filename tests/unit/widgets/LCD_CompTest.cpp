@@ -62,7 +62,7 @@ TEST(LCD_Comp, ClicksReportTheZoneWithAnyButton)
     EXPECT_EQ(lcd.getWidth(), 217);
     EXPECT_EQ(lcd.getHeight(), 46);
     ChangeLog log(lcd);
-    MouseDriver mouse(lcd);
+    PanelMouse mouse(lcd);
 
     mouse.click(50, 30);
     EXPECT_EQ(log.take(), std::vector<int>{ 2 });

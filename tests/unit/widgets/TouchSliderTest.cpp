@@ -73,7 +73,7 @@ TEST_F(TouchSliderTest, DragSetsValueAndPressure)
         { 10, 127, { { 1025, 0 }, { 1027, 0 } } }, // row 127 and below give 0
         { 10, 400, {} },
     };
-    MouseDriver mouse(slider1);
+    PanelMouse mouse(slider1);
     mouse.press(10, 60);
     EXPECT_TRUE(spy.take().empty());
     for (const auto& s : steps)
@@ -87,7 +87,7 @@ TEST_F(TouchSliderTest, ScaledSliderReadsUnscaledRows)
 {
     slider1.m_Scale = 1.5f;
     slider1.setSize(54, 195);
-    MouseDriver mouse(slider1);
+    PanelMouse mouse(slider1);
     mouse.press(10, 10);
     mouse.dragTo(10, 30);   // row 20
     mouse.dragTo(69, 30);   // column 46: pressure 10
@@ -99,7 +99,7 @@ TEST_F(TouchSliderTest, ReleaseSpringsBackUnlessLatched)
     // A click without moving sends nothing; the release then sends 0 for a value above 0.
     state().m_Slider1 = 50;
     state().m_SentSliders[0] = 50;
-    MouseDriver mouse(slider1);
+    PanelMouse mouse(slider1);
     mouse.press(10, 60);
     EXPECT_TRUE(spy.take().empty());
     mouse.release();
@@ -114,7 +114,7 @@ TEST_F(TouchSliderTest, ReleaseSpringsBackUnlessLatched)
     EXPECT_TRUE(spy.take().empty());
 
     // Slider 2 has its own latch and id.
-    MouseDriver mouse2(slider2);
+    PanelMouse mouse2(slider2);
     mouse2.press(10, 60);
     mouse2.dragTo(50, 27);
     EXPECT_EQ(spy.take(), (Sends{ { 1026, 100 }, { 1027, 14 } }));
@@ -125,7 +125,7 @@ TEST_F(TouchSliderTest, ReleaseSpringsBackUnlessLatched)
 TEST_F(TouchSliderTest, ShowsTheDeviceStateOnlyAndNeverStalls)
 {
     openOutput();
-    MouseDriver mouse(slider1);
+    PanelMouse mouse(slider1);
     mouse.press(10, 60);
     mouse.dragTo(10, 27);
     // Not shown before the answer: the device state's shown value is the main window's to set.
@@ -151,7 +151,7 @@ TEST_F(TouchSliderTest, AnotherControlsMoveIsNotSwallowed)
     // Slider 1 asked 100 (latched); the pad then moved Slider 1 to 0. Dragging the slider back to
     // 100 must send 100 again, also before the main window has shown the pad's value.
     state().m_Latch1 = 1;
-    MouseDriver mouse(slider1), padMouse(pad);
+    PanelMouse mouse(slider1), padMouse(pad);
     mouse.press(10, 60);
     mouse.dragTo(10, 27);
     mouse.release();
@@ -201,7 +201,7 @@ TEST_F(TouchSliderTest, ColumnsLightByThreshold)
 
 TEST_F(TouchSliderTest, PadCornersAndRelease)
 {
-    MouseDriver mouse(pad);
+    PanelMouse mouse(pad);
     mouse.press(40, 40);
     mouse.dragTo(0, 0);
     EXPECT_EQ(spy.take(), (Sends{ { 1025, 127 } }));   // 1026 was 0 already

@@ -42,7 +42,7 @@ TEST(ZoneKeyStrips, SmallStripReportsAReleaseInsideOnly)
     EXPECT_EQ(strip.getHeight(), 18);
     strip.m_ChangeCode = 5;
     ChangeLog log(strip);
-    MouseDriver mouse(strip);
+    PanelMouse mouse(strip);
 
     mouse.press(100, 9);
     mouse.dragTo(120, 9);
@@ -66,7 +66,7 @@ TEST(ZoneKeyStrips, LargeStripPicksKeysAndReportsEveryEvent)
     EXPECT_EQ(strip.m_KeyCount, 127);
     EXPECT_TRUE(strip.isOpaque());
     ChangeLog log(strip);
-    MouseDriver mouse(strip);
+    PanelMouse mouse(strip);
 
     mouse.press(200, 10);
     EXPECT_EQ(strip.m_Key, 50);
@@ -105,7 +105,7 @@ TEST(ZoneKeyStrips, ShadingShowsTheDevicesSplitPointNotThePick)
     strip.setSplitKey(40);
     EXPECT_EQ(strip.m_ShownKey, 40);
     EXPECT_EQ(strip.m_Key, 40);
-    MouseDriver mouse(strip);
+    PanelMouse mouse(strip);
     mouse.press(200, 10);
     mouse.dragTo(240, 10);
     EXPECT_EQ(strip.m_Key, 60);

@@ -2,6 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "resources/ImageSet.h"
+#include "support/Artefacts.h"
 #include "widgets/CorButton.h"
 #include "widgets/HorScrollClass.h"
 
@@ -70,15 +71,6 @@ std::pair<int, int> paintedThumb(const juce::Image& image)
             last = x;
         }
     return {first, last};
-}
-
-juce::File artefactDir()
-{
-    auto dir = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                   .getParentDirectory()
-                   .getChildFile("artefacts");
-    dir.createDirectory();
-    return dir;
 }
 } // namespace
 
@@ -533,12 +525,7 @@ TEST(ZoomScrollSheet, WritesContactSheet)
         auto wide = makeBar(600, 7);
         g.drawImageAt(render(*wide), 10, y);
     }
-    const auto png = artefactDir().getChildFile("zoom-scroll-sheet.png");
-    png.deleteFile();
-    {
-        juce::FileOutputStream out(png);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(sheet, out));
-    }
+    const auto png = ArtefactsBesideBinary().getChildFile("zoom-scroll-sheet.png");
+    ASSERT_TRUE(WritePng(sheet, png));
     EXPECT_GT(png.getSize(), 0);
 }

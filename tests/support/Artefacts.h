@@ -1,0 +1,30 @@
+#pragma once
+
+// Pictures the tests leave behind to be looked at: where they go and how one is written.
+
+#include <juce_graphics/juce_graphics.h>
+
+// The "artefacts" folder beside the test binary, created if missing.
+inline juce::File ArtefactsBesideBinary()
+{
+    auto dir = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                   .getParentDirectory()
+                   .getChildFile("artefacts");
+    dir.createDirectory();
+    return dir;
+}
+
+// TERVIX_ARTEFACT_DIR when set, else the working folder.
+inline juce::File ArtefactFolder()
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable("TERVIX_ARTEFACT_DIR", {});
+    return dir.isNotEmpty() ? juce::File(dir) : juce::File::getCurrentWorkingDirectory();
+}
+
+// Replaces file with the image as PNG; false when the file could not be opened or written.
+inline bool WritePng(const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
+}
