@@ -1,0 +1,116 @@
+#include "SimulatorAccess.h"
+
+#include <dlfcn.h>
+
+#include <array>
+
+namespace
+{
+// The bundle's binary: <bundle>/Contents/x86_64-linux/<product name>.so, already loaded by the
+// VST3 hosting; it is not loaded here.
+void* loadedBinaryOf(Edition edition)
+{
+    for (const auto& folder : bundleOf(edition).getChildFile("Contents").findChildFiles(juce::File::findDirectories, false))
+    {
+        const auto binary = folder.getChildFile(productNameOf(edition) + ".so");
+        if (auto* handle = dlopen(binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD))
+            return handle;
+    }
+    return nullptr;
+}
+
+template <typename Function>
+void bind(void* handle, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(dlsym(handle, name));
+}
+} // namespace
+
+SimulatorAccess::SimulatorAccess(Edition edition)
+{
+    auto* handle = loadedBinaryOf(edition);
+    if (handle == nullptr)
+        return;
+    bind(handle, "tervixSimulatorSendNrpn", m_SendNrpn);
+    bind(handle, "tervixSimulatorSendProgramChange", m_SendProgramChange);
+    bind(handle, "tervixSimulatorEditBuffer", m_EditBuffer);
+    bind(handle, "tervixSimulatorReceived", m_Received);
+    bind(handle, "tervixSimulatorClearLog", m_ClearLog);
+    // The hosting keeps the binary loaded; this reference is not needed beyond the look-up.
+    dlclose(handle);
+    if (m_SendProgramChange == nullptr || m_EditBuffer == nullptr || m_Received == nullptr || m_ClearLog == nullptr)
+        m_SendNrpn = nullptr;
+}
+
+bool SimulatorAccess::sendNrpn(int channel, int number, int value) const
+{
+    return isAvailable() && m_SendNrpn(channel, number, value) != 0;
+}
+
+bool SimulatorAccess::sendProgramChange(int channel, int bank, int program) const
+{
+    return isAvailable() && m_SendProgramChange(channel, bank, program) != 0;
+}
+
+std::vector<juce::uint8> SimulatorAccess::editBuffer() const
+{
+    if (! isAvailable())
+        return {};
+    std::vector<juce::uint8> record(1024);
+    const int size = m_EditBuffer(record.data(), static_cast<int>(record.size()));
+    record.resize(static_cast<size_t>(juce::jlimit(0, 1024, size)));
+    return record;
+}
+
+std::vector<juce::MidiMessage> SimulatorAccess::received() const
+{
+    if (! isAvailable())
+        return {};
+    // The count may grow between the two calls; what did not fit is read next time.
+    const int count = m_Received(nullptr, 0);
+    std::vector<unsigned char> bytes(static_cast<size_t>(juce::jmax(0, count)) * 3 + 3);
+    const int held = juce::jmin(count, m_Received(bytes.data(), count));
+    std::vector<juce::MidiMessage> messages;
+    for (int i = 0; i < held; ++i)
+    {
+        const auto* m = bytes.data() + 3 * i;
+        const int size = juce::MidiMessage::getMessageLengthFromFirstByte(m[0]);
+        messages.emplace_back(m, juce::jlimit(1, 3, size));
+    }
+    return messages;
+}
+
+std::vector<SimulatorAccess::Nrpn> SimulatorAccess::receivedNrpns() const
+{
+    struct Registers
+    {
+        int msb = -1, lsb = -1, data = -1;
+    };
+    std::array<Registers, 16> registers {};
+    std::vector<Nrpn> nrpns;
+    for (const auto& m : received())
+    {
+        if (! m.isController())
+            continue;
+        auto& r = registers[(size_t) m.getChannel() - 1];
+        const int value = m.getControllerValue();
+        switch (m.getControllerNumber())
+        {
+            case 99: r.msb = value; break;
+            case 98: r.lsb = value; break;
+            case 6: r.data = value; break;
+            case 38:
+                if (r.msb >= 0 && r.lsb >= 0 && r.data >= 0)
+                    nrpns.push_back({ m.getChannel(), r.msb * 128 + r.lsb, r.data * 128 + value });
+                break;
+            default: break;
+        }
+    }
+    return nrpns;
+}
+
+void SimulatorAccess::clearLog() const
+{
+    if (isAvailable())
+        m_ClearLog();
+}
