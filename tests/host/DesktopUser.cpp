@@ -134,43 +134,31 @@ int topLevelWindowCount()
     return static_cast<int>(count);
 }
 
-Window::Window(juce::Component& hostedEditor) : m_Editor(hostedEditor)
+juce::Point<int> toScreen(unsigned long window, juce::Point<int> local)
 {
-    if (auto* peer = hostedEditor.getPeer())
-        m_Handle = reinterpret_cast<unsigned long>(peer->getNativeHandle());
-}
-
-juce::Point<int> Window::toScreen(juce::Point<int> local) const
-{
-    // The editor fills its own window; the plug-in's view sits at the editor's origin.
     DisplayConnection connection;
-    if (connection.display == nullptr || m_Handle == 0)
+    if (connection.display == nullptr || window == 0)
         return local;
     int x = 0, y = 0;
     ::Window child = 0;
-    const auto inPeer = m_Editor.getTopLevelComponent()->getLocalPoint(&m_Editor, local);
-    XTranslateCoordinates(connection.display, static_cast<::Window>(m_Handle), DefaultRootWindow(connection.display),
-                          inPeer.x, inPeer.y, &x, &y, &child);
+    XTranslateCoordinates(connection.display, static_cast<::Window>(window), DefaultRootWindow(connection.display),
+                          local.x, local.y, &x, &y, &child);
     return { x, y };
 }
 
-bool Window::moveTo(juce::Point<int> local)
+bool moveOnScreen(juce::Point<int> p)
 {
-    const auto p = toScreen(local);
     return xdotool({ "mousemove", juce::String(p.x), juce::String(p.y), "sleep", "0.05" });
 }
 
-bool Window::click(juce::Point<int> local, int button)
+bool clickOnScreen(juce::Point<int> p, int button)
 {
-    const auto p = toScreen(local);
-    return xdotool({ "mousemove", juce::String(p.x), juce::String(p.y), "sleep", "0.1", "click",
-                     juce::String(button), "sleep", "0.1" });
+    return xdotool({ "mousemove", juce::String(p.x), juce::String(p.y), "sleep", "0.1", "click", juce::String(button),
+                     "sleep", "0.1" });
 }
 
-bool Window::drag(juce::Point<int> from, juce::Point<int> to, int steps)
+bool dragOnScreen(juce::Point<int> a, juce::Point<int> b, int steps)
 {
-    const auto a = toScreen(from);
-    const auto b = toScreen(to);
     juce::StringArray args { "mousemove", juce::String(a.x), juce::String(a.y), "sleep", "0.1", "mousedown", "1",
                              "sleep", "0.1" };
     steps = juce::jmax(1, steps);
@@ -183,9 +171,18 @@ bool Window::drag(juce::Point<int> from, juce::Point<int> to, int steps)
     return xdotool(args);
 }
 
-bool Window::key(const juce::String& keys)
+bool key(const juce::String& keys) { return xdotool({ "key", keys, "sleep", "0.1" }); }
+
+Window::Window(juce::Component& hostedEditor) : m_Editor(hostedEditor)
 {
-    return xdotool({ "key", "--clearmodifiers", keys, "sleep", "0.1" });
+    if (auto* peer = hostedEditor.getPeer())
+        m_Handle = reinterpret_cast<unsigned long>(peer->getNativeHandle());
+}
+
+juce::Point<int> Window::toScreen(juce::Point<int> local) const
+{
+    // The editor fills its own window; the plug-in's view sits at the editor's origin.
+    return DesktopUser::toScreen(m_Handle, m_Editor.getTopLevelComponent()->getLocalPoint(&m_Editor, local));
 }
 
 juce::Colour Window::pixelAt(juce::Point<int> local) const

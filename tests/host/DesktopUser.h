@@ -42,6 +42,17 @@ juce::Rectangle<int> windowBounds(unsigned long window);
 // How many windows the screen's root window holds (mapped or not).
 int topLevelWindowCount();
 
+// A point of window (its own coordinates) on the screen.
+juce::Point<int> toScreen(unsigned long window, juce::Point<int> local);
+
+// The pointer on the screen: moved there, clicked there, or dragged with the left button held
+// down from a to b in steps, as a hand drags.
+bool moveOnScreen(juce::Point<int> p);
+bool clickOnScreen(juce::Point<int> p, int button = 1);
+bool dragOnScreen(juce::Point<int> a, juce::Point<int> b, int steps = 12);
+// Keys by xdotool's names ("Return", "Down", "ctrl+c") to the window that has the focus.
+bool key(const juce::String& keys);
+
 // The editor of a hosted plug-in on the desktop: its own window, and points given in the editor's
 // coordinates mapped to the screen.
 class Window
@@ -52,12 +63,12 @@ public:
     unsigned long handle() const { return m_Handle; }
     juce::Point<int> toScreen(juce::Point<int> local) const;
 
-    bool click(juce::Point<int> local, int button = 1);
-    // Button down at from, moves in steps to to, button up there, as a hand drags.
-    bool drag(juce::Point<int> from, juce::Point<int> to, int steps = 12);
-    bool moveTo(juce::Point<int> local);
-    // Keys by xdotool's names ("Return", "Down", "ctrl+c").
-    bool key(const juce::String& keys);
+    bool click(juce::Point<int> local, int button = 1) { return clickOnScreen(toScreen(local), button); }
+    bool drag(juce::Point<int> from, juce::Point<int> to, int steps = 12)
+    {
+        return dragOnScreen(toScreen(from), toScreen(to), steps);
+    }
+    bool moveTo(juce::Point<int> local) { return moveOnScreen(toScreen(local)); }
 
     juce::Image grab() const { return grabWindow(m_Handle); }
     // One pixel (transparent black when it cannot be read).

@@ -2,11 +2,13 @@
 
 #include "DesktopUser.h"
 #include "PluginHost.h"
-#include "SimulatorAccess.h"
+#include "BundleProbes.h"
 #include "support/ParamGolden.h"
 #include "support/Wait.h"
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -19,8 +21,6 @@ namespace
 {
 // Before any bundle is loaded in this process: the product then offers the simulated instrument.
 const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
-
-constexpr int kCorner = 11; // the middle of the editor's resizer corner, from the bottom right
 
 juce::File geometryFile() { return settingsFile("zad12ltwh.dat"); }
 
@@ -84,8 +84,8 @@ public:
         m_Loaded = loadPlugin(Edition::instrument);
         ASSERT_NE(m_Loaded.instance, nullptr) << m_Loaded.error;
         m_Loaded.instance->prepareToPlay(48000.0, 512);
-        m_Simulator = std::make_unique<SimulatorAccess>(Edition::instrument);
-        ASSERT_TRUE(m_Simulator->isAvailable()) << "the bundle does not show its simulated instrument";
+        m_Probes = std::make_unique<BundleProbes>(Edition::instrument);
+        ASSERT_TRUE(m_Probes->isAvailable()) << "the bundle does not show its simulated instrument";
     }
 
     void TearDown() override
@@ -94,7 +94,7 @@ public:
         DesktopUser::pumpMessages(100);
         if (m_Loaded.instance != nullptr)
             m_Loaded.instance->releaseResources();
-        m_Simulator.reset();
+        m_Probes.reset();
         m_Loaded.instance.reset();
     }
 
@@ -133,12 +133,27 @@ public:
             15000, true);
     }
 
-    // Drags the resizer corner by delta; true once host and window have the new size.
+    // The plug-in's own component of type, shown in the editor's window: the first one for which
+    // accept holds.
+    std::optional<BundleProbes::Shown> find(const char* type,
+                                            const std::function<bool(const BundleProbes::Shown&)>& accept = nullptr)
+    {
+        for (const auto& shown : m_Probes->windows())
+            if (shown.isA(type) && (accept == nullptr || accept(shown)))
+                return shown;
+        return std::nullopt;
+    }
+
+    // Drags the resizer corner, found in the plug-in's component tree, by delta; true once host and
+    // window have the new size.
     bool dragCorner(juce::Point<int> delta)
     {
-        const juce::Point<int> corner(m_Editor->getWidth() - kCorner, m_Editor->getHeight() - kCorner);
-        const auto wanted = m_Editor->getBounds().getBottomRight() - m_Editor->getPosition() + delta;
-        if (! m_Window->drag(corner, corner + delta))
+        const auto corner = find("juce::ResizableCornerComponent");
+        if (! corner.has_value())
+            return false;
+        const auto from = DesktopUser::toScreen(corner->window, corner->bounds.getCentre());
+        const auto wanted = juce::Point<int>(m_Editor->getWidth(), m_Editor->getHeight()) + delta;
+        if (! DesktopUser::dragOnScreen(from, from + delta))
             return false;
         return Wait::until([&] { return m_Editor->getWidth() == wanted.x && m_Editor->getHeight() == wanted.y; }, 5000,
                            true)
@@ -148,7 +163,7 @@ public:
     juce::AudioPluginInstance& instance() { return *m_Loaded.instance; }
 
     LoadedPlugin m_Loaded;
-    std::unique_ptr<SimulatorAccess> m_Simulator;
+    std::unique_ptr<BundleProbes> m_Probes;
     std::unique_ptr<juce::AudioProcessorEditor> m_Editor;
     std::unique_ptr<DesktopUser::Window> m_Window;
     const DesktopUser::XErrorLog m_XErrors;
@@ -163,8 +178,11 @@ TEST_F(EditorHostUser, CornerDraggedByThePointerResizesAndTheSizeComesBack)
     auto& window = openEditor();
     ASSERT_EQ(m_Editor->getWidth(), 1200);
     ASSERT_EQ(m_Editor->getHeight(), 730);
-    const auto screenCorner = window.toScreen({ 1200, 730 });
-    EXPECT_EQ(screenCorner, juce::Point<int>(1240, 770)) << "the editor sits at 40, 40 on the screen";
+    EXPECT_EQ(window.toScreen({ 1200, 730 }), juce::Point<int>(1240, 770)) << "the editor sits at 40, 40 on the screen";
+    const auto corner = find("juce::ResizableCornerComponent");
+    ASSERT_TRUE(corner.has_value()) << "the plug-in's component tree";
+    EXPECT_EQ(corner->bounds, juce::Rectangle<int>(1178, 708, 22, 22));
+    EXPECT_EQ(DesktopUser::toScreen(corner->window, corner->bounds.getBottomRight()), juce::Point<int>(1240, 770));
 
     ASSERT_TRUE(dragCorner({ -200, -100 }));
     EXPECT_EQ(DesktopUser::windowBounds(window.handle()).getWidth(), 1000);
@@ -206,7 +224,7 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
         {
             const auto& row = edited[(size_t) random.nextInt((int) edited.size())];
             const bool layerB = random.nextBool();
-            m_Simulator->sendNrpn(1, row.nrpn + (layerB ? 512 : 0), random.nextInt(row.max + 1));
+            m_Probes->sendNrpn(1, row.nrpn + (layerB ? 512 : 0), random.nextInt(row.max + 1));
             ++instrumentEdits;
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
@@ -255,8 +273,8 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
         }
         closeEditor();
         EXPECT_EQ(savedSize(), expected);
-        forwarded += m_Simulator->receivedNrpns().size();
-        m_Simulator->clearLog();
+        forwarded += m_Probes->receivedNrpns().size();
+        m_Probes->clearLog();
         resident.push_back(residentBytes());
         windows.push_back(DesktopUser::topLevelWindowCount());
         if (HasFatalFailure())

@@ -1,4 +1,4 @@
-#include "SimulatorAccess.h"
+#include "BundleProbes.h"
 
 #include <dlfcn.h>
 
@@ -26,7 +26,7 @@ void bind(void* handle, const char* name, Function& function)
 }
 } // namespace
 
-SimulatorAccess::SimulatorAccess(Edition edition)
+BundleProbes::BundleProbes(Edition edition)
 {
     auto* handle = loadedBinaryOf(edition);
     if (handle == nullptr)
@@ -36,23 +36,25 @@ SimulatorAccess::SimulatorAccess(Edition edition)
     bind(handle, "tervixSimulatorEditBuffer", m_EditBuffer);
     bind(handle, "tervixSimulatorReceived", m_Received);
     bind(handle, "tervixSimulatorClearLog", m_ClearLog);
+    bind(handle, "tervixDescribeWindows", m_DescribeWindows);
     // The hosting keeps the binary loaded; this reference is not needed beyond the look-up.
     dlclose(handle);
-    if (m_SendProgramChange == nullptr || m_EditBuffer == nullptr || m_Received == nullptr || m_ClearLog == nullptr)
+    if (m_SendProgramChange == nullptr || m_EditBuffer == nullptr || m_Received == nullptr || m_ClearLog == nullptr
+        || m_DescribeWindows == nullptr)
         m_SendNrpn = nullptr;
 }
 
-bool SimulatorAccess::sendNrpn(int channel, int number, int value) const
+bool BundleProbes::sendNrpn(int channel, int number, int value) const
 {
     return isAvailable() && m_SendNrpn(channel, number, value) != 0;
 }
 
-bool SimulatorAccess::sendProgramChange(int channel, int bank, int program) const
+bool BundleProbes::sendProgramChange(int channel, int bank, int program) const
 {
     return isAvailable() && m_SendProgramChange(channel, bank, program) != 0;
 }
 
-std::vector<juce::uint8> SimulatorAccess::editBuffer() const
+std::vector<juce::uint8> BundleProbes::editBuffer() const
 {
     if (! isAvailable())
         return {};
@@ -62,7 +64,7 @@ std::vector<juce::uint8> SimulatorAccess::editBuffer() const
     return record;
 }
 
-std::vector<juce::MidiMessage> SimulatorAccess::received() const
+std::vector<juce::MidiMessage> BundleProbes::received() const
 {
     if (! isAvailable())
         return {};
@@ -80,7 +82,7 @@ std::vector<juce::MidiMessage> SimulatorAccess::received() const
     return messages;
 }
 
-std::vector<SimulatorAccess::Nrpn> SimulatorAccess::receivedNrpns() const
+std::vector<BundleProbes::Nrpn> BundleProbes::receivedNrpns() const
 {
     struct Registers
     {
@@ -109,8 +111,40 @@ std::vector<SimulatorAccess::Nrpn> SimulatorAccess::receivedNrpns() const
     return nrpns;
 }
 
-void SimulatorAccess::clearLog() const
+void BundleProbes::clearLog() const
 {
     if (isAvailable())
         m_ClearLog();
+}
+
+std::vector<BundleProbes::Shown> BundleProbes::windows() const
+{
+    if (! isAvailable())
+        return {};
+    const int length = m_DescribeWindows(nullptr, 0);
+    if (length <= 0)
+        return {};
+    std::vector<char> text(static_cast<size_t>(length));
+    const int written = juce::jmin(length, m_DescribeWindows(text.data(), length));
+    std::vector<Shown> shown;
+    juce::StringArray lines;
+    lines.addLines(juce::String::fromUTF8(text.data(), juce::jmax(0, written)));
+    for (const auto& line : lines)
+    {
+        juce::StringArray f;
+        f.addTokens(line, "\t", "");
+        if (f.size() != 11)
+            continue;
+        Shown s;
+        s.window = static_cast<unsigned long>(f[0].getHexValue64());
+        s.depth = f[1].getIntValue();
+        s.type = f[2];
+        s.bounds = { f[3].getIntValue(), f[4].getIntValue(), f[5].getIntValue(), f[6].getIntValue() };
+        s.id = f[7].getIntValue();
+        s.value = f[8].getIntValue();
+        s.name = f[9];
+        s.text = f[10];
+        shown.push_back(s);
+    }
+    return shown;
 }
