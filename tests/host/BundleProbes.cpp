@@ -121,11 +121,16 @@ std::vector<BundleProbes::Shown> BundleProbes::windows() const
 {
     if (! isAvailable())
         return {};
-    const int length = m_DescribeWindows(nullptr, 0);
-    if (length <= 0)
+    // One call reads the whole tree at one moment; a text longer than the room is read again.
+    std::vector<char> text(1 << 20);
+    int written = m_DescribeWindows(text.data(), static_cast<int>(text.size()));
+    if (written > static_cast<int>(text.size()))
+    {
+        text.resize(static_cast<size_t>(written) * 2);
+        written = m_DescribeWindows(text.data(), static_cast<int>(text.size()));
+    }
+    if (written <= 0 || written > static_cast<int>(text.size()))
         return {};
-    std::vector<char> text(static_cast<size_t>(length));
-    const int written = juce::jmin(length, m_DescribeWindows(text.data(), length));
     std::vector<Shown> shown;
     juce::StringArray lines;
     lines.addLines(juce::String::fromUTF8(text.data(), juce::jmax(0, written)));
@@ -133,7 +138,7 @@ std::vector<BundleProbes::Shown> BundleProbes::windows() const
     {
         juce::StringArray f;
         f.addTokens(line, "\t", "");
-        if (f.size() != 11)
+        if (f.size() != 12)
             continue;
         Shown s;
         s.window = static_cast<unsigned long>(f[0].getHexValue64());
@@ -142,8 +147,9 @@ std::vector<BundleProbes::Shown> BundleProbes::windows() const
         s.bounds = { f[3].getIntValue(), f[4].getIntValue(), f[5].getIntValue(), f[6].getIntValue() };
         s.id = f[7].getIntValue();
         s.value = f[8].getIntValue();
-        s.name = f[9];
-        s.text = f[10];
+        s.kind = f[9].getIntValue();
+        s.name = f[10];
+        s.text = f[11];
         shown.push_back(s);
     }
     return shown;

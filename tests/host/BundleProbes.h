@@ -23,12 +23,14 @@ public:
         juce::Rectangle<int> bounds; // in the desktop component
         int id = -1;              // a control's parameter id (layer x 512 + number), a button's id
         int value = -1;           // a control's value, a switch's or button's state
+        int kind = -1;            // a control's kind (HmsCont::Kind), a button's style
         juce::String name;        // a control's caption, a button's text
         juce::String text;        // a control's value text, a label's or menu item's text
 
         bool isA(const char* typeName) const { return type == typeName; }
     };
-    // Message thread only.
+    // Any thread: from another than the message thread, the plug-in's message thread reads its
+    // tree (also while a pop-up menu runs its own loop there) and the caller waits.
     std::vector<Shown> windows() const;
 
     // Front-panel traffic of the instrument, channel 1-16.

@@ -64,8 +64,10 @@ bool xdotool(const juce::StringArray& arguments)
     juce::ChildProcess process;
     if (! process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return false;
-    // A guard against a hung X server only; xdotool normally ends within a second.
-    Wait::until([&] { return ! process.isRunning(); }, 60000, true);
+    // A guard against a hung X server only; xdotool normally ends within a second. The message
+    // loop runs meanwhile when this is its thread.
+    const bool onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+    Wait::until([&] { return ! process.isRunning(); }, 60000, onMessageThread);
     if (process.isRunning())
     {
         process.kill();

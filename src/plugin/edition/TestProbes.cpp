@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <typeinfo>
 
 #define TERVIX_EXPORTED extern "C" __attribute__((visibility("default")))
@@ -43,18 +44,19 @@ juce::String field(const juce::String& text)
 }
 
 // One line a component: window, depth, class, x, y, width, height (in the window's component),
-// id, value, name, text.
+// id, value, kind, name, text.
 void describe(const juce::Component& c, const juce::Component& window, juce::pointer_sized_int handle, int depth,
               juce::String& out)
 {
     if (! c.isVisible())
         return;
-    int id = -1, value = -1;
+    int id = -1, value = -1, kind = -1;
     juce::String name = c.getName(), text;
     if (auto* control = dynamic_cast<const HmsCont*>(&c))
     {
         id = control->ParameterId();
         value = control->m_Value;
+        kind = control->m_Kind;
         name = control->m_Name;
         text = control->m_ValueText;
     }
@@ -62,6 +64,7 @@ void describe(const juce::Component& c, const juce::Component& window, juce::poi
     {
         id = button->m_Id;
         value = button->m_Pressed ? 1 : 0;
+        kind = button->m_Style;
         name = button->m_Caption;
     }
     else if (auto* label = dynamic_cast<const HmsLabel*>(&c))
@@ -97,7 +100,7 @@ void describe(const juce::Component& c, const juce::Component& window, juce::poi
     const auto bounds = window.getLocalArea(&c, c.getLocalBounds());
     out << juce::String::toHexString(handle) << "\t" << depth << "\t" << classNameOf(c) << "\t" << bounds.getX() << "\t"
         << bounds.getY() << "\t" << bounds.getWidth() << "\t" << bounds.getHeight() << "\t" << id << "\t" << value
-        << "\t" << field(name) << "\t" << field(text) << "\n";
+        << "\t" << kind << "\t" << field(name) << "\t" << field(text) << "\n";
     for (auto* child : c.getChildren())
         describe(*child, window, handle, depth + 1, out);
 }
@@ -164,22 +167,54 @@ TERVIX_EXPORTED void tervixSimulatorClearLog()
         simulator->clearLog();
 }
 
-// Every window the plug-in has on the desktop with its visible components, one tab-separated line
-// each (see describe), written into out as far as size allows (no terminating zero); returns the
-// length of the whole text. Message thread only: elsewhere it answers -1.
-TERVIX_EXPORTED int tervixDescribeWindows(char* out, int size)
+namespace
 {
-    if (! SystemMidiBackend::simulationRequested())
-        return 0;
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    if (manager == nullptr || ! manager->isThisTheMessageThread())
-        return -1;
+juce::String describeDesktop()
+{
     juce::String text;
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (auto* window = desktop.getComponent(i))
             if (auto* peer = window->getPeer())
                 describe(*window, *window, (juce::pointer_sized_int) peer->getNativeHandle(), 0, text);
+    return text;
+}
+} // namespace
+
+// Every window the plug-in has on the desktop with its visible components, one tab-separated line
+// each (see describe), written into out as far as size allows (no terminating zero); returns the
+// length of the whole text, -1 when the message thread did not answer within five seconds. From
+// another thread the tree is read by the message thread (a pop-up menu's own loop included) while
+// the caller waits.
+TERVIX_EXPORTED int tervixDescribeWindows(char* out, int size)
+{
+    if (! SystemMidiBackend::simulationRequested())
+        return 0;
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr)
+        return -1;
+    juce::String text;
+    if (manager->isThisTheMessageThread())
+    {
+        text = describeDesktop();
+    }
+    else
+    {
+        // Shared with the message, which may run after the wait has given up.
+        struct Answer
+        {
+            juce::WaitableEvent done;
+            juce::String text;
+        };
+        auto answer = std::make_shared<Answer>();
+        if (! juce::MessageManager::callAsync([answer] {
+                answer->text = describeDesktop();
+                answer->done.signal();
+            })
+            || ! answer->done.wait(5000))
+            return -1;
+        text = answer->text;
+    }
     const auto* utf8 = text.toRawUTF8();
     const auto length = (int) std::strlen(utf8);
     if (out != nullptr && size > 0)
