@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PanelMouse.h"
+#include "support/PanelMouse.h"
 #include "widgets/AppSetBarBut.h"
 #include "widgets/WinMovCan.h"
 

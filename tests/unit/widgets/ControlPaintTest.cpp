@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ControlFixture.h"
-#include "PanelMouse.h"
+#include "support/ControlFixture.h"
+#include "support/PanelMouse.h"
 
 // Paint tests of the parameter control with our own stand-in images, so that every pixel checked
 // says which part of which image was drawn where.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ControlFixture.h"
-#include "PanelMouse.h"
+#include "support/ControlFixture.h"
+#include "support/PanelMouse.h"
 #include "widgets/MenuRunner.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ControlFixture.h"
-#include "PanelMouse.h"
+#include "support/ControlFixture.h"
+#include "support/PanelMouse.h"
 #include "widgets/HmsLabel.h"
 #include "widgets/SwitchLED.h"
 #include "widgets/VelIndClass.h"
