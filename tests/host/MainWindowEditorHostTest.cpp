@@ -3,6 +3,7 @@
 #include "DesktopUser.h"
 #include "PluginHost.h"
 #include "BundleProbes.h"
+#include "MenuPicker.h"
 #include "support/ParamGolden.h"
 #include "support/Wait.h"
 
@@ -162,6 +163,32 @@ public:
 
     juce::AudioPluginInstance& instance() { return *m_Loaded.instance; }
 
+    // The plug-in's control of parameter id as shown now, if the editor has one.
+    std::optional<BundleProbes::Shown> control(int id)
+    {
+        return find("HmsCont", [id](const BundleProbes::Shown& s) { return s.id == id; });
+    }
+
+    // Whole inside the editor's window, where a person sees it.
+    bool inView(const BundleProbes::Shown& s) const
+    {
+        return juce::Rectangle<int>(0, 0, m_Editor->getWidth(), m_Editor->getHeight()).contains(s.bounds);
+    }
+
+    // Waits, the message loop running, until the control of id shows value.
+    bool waitForShown(int id, int value)
+    {
+        return Wait::until(
+            [&] {
+                const auto c = control(id);
+                return c.has_value() && c->value == value;
+            },
+            5000, true);
+    }
+
+    // What the window shows at a control's place.
+    juce::Image pixelsOf(const BundleProbes::Shown& s) const { return DesktopUser::grabWindow(s.window, s.bounds); }
+
     LoadedPlugin m_Loaded;
     std::unique_ptr<BundleProbes> m_Probes;
     std::unique_ptr<juce::AudioProcessorEditor> m_Editor;
@@ -312,4 +339,217 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
     EXPECT_LT(growth, 24.0 * 1048576.0) << "cycles 5 to 20 grew by " << growth / 1048576.0 << " MB";
     for (int k = 1; k < kCycles; ++k)
         EXPECT_EQ(windows[(size_t) k], windows[0]) << "after cycle " << k + 1;
+}
+
+namespace
+{
+bool samePixels(const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+
+std::map<int, GoldenRow> goldenById()
+{
+    std::map<int, GoldenRow> rows;
+    for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
+        rows[row.id] = row;
+    return rows;
+}
+
+// The last NRPN of number the instrument received ({ 0, number, -1 } for none), once it is the one
+// expected or the wait has given up.
+BundleProbes::Nrpn lastNrpn(const BundleProbes& probes, const BundleProbes::Nrpn& expected)
+{
+    BundleProbes::Nrpn last { 0, expected.number, -1 };
+    Wait::until(
+        [&] {
+            for (const auto& n : probes.receivedNrpns())
+                if (n.number == expected.number)
+                    last = n;
+            return last == expected;
+        },
+        5000, true);
+    return last;
+}
+
+} // namespace
+
+std::ostream& operator<<(std::ostream& out, const BundleProbes::Nrpn& n)
+{
+    return out << "NRPN " << n.number << " = " << n.value << " on channel " << n.channel;
+}
+
+// The steps of a long test, so that a hang shows where it is.
+void step(const char* what) { std::fprintf(stderr, "-- %s\n", what); }
+
+// The whole main window, used as a person uses it: a knob of each layer dragged, a switch clicked,
+// channel 5 chosen from the channel menu, a section button pressed. Each edit reaches the
+// simulated instrument as an NRPN on the channel of the moment and the host as a parameter change
+// within a gesture that ends; an edit made on the instrument and a program change from the host
+// reach the screen.
+TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsReachTheScreen)
+{
+    const auto golden = goldenById();
+    ASSERT_GT(golden.size(), 1000u);
+    const auto own = ownParameters(instance());
+    HostLog host;
+    instance().addListener(&host);
+    auto& window = openEditor();
+    if (! find("EditorPanel").has_value())
+        GTEST_SKIP() << "the main window shows no program editor panel yet";
+
+    // A knob of each layer, a two-state switch of layer A: the first in view that the host and the
+    // instrument both know, with room above its value.
+    const auto pick = [&](int layer, std::function<bool(const BundleProbes::Shown&)> kindOk) {
+        return find("HmsCont", [&](const BundleProbes::Shown& s) {
+            const auto row = golden.find(s.id);
+            return s.id / 512 == layer && kindOk(s) && inView(s) && row != golden.end() && row->second.host < 618
+                   && row->second.nrpn >= 0 && s.value >= 0 && s.value + 30 <= row->second.max;
+        });
+    };
+    const auto isKnob = [](const BundleProbes::Shown& s) { return s.kind == 3; };
+    const auto isSwitch = [](const BundleProbes::Shown& s) { return s.kind == 1; };
+    const auto knobA = pick(0, isKnob);
+    const auto knobB = pick(1, isKnob);
+    const auto switchA = find("HmsCont", [&](const BundleProbes::Shown& s) {
+        const auto row = golden.find(s.id);
+        return s.id < 512 && isSwitch(s) && inView(s) && row != golden.end() && row->second.host < 618
+               && row->second.nrpn >= 0 && s.value == 0;
+    });
+    ASSERT_TRUE(knobA.has_value() && knobB.has_value() && switchA.has_value()) << "controls in view";
+    const auto& rowA = golden.at(knobA->id);
+    const auto& rowB = golden.at(knobB->id);
+    const auto& rowS = golden.at(switchA->id);
+
+    const auto hostValue = [&](const GoldenRow& row) { return own.at(row.host)->getValue() * (float) row.max; };
+    const auto gestureClosed = [&](const GoldenRow& row) {
+        return Wait::until(
+            [&] {
+                const juce::ScopedLock sl(host.lock);
+                return host.begun[row.host] >= 1 && host.ended[row.host] == host.begun[row.host];
+            },
+            5000, true);
+    };
+
+    step("knob A");
+    // 1. Knob of layer A, dragged up 40 px: 40 steps up.
+    const auto knobPixels = pixelsOf(*knobA);
+    const auto knobCentre = knobA->bounds.getPosition() + juce::Point<int>(knobA->bounds.getWidth() / 2, 28);
+    ASSERT_TRUE(window.drag(knobCentre, knobCentre - juce::Point<int>(0, 40)));
+    const int valueA = knobA->value + 40;
+    EXPECT_TRUE(waitForShown(knobA->id, valueA)) << "the knob shows its edit";
+    EXPECT_TRUE(gestureClosed(rowA)) << "the host saw the gesture of " << rowA.name << " begin and end";
+    EXPECT_NEAR(hostValue(rowA), (float) valueA, 0.01f);
+    const BundleProbes::Nrpn sentA { 1, rowA.nrpn, valueA };
+    EXPECT_EQ(lastNrpn(*m_Probes, sentA), sentA);
+    EXPECT_EQ(m_Probes->editBuffer().at((size_t) knobA->id), valueA);
+    EXPECT_FALSE(samePixels(knobPixels, pixelsOf(*control(knobA->id)))) << "the knob was drawn anew";
+
+    step("switch");
+    // 2. The switch, clicked on its LED.
+    ASSERT_TRUE(window.click(switchA->bounds.getPosition() + juce::Point<int>(10, switchA->bounds.getHeight() / 2)));
+    EXPECT_TRUE(waitForShown(switchA->id, 1)) << "the switch shows its edit: " << switchA->name << " " << switchA->id
+                                              << " at " << switchA->bounds.toString();
+    EXPECT_TRUE(gestureClosed(rowS));
+    EXPECT_NEAR(hostValue(rowS), 1.0f, 0.01f);
+    const BundleProbes::Nrpn sentS { 1, rowS.nrpn, 1 };
+    EXPECT_EQ(lastNrpn(*m_Probes, sentS), sentS);
+
+    step("channel menu");
+    // 3. Channel 5 from the channel menu, a real pop-up menu of the plug-in's.
+    const auto channelLabel = find("HmsLabel", [](const BundleProbes::Shown& s) { return s.text.startsWith("Chan:"); });
+    ASSERT_TRUE(channelLabel.has_value());
+    EXPECT_EQ(channelLabel->text, "Chan: 1");
+    {
+        MenuPicker picker(*m_Probes, "Channel 5");
+        ASSERT_TRUE(window.click(channelLabel->bounds.getCentre()));
+        EXPECT_TRUE(picker.finish()) << "items seen: " << picker.seenItems().joinIntoString(", ");
+    }
+    EXPECT_TRUE(Wait::until([&] {
+        const auto label = find("HmsLabel", [](const BundleProbes::Shown& s) { return s.text.startsWith("Chan:"); });
+        return label.has_value() && label->text == "Chan: 5";
+    }, 5000, true)) << "the label shows the channel chosen";
+
+    step("knob B");
+    // 4. Knob of layer B, dragged up 30 px: its NRPN goes out on channel 5.
+    const auto knobBCentre = knobB->bounds.getPosition() + juce::Point<int>(knobB->bounds.getWidth() / 2, 28);
+    ASSERT_TRUE(window.drag(knobBCentre, knobBCentre - juce::Point<int>(0, 30)));
+    const int valueB = knobB->value + 30;
+    EXPECT_TRUE(waitForShown(knobB->id, valueB));
+    EXPECT_TRUE(gestureClosed(rowB));
+    EXPECT_NEAR(hostValue(rowB), (float) valueB, 0.01f);
+    const BundleProbes::Nrpn sentB { 5, rowB.nrpn, valueB };
+    EXPECT_EQ(lastNrpn(*m_Probes, sentB), sentB);
+    EXPECT_EQ(m_Probes->editBuffer().at((size_t) knobB->id), valueB);
+
+    step("instrument edit");
+    // 5. An edit on the instrument's own panel (on its channel, 5) shows on the knob of layer A.
+    const auto beforeInstrument = pixelsOf(*control(knobA->id));
+    const int fromInstrument = valueA - 25;
+    ASSERT_TRUE(m_Probes->sendNrpn(5, rowA.nrpn, fromInstrument));
+    EXPECT_TRUE(waitForShown(knobA->id, fromInstrument)) << "the instrument's edit on screen";
+    DesktopUser::pumpMessages(100);
+    EXPECT_FALSE(samePixels(beforeInstrument, pixelsOf(*control(knobA->id))));
+    EXPECT_NEAR(hostValue(rowA), (float) fromInstrument, 0.01f) << "and at the host";
+
+    step("host program change");
+    // 6. A program change from the host's MIDI track: bank 1, program 12 (U2 P 13) on screen.
+    m_Probes->clearLog();
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 32, 1), 0);
+        midi.addEvent(juce::MidiMessage::programChange(1, 12), 1);
+        juce::AudioBuffer<float> audio(2, 512);
+        audio.clear();
+        instance().processBlock(audio, midi);
+    }
+    EXPECT_TRUE(Wait::until([&] {
+        const auto lcd = find("LCD_Comp");
+        return lcd.has_value() && lcd->value == 1 * 99 + 12;
+    }, 5000, true)) << "the program display follows the host";
+    const auto chunk = bankChunkOf(instance());
+    ASSERT_EQ(chunk.getSize(), (size_t) kBankChunkSize);
+    const auto* editBuffer = static_cast<const juce::uint8*>(chunk.getData()) + 29 + 99 * 1024;
+    for (const auto* shown : { &*knobA, &*knobB, &*switchA })
+        EXPECT_TRUE(waitForShown(shown->id, editBuffer[shown->id])) << shown->name << " shows the new program";
+    EXPECT_TRUE(Wait::until([&] {
+        for (const auto& m : m_Probes->received())
+            if (m.isProgramChange() && m.getChannel() == 5 && m.getProgramChangeNumber() == 12)
+                return true;
+        return false;
+    }, 5000, true)) << "the instrument was told the program on channel 5";
+
+    step("section button");
+    // 7. A section button: LPF scrolls the strip to the low-pass filter section.
+    const auto lpfInView = [&] {
+        int shown = 0;
+        for (const auto& s : m_Probes->windows())
+            if (s.isA("HmsCont") && s.id < 512 && golden.count(s.id) != 0 && golden.at(s.id).group == 3 && inView(s))
+                ++shown;
+        return shown;
+    };
+    EXPECT_EQ(lpfInView(), 0) << "the low-pass filter starts out of view";
+    const auto lpfButton = find("HmsBut", [](const BundleProbes::Shown& s) { return s.name == "LPF"; });
+    ASSERT_TRUE(lpfButton.has_value());
+    ASSERT_TRUE(window.click(lpfButton->bounds.getCentre()));
+    EXPECT_TRUE(Wait::until([&] { return lpfInView() >= 4; }, 5000, true)) << "the low-pass filter in view";
+
+    step("screenshot");
+    // The whole window, for a person to look at.
+    DesktopUser::pumpMessages(300);
+    const auto snapshot = window.grab();
+    const auto png = juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("main-window-instrument.png");
+    png.deleteFile();
+    {
+        juce::FileOutputStream out(png);
+        ASSERT_TRUE(out.openedOk());
+        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(snapshot, out));
+    }
+    instance().removeListener(&host);
 }

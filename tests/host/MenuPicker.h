@@ -10,7 +10,7 @@
 // plug-in runs its own loop on the message thread until it closes, so the click that opens it does
 // not return before then: the choosing happens on a thread of its own, started before that click.
 // The menu's items are found in the plug-in's component tree by their text; a menu without the
-// item is dismissed with Escape.
+// item, or one the click did not close, is dismissed by a press outside it.
 class MenuPicker
 {
 public:
@@ -24,6 +24,7 @@ public:
 
 private:
     void run();
+    bool menuOpen() const;
 
     const BundleProbes& m_Probes;
     const juce::String m_ItemText;
