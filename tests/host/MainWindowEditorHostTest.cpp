@@ -334,9 +334,10 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
     for (int k = 0; k < kCycles; ++k)
         std::printf("cycle %2d: resident %.1f MB, top-level windows %d\n", k + 1, resident[(size_t) k] / 1048576.0,
                     windows[(size_t) k]);
-    // A window that stayed behind would hold its images and children: several megabytes a cycle.
+    // From cycle to cycle the process moves by about 4 MB (the allocator's arenas); a window that
+    // stayed behind, with its children and drawn images, would add up over fifteen cycles.
     const double growth = (double) resident[kCycles - 1] - (double) resident[4];
-    EXPECT_LT(growth, 24.0 * 1048576.0) << "cycles 5 to 20 grew by " << growth / 1048576.0 << " MB";
+    EXPECT_LT(growth, 12.0 * 1048576.0) << "cycles 5 to 20 grew by " << growth / 1048576.0 << " MB";
     for (int k = 1; k < kCycles; ++k)
         EXPECT_EQ(windows[(size_t) k], windows[0]) << "after cycle " << k + 1;
 }
