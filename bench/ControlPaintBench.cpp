@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "device/ports/MidiPortBackend.h"
-#include "device/ports/VirtualMidiBackend.h"
+#include "device/simulated/VirtualMidiBackend.h"
 #include "params/ParDes.h"
 #include "plugin/PluginProcessor.h"
 #include "resources/ImageSet.h"

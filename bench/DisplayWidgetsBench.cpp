@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "device/MidiCntrState.h"
-#include "device/ports/VirtualMidiBackend.h"
+#include "device/simulated/VirtualMidiBackend.h"
 #include "widgets/Envel.h"
 #include "widgets/LCD_Comp.h"
 #include "widgets/P_Pad.h"

@@ -156,6 +156,12 @@ public:
     void SetChannel(int channel);   // 1-16; others are ignored
     void SetThruToHost(bool on);
     void SetThruToDevice(bool on);
+    // The edit buffer as an edit-buffer dump (F0 01 2B 03, packed record, F7: 1176 bytes); bytes
+    // beyond the buffer count as 0.
+    juce::Array<juce::uint8> EditBufferDump() const;
+    // Sends that dump to the instrument, so it plays what the screen shows; nothing without an
+    // open output.
+    void SendEditBuffer();
 
     // Settings block bytes of the switches.
     static constexpr int kSettingsChannelByte = 6;

@@ -2,6 +2,8 @@
 
 #include "device/MIDI_PORTS_Control.h"
 #include "device/ports/MidiPortBackend.h"
+#include "device/programs/ProgramFormat.h"
+#include "params/Numbering.h"
 
 namespace
 {
@@ -122,3 +124,37 @@ void MidiCntrState::SetThruToHost(bool on)
 }
 
 void MidiCntrState::SetThruToDevice(bool on) { m_ThruToDevice = on; }
+
+juce::Array<juce::uint8> MidiCntrState::EditBufferDump() const
+{
+    namespace PF = ProgramFormat;
+    juce::Array<juce::uint8> record;
+    record.insertMultiple(0, 0, PF::kRecordSize);
+    if (m_PresetBank != nullptr)
+    {
+        const auto& patch = m_PresetBank->m_Patch;
+        for (int i = 0; i < juce::jmin(patch.size(), PF::kRecordSize); ++i)
+            record.set(i, patch.getUnchecked(i));
+    }
+
+    juce::Array<juce::uint8> dump;
+    dump.resize(PF::kEditDumpSize);
+    auto* out = dump.getRawDataPointer();
+    out[0] = Numbering::kSysexStart;
+    out[1] = Numbering::kDsiId;
+    out[2] = Numbering::kModuleId;
+    out[3] = Numbering::kEditBufferDump;
+    PF::pack(record.getRawDataPointer(), PF::kRecordSize, out + PF::kEditDumpHeader);
+    out[PF::kEditDumpSize - 1] = Numbering::kSysexEnd;
+    return dump;
+}
+
+void MidiCntrState::SendEditBuffer()
+{
+    if (! IsPortOpen(false))
+        return;
+    const auto dump = EditBufferDump();
+    juce::MidiBuffer buffer;
+    buffer.addEvent(dump.begin(), dump.size(), 0);
+    SendNow(buffer);
+}

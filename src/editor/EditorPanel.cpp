@@ -71,8 +71,6 @@ EditorPanel::MonitorAreaSource& monitorAreaSource()
 }
 } // namespace
 
-constexpr std::array<int, 9> EditorPanel::kSectionMap;
-
 int EditorPanel::SectionOfMenuItem(int item)
 {
     return item >= 101 && item <= 109 ? kSectionMap[(size_t) (item - 101)] : 0;

@@ -1,8 +1,20 @@
 #include "mainwindow/MainComp.h"
 
+#include <cmath>
+
+#include "device/programs/DSIProgram.h"
+#include "editor/AppBar.h"
+#include "editor/EditorPanel.h"
 #include "mainwindow/MIDI_Setup.h"
 #include "plugin/EditorFactory.h"
 #include "plugin/PluginProcessor.h"
+#include "widgets/AppSetBarBut.h"
+#include "widgets/CorButton.h"
+#include "widgets/HmsBut.h"
+#include "widgets/HmsLabel.h"
+#include "widgets/HorScrollClass.h"
+#include "widgets/LCD_Comp.h"
+#include "widgets/WinMovCan.h"
 
 namespace
 {
@@ -53,6 +65,12 @@ MainComp::~MainComp()
     if (m_MidiWindow != nullptr)
         m_MidiWindow->removeChangeListener(this);
     m_MidiWindow = nullptr;
+    if (m_Editor != nullptr)
+    {
+        removeChildComponent(m_Editor.get());
+        m_Editor.reset();
+    }
+    m_Clipboard.reset();
     deleteAllChildren();
 }
 
@@ -69,11 +87,33 @@ void MainComp::registerWithEditor()
 void MainComp::Constuct()
 {
     m_State.addStateListener(this);
-    const auto monitor = monitorAreaOf(*this);
+    auto monitor = monitorAreaOf(*this);
     m_State.m_MonitorArea = { monitor.getX(), monitor.getY(), monitor.getWidth(), monitor.getHeight() };
     m_State.m_TransferDialog = false;
     m_State.m_BankReceive = false;
     m_State.addUpdateListener(this);
+
+    if (m_Editor == nullptr)
+    {
+        m_Editor = std::make_unique<EditorPanel>(m_Processor);
+        addChildComponent(m_Editor.get());
+        // The panel itself never sends; its top bar's drags are heard and left alone.
+        m_Editor->addChangeListener(this);
+        auto& bar = *m_Editor->m_AppBar;
+        for (auto* button : bar.m_SectionButtons)
+            button->addListener(this);
+        bar.addChangeListener(this);
+        m_Editor->m_MenuButton->addChangeListener(this);
+        m_Editor->m_ZoomBox->addChangeListener(this);
+        for (auto* button : bar.m_CommandButtons)
+            button->addListener(this);
+        bar.m_CaptionIcons->addListener(this);
+        bar.m_ChannelLabel->addChangeListener(this);
+        m_Editor->m_Lcd->addChangeListener(this);
+    }
+
+    monitor = monitorAreaOf(*this);
+    m_State.m_MonitorArea = { monitor.getX(), monitor.getY(), monitor.getWidth(), monitor.getHeight() };
 
     const auto& geometry = m_State.m_Geometry;
     int width = geometry.mainBounds[2] < kSmallestSavedSize ? kDefaultWidth : geometry.mainBounds[2];
@@ -89,22 +129,28 @@ void MainComp::Constuct()
     setSize(width, height);
 
     float editorScale = geometry.savedEditorScale;
-    if (editorScale < 0.1f)
+    if (! std::isfinite(editorScale) || editorScale < 0.1f)
         editorScale = 1.0f;
     editorScale = juce::jmin(editorScale, kMaxEditorScale);
-    m_EditorArea = { 0, 0, width, static_cast<int>(kEditorBaseHeight * editorScale + kEditorBarHeight) };
-    m_State.m_Geometry.editorScale = editorScale;
+    m_Editor->setBounds(0, 0, width, static_cast<int>(kEditorBaseHeight * editorScale + kEditorBarHeight));
+    m_Editor->ScaleMe(editorScale);
+    ShowZoom(editorScale);
+    ScrollToFirstSection();
+    m_Editor->setVisible(true);
 
     if (m_State.m_Geometry.savedKeyboardScale < 0.2f)
         m_State.m_Geometry.savedKeyboardScale = 1.0f;
     m_State.m_KeyboardScale = m_State.m_Geometry.savedKeyboardScale;
     const int keyboardHeight = geometry.savedKeyboardHeight < kSmallestKeyboardHeight ? kKeyboardHeight
                                                                                        : geometry.savedKeyboardHeight;
-    PlaceKeyboard(m_State.m_KeyboardScale, m_EditorArea.getBottom(), width, keyboardHeight);
+    PlaceKeyboard(m_State.m_KeyboardScale, m_Editor->getBottom(), width, keyboardHeight);
 
     // The About splash belongs to the first opening of each processor only.
+    if (! m_State.m_SplashShown)
+        Show_Window(102, true, 2000);
     m_State.m_SplashShown = true;
 
+    m_Editor->PROGRAM_EDIT();
     m_State.getPOLL();
     // The record follows the layout just made, even if the editor's size then changes nothing.
     StoreGeometry();
@@ -112,14 +158,19 @@ void MainComp::Constuct()
 
 void MainComp::paint(juce::Graphics& g)
 {
-    // The background, the top bar's strip and the keyboard drawer's area.
+    // The background and the keyboard drawer's place.
     g.fillAll(juce::Colour(0xff15222a));
-    g.setColour(juce::Colour(0xff282828));
-    g.fillRect(m_EditorArea.withHeight(juce::jmin(54, m_EditorArea.getHeight())));
     g.setColour(juce::Colour(0xff0d0d0d));
     g.fillRect(m_KeyboardArea);
     g.setColour(juce::Colour(0xff457089));
     g.drawRect(m_KeyboardArea.withHeight(juce::jmin(20, m_KeyboardArea.getHeight())), 1);
+    if (m_StatusText.isNotEmpty() && m_KeyboardArea.getHeight() > 0)
+    {
+        g.setColour(juce::Colour(0xffb4c8d2));
+        g.setFont(12.0f);
+        g.drawText(m_StatusText, m_KeyboardArea.getX() + 20, m_KeyboardArea.getY(), 200,
+                   juce::jmin(20, m_KeyboardArea.getHeight()), juce::Justification::centredLeft, true);
+    }
 }
 
 void MainComp::resized()
@@ -135,8 +186,13 @@ void MainComp::ResizePanels()
     // The keyboard keeps the scale it has (a saved one included); a resize moves it only.
     if (m_MidiShown && m_MidiWindow != nullptr)
         m_MidiWindow->setBounds(m_MidiWindow->getX(), m_MidiWindow->getY(), width, height);
-    m_EditorArea.setWidth(width);
-    PlaceKeyboard(m_State.m_KeyboardScale, m_EditorArea.getBottom(), width, kKeyboardHeight);
+    int top = 0;
+    if (m_Editor != nullptr)
+    {
+        m_Editor->setBounds(m_Editor->getX(), m_Editor->getY(), width, m_Editor->getHeight());
+        top = m_Editor->getBottom();
+    }
+    PlaceKeyboard(m_State.m_KeyboardScale, top, width, kKeyboardHeight);
     repaint();
 }
 
@@ -152,23 +208,16 @@ void MainComp::StoreGeometry()
 {
     auto& geometry = m_State.m_Geometry;
     storeRect(geometry.mainBounds, getBounds());
-    storeRect(geometry.editorBounds, m_EditorArea);
+    if (m_Editor != nullptr)
+        storeRect(geometry.editorBounds, m_Editor->getBounds());
     storeRect(geometry.keyboardBounds, m_KeyboardArea);
     geometry.keyboardScale = m_State.m_KeyboardScale;
 }
 
 void MainComp::timerCallback() {}
 
-void MainComp::WIN_Action(WinMovCan*, int) {}
-
 void MainComp::Action_Grid(HmsGrid*) {}
 
-// While the transfer overlay is up it is modal, so its CANCEL is the only button that can
-// reach the main window.
-void MainComp::HmsBut_Change(HmsBut*)
-{
-    if (m_TransferShown)
-        EndTransfer();
-}
+void MainComp::Action_Piano() {}
 
 void MainComp::show_Scan(bool show) { m_State.m_ScanShown = show; }

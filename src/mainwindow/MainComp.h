@@ -1,13 +1,19 @@
 #pragma once
 
 // MainComp is split over companion sources, one file per concern:
-//   MainComp.cpp           construction, layout and painting
+//   MainComp.cpp           construction, layout, painting and teardown
 //   MainComp_Geometry.cpp  the geometry record and its file
 //   MainComp_Midi.cpp      the MIDI window, port choices and bank transfers
 //   MainComp_Updates.cpp   the device state's update codes
+//   MainComp_Commands.cpp  the top bar's buttons and menus, the clipboard, program files
+//   MainComp_Changes.cpp   change messages of the panels: channel, program and category menus,
+//                          zoom box, library button, caption icons
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
+#include "device/FileMan.h"
 #include "device/MidiCntrState.h"
 #include "device/MidiCntrStateListener.h"
 #include "device/stateListener.h"
@@ -17,9 +23,12 @@
 
 class TervixAudioProcessor;
 class MIDI_Setup;
+class EditorPanel;
+class DSI_Program;
 
-// The main window controller: the editor's one child. It follows the device state through its
-// update codes, keeps the window geometry and owns the secondary windows.
+// The main window controller: the editor's one child. It holds the program editor panel and the
+// keyboard drawer's place below it, follows the device state through its update codes, runs the
+// top bar's commands and menus, keeps the window geometry and owns the secondary windows.
 class MainComp : public juce::Component,
                  public juce::ChangeListener,
                  public juce::ChangeBroadcaster,
@@ -37,6 +46,8 @@ public:
     // Leaves the device state's lists first, then writes the geometry file and tears down.
     ~MainComp() override;
 
+    // Builds and wires the panels, takes the saved size and scales, shows the edit buffer and
+    // polls the instrument. A second call only registers again (nothing is built twice).
     void Constuct();
 
     // Makes the editor shell build its main window with this class (EditorFactory): reads the
@@ -59,6 +70,43 @@ public:
     void handleAsyncUpdate() override;
     void Update_From_State(unsigned code);
 
+    // ---- top bar commands (MainComp_Commands.cpp) ----------------------------------------------
+    // Command ids of the top bar's buttons and of the two commands without a button.
+    enum CommandId
+    {
+        kBanks = 99,
+        kFile = 75,
+        kEdit = 73,
+        kMidi = 77,
+        kSend = 701,
+        kRecv = 71,
+        kWrite = 969,
+        kTransmit = 70,
+        kAbout = 968
+    };
+    void Action_Button(int id);
+    // The clipboard: copy takes the edit buffer, paste puts it back into the edit buffer or into
+    // a bank slot; nothing while it is empty.
+    void CopyProgram();
+    void PasteProgram(bool toBank, int bank, int slot);
+    // Re-applies the edit buffer (every control redrawn) and sends it to the instrument as an
+    // edit-buffer dump.
+    void TransmitBuffer();
+    // Asks for a file name (the program's name made legal) and writes the edit buffer there as
+    // an edit-buffer dump; false when cancelled or not written.
+    bool SaveProgramFile();
+    // The category menu. kind 87: the edit buffer's category, sent to the instrument; 88: the
+    // category of a stored program; 89: the write page's.
+    void CategoryPopup(int kind, int bank, int program);
+    // Window switch by id: 100 write page, 102 About box, 103 bank page, 104 MIDI window.
+    void Show_Window(int id, bool show, int ms);
+    // The bank page and the write page come with their own step; until then they stay closed.
+    void show_Banks(bool show);
+    void show_Write(bool show);
+    // Snaps the keyboard drawer under the upper panel after it was dragged (the drawer comes
+    // with its own step).
+    void Action_Piano();
+
     // choice is the bank transfer menu's item: 1-8 receive that bank, 200 all user banks, 250 all
     // factory banks, 100-107 / 300 / 350 the transmit items.
     void BankPopupMIDI(int choice);
@@ -74,23 +122,30 @@ public:
     // Reads the geometry file into the device state; a missing or short file changes nothing.
     static void LoadGeometry(MidiCntrState& state);
 
+    // The editor panel's zoom limits for a monitor area height (zoom-box drag).
+    static float MaxEditorScale(int monitorHeight);
+
     TervixAudioProcessor* m_Processor;
     MidiCntrState& m_State;
 
-    MIDI_Setup* m_MidiWindow = nullptr;   // owned while it exists
+    std::unique_ptr<EditorPanel> m_Editor;   // the program editor panel, a child
+    bool m_BanksShown = false;
+    MIDI_Setup* m_MidiWindow = nullptr;      // owned while it exists
     bool m_MidiShown = false;
+    FileMan m_Files;
+    bool m_WriteShown = false;
+    std::unique_ptr<DSI_Program> m_Clipboard;
+    bool m_ClipboardValid = false;
     bool m_AboutShown = false;
 
-    // The window's own record of what it shows: where the editor panel and the keyboard drawer
-    // sit, the drawer's status text and wheels, the selected editor section and the bank transfer
-    // overlay with its progress.
-    juce::Rectangle<int> m_EditorArea;
+    // The keyboard drawer's place under the editor panel, with what the drawer shows: the status
+    // text and the wheels. The drawer itself drops into this slot.
     juce::Rectangle<int> m_KeyboardArea;
     float m_KeyboardDrawScale = 1.0f;
     juce::String m_StatusText;
     int m_ModWheel = 0;
     int m_PitchWheel = 64;
-    int m_EditorSection = 0;
+    // The bank transfer overlay and its progress ("U1:1").
     bool m_TransferShown = false;
     int m_TransferValue = 0;
     juce::String m_TransferText;
@@ -104,8 +159,21 @@ private:
     void SaveGeometry() const;
     void EndTransfer();
     void SelectSection(unsigned command);
+    // A key-player command that selects an editor section.
+    static bool IsSectionCode(unsigned code);
     void MidiWindowChanged();
     void PortChosen(bool isInput, int position);
+    // Change messages of the panel's parts (MainComp_Changes.cpp).
+    bool PanelChanged(juce::ChangeBroadcaster* source);
+    void ChannelMenu();
+    void ProgramMenu();
+    void ZoomBoxChanged(int code);
+    void ZoomTo(int requestedHeight);
+    void ShowZoom(float scale);
+    void ScrollToFirstSection();
+    // The command button whose menu opens at it, or null.
+    juce::Component* CommandButton(int index) const;
+    juce::String EditBufferName() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComp)
 };

@@ -48,7 +48,9 @@ void deleteLater(juce::Component* window)
 
 void MainComp::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    if (source == nullptr || ! m_MidiShown || m_MidiWindow == nullptr)
+    if (source == nullptr || PanelChanged(source))
+        return;
+    if (! m_MidiShown || m_MidiWindow == nullptr)
         return;
 
     if (source == m_MidiWindow)

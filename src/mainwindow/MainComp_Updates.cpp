@@ -1,12 +1,17 @@
 #include "mainwindow/MainComp.h"
 
 #include "device/UpdateCode.h"
+#include "editor/EditorPanel.h"
+#include "editor/GroupClass.h"
 #include "params/Numbering.h"
+#include "widgets/HmsCont.h"
+#include "widgets/P_Slider.h"
 
 namespace
 {
-constexpr unsigned kFirstSectionCommand = 727;
-constexpr int kSectionOfDigit[] = { 1, 2, 3, 4, 5, 6, 7, 10, 11 };   // commands 727-735
+constexpr int kSlidersColumn = 0;   // row A's SLIDERS group
+constexpr int kOnLine = 0;
+const char* const kStatusTexts[] = { "DSI:  PROPHET 12 MDL ON-LINE", "OFF-LINE" };
 } // namespace
 
 void MainComp::handle_Update(MidiCntrState*) { triggerAsyncUpdate(); }
@@ -19,12 +24,43 @@ void MainComp::handleAsyncUpdate()
 {
     // Codes posted meanwhile land in the emptied queue and trigger another update.
     const auto codes = m_State.TakeUpdateCodes();
-    for (const auto code : codes)
+
+    // A burst (a bank receive, a fast source) must not cost a redraw per code: a whole-program
+    // refresh shows everything, so value codes and refreshes before the last refresh of the batch
+    // are left out, and only the last section choice places the strip. What the screen shows
+    // afterwards is what applying every code would show.
+    int lastRefresh = -1;
+    int lastSection = -1;
+    for (int i = codes.size(); --i >= 0 && (lastRefresh < 0 || lastSection < 0);)
+    {
+        const auto code = codes.getUnchecked(i);
+        if (lastRefresh < 0 && UpdateCode::kind(code) == UpdateCode::EditBufferReplaced)
+            lastRefresh = i;
+        else if (lastSection < 0 && IsSectionCode(code))
+            lastSection = i;
+    }
+
+    for (int i = 0; i < codes.size(); ++i)
+    {
+        const auto code = codes.getUnchecked(i);
+        const auto kind = UpdateCode::kind(code);
+        if (i < lastRefresh && (kind == UpdateCode::Parameter || kind == UpdateCode::EditBufferReplaced))
+            continue;
+        if (i < lastSection && IsSectionCode(code))
+            continue;
         Update_From_State(code);
+    }
+}
+
+bool MainComp::IsSectionCode(unsigned code)
+{
+    return UpdateCode::kind(code) == UpdateCode::KeyPlay
+           && EditorPanel::SectionOfKeyCommand(UpdateCode::keyPlayCommand(code)) > 0;
 }
 
 void MainComp::Update_From_State(unsigned code)
 {
+    auto* sliders = m_Editor != nullptr ? m_Editor->Group(0, kSlidersColumn) : nullptr;
     switch (UpdateCode::kind(code))
     {
         case UpdateCode::Controller:
@@ -34,48 +70,85 @@ void MainComp::Update_From_State(unsigned code)
         case UpdateCode::PitchBend:
             m_PitchWheel = UpdateCode::pitchBendValue(code) >> 7;
             break;
+        case UpdateCode::Parameter:
+            if (m_Editor != nullptr)
+                m_Editor->UpdateControl(UpdateCode::parameterId(code), UpdateCode::parameterValue(code), false);
+            break;
+        case UpdateCode::EditBufferReplaced:
+            if (m_Editor != nullptr)
+                m_Editor->PROGRAM_EDIT();
+            break;
         case UpdateCode::GlobalsReceived:
-            m_StatusText = "DSI:  PROPHET 12 MDL ON-LINE";
-            repaint();
-            break;
         case UpdateCode::GlobalRequestSent:
-            m_StatusText = "OFF-LINE";
-            repaint();
+        {
+            const juce::String text = kStatusTexts[UpdateCode::kind(code) == UpdateCode::GlobalsReceived ? kOnLine : 1];
+            m_StatusText = text;
+            const auto strip = juce::Rectangle<int>(20, 0, 200, 20).getIntersection(m_KeyboardArea.withZeroOrigin());
+            if (! strip.isEmpty())
+                repaint(strip + m_KeyboardArea.getPosition());
             break;
+        }
         case UpdateCode::BankReceiveFinished:
             EndTransfer();
             break;
         case UpdateCode::BankReceiveProgress:
             if (m_TransferShown)
             {
+                const int bank = UpdateCode::progressBank(code);
                 const int program = UpdateCode::progressProgram(code);
-                m_TransferValue = juce::jlimit(0, 127, program);
-                m_TransferText = Numbering::programLabel(UpdateCode::progressBank(code), program);
+                m_TransferValue = juce::jlimit(0, Numbering::kSlots - 1, program);
+                // Only banks and programs that exist are named; others show no label.
+                m_TransferText = bank < Numbering::kBanks && program < Numbering::kSlots
+                                     ? juce::String(Numbering::progressLabel(bank, program))
+                                     : juce::String();
             }
             break;
         case UpdateCode::SlidersSent:
             // The sliders show what was last sent: Slider Press, Slider 1, Slider 2.
-            m_State.m_SliderPress = m_State.m_SentSliders[1].load();
-            m_State.m_Slider1 = m_State.m_SentSliders[0].load();
-            m_State.m_Slider2 = m_State.m_SentSliders[2].load();
+            if (const int press = m_State.m_SentSliders[1].load(); press != m_State.m_SliderPress)
+            {
+                m_State.m_SliderPress = press;
+                if (sliders != nullptr && sliders->m_Slider1 != nullptr)
+                    sliders->m_Slider1->repaint();
+            }
+            if (const int slider1 = m_State.m_SentSliders[0].load(); slider1 != m_State.m_Slider1)
+            {
+                m_State.m_Slider1 = slider1;
+                if (sliders != nullptr && sliders->m_Slider1 != nullptr)
+                    sliders->m_Slider1->repaint();
+            }
+            if (const int slider2 = m_State.m_SentSliders[2].load(); slider2 != m_State.m_Slider2)
+            {
+                m_State.m_Slider2 = slider2;
+                if (sliders != nullptr && sliders->m_Slider2 != nullptr)
+                    sliders->m_Slider2->repaint();
+            }
             break;
+        case UpdateCode::SliderLatch:
+        {
+            // The SLIDERS group's first two controls are the latch switches of Slider 1 and 2.
+            const int latch = UpdateCode::sliderLatchIndex(code);
+            if (sliders == nullptr || latch > 1 || sliders->NumControls() <= latch)
+                break;
+            const int value = latch == 0 ? m_State.m_Latch1.load() : m_State.m_Latch2.load();
+            sliders->Control(latch)->ValueChanged(value, {});
+            break;
+        }
         case UpdateCode::KeyPlay:
             SelectSection(code);
             break;
         default:
-            // Parameter values, a replaced edit buffer, bank contents and slider latches are
-            // shown by the panels straight from the device state.
+            // Notes and bank contents have no view here until the drawer and the bank page land.
             break;
     }
 }
 
 void MainComp::SelectSection(unsigned code)
 {
-    if (UpdateCode::kind(code) != UpdateCode::KeyPlay)
+    if (UpdateCode::kind(code) != UpdateCode::KeyPlay || m_Editor == nullptr)
         return;
-    const auto command = static_cast<unsigned>(UpdateCode::keyPlayCommand(code));
-    if (command >= kFirstSectionCommand && command < kFirstSectionCommand + std::size(kSectionOfDigit))
-        m_EditorSection = kSectionOfDigit[command - kFirstSectionCommand];
+    if (const int section = EditorPanel::SectionOfKeyCommand(UpdateCode::keyPlayCommand(code)); section > 0)
+        m_Editor->ArrangeMe(section);
 }
 
 void MainComp::EndTransfer()

@@ -11,13 +11,18 @@ MenuRunner::Runner& runnerSlot()
 }
 } // namespace
 
-int MenuRunner::show(juce::PopupMenu& menu)
+int MenuRunner::show(juce::PopupMenu& menu) { return show(menu, nullptr); }
+
+int MenuRunner::show(juce::PopupMenu& menu, juce::Component* target)
 {
     if (auto& runner = runnerSlot())
         return runner(menu);
     auto look = ParDes::setLAF();
     menu.setLookAndFeel(look.get());
-    const int chosen = menu.show();
+    auto options = juce::PopupMenu::Options();
+    if (target != nullptr)
+        options = options.withTargetComponent(target);
+    const int chosen = menu.showMenu(options);
     menu.setLookAndFeel(nullptr);
     return chosen;
 }

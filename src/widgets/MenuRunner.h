@@ -13,6 +13,8 @@ public:
 
     // Shows the menu with the pop-up look and waits for the choice.
     static int show(juce::PopupMenu& menu);
+    // The same, the menu attached to target (at the mouse when target is null).
+    static int show(juce::PopupMenu& menu, juce::Component* target);
 
     // Replaces how menus are shown (an empty runner brings back the real menu); tests only.
     static void setRunner(Runner runner);

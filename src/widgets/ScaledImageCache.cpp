@@ -13,11 +13,17 @@ struct Entry
     ScaledImageCache::Piece piece;
 };
 
-std::map<Key, Entry>& entries()
+// Freed when JUCE shuts down (the plug-in is unloaded), before static destruction: the image
+// pieces must be gone while JUCE's leak counters still exist.
+struct Entries : public juce::DeletedAtShutdown
 {
-    static std::map<Key, Entry> cache;
-    return cache;
-}
+    ~Entries() override { clearSingletonInstance(); }
+    std::map<Key, Entry> cache;
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(Entries)
+};
+JUCE_IMPLEMENT_SINGLETON(Entries)
+
+std::map<Key, Entry>& entries() { return Entries::getInstance()->cache; }
 
 // The smallest rectangle of image holding every pixel that is not fully transparent.
 juce::Rectangle<int> visibleBounds(const juce::Image& image)

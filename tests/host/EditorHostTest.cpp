@@ -38,7 +38,7 @@ TEST_P(EditorHost, OpensOnTheDesktopDrawsAndWritesItsGeometryWhenClosed)
     const auto window = reinterpret_cast<unsigned long>(editor->getPeer()->getNativeHandle());
     // A loaded machine may take longer to show the first frame.
     auto snapshot = grabWindow(window);
-    for (int attempt = 0; attempt < 40 && snapshot.isValid() && snapshot.getPixelAt(600, 300).getARGB() != 0xff15222au; ++attempt)
+    for (int attempt = 0; attempt < 40 && snapshot.isValid() && snapshot.getPixelAt(600, 720).getARGB() != 0xff0d0d0du; ++attempt)
     {
         pumpMessages(250);
         snapshot = grabWindow(window);
@@ -55,9 +55,10 @@ TEST_P(EditorHost, OpensOnTheDesktopDrawsAndWritesItsGeometryWhenClosed)
     }
     EXPECT_GT(png.getSize(), 0);
 
-    // The plug-in's own drawing: the top bar's strip over the main window's background.
-    EXPECT_EQ(snapshot.getPixelAt(600, 20).getARGB(), 0xff282828u);
-    EXPECT_EQ(snapshot.getPixelAt(600, 300).getARGB(), 0xff15222au);
+    // The plug-in's own drawing: the editor panel's top bar between the channel label and the
+    // section buttons, and the keyboard drawer's place under the panel.
+    EXPECT_EQ(snapshot.getPixelAt(600, 20).getARGB(), 0xff141414u);
+    EXPECT_EQ(snapshot.getPixelAt(600, 720).getARGB(), 0xff0d0d0du);
 
     // Closed while still on the desktop, as a host closes it.
     editor.reset();

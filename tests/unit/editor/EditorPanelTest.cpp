@@ -17,6 +17,7 @@
 #include "widgets/HorScrollClass.h"
 #include "widgets/LCD_Comp.h"
 #include "widgets/WinMovCan.h"
+#include "widgets/ZoneKeyClass.h"
 
 #include <cmath>
 #include <set>
@@ -500,6 +501,7 @@ TEST_F(EditorPanelFixture, UpdateControlClampsAndIgnoresUnshownIds)
     EXPECT_EQ(findControl(1, 424)->m_Value, 60);
     panel->UpdateControl(424, 61, false);
     EXPECT_EQ(findControl(0, 424)->m_Value, 61);
+    EXPECT_EQ(group(0, EditorPanel::kAbModeColumn).m_ZoneKey->m_SplitKey, 61);
 }
 
 // ---- flash view --------------------------------------------------------------------------------
@@ -690,4 +692,26 @@ TEST(GroupImg, PaintsOnlyWhileActiveAndParksOnItsTimer)
     EXPECT_FALSE(img.isVisible());
     EXPECT_FALSE(img.m_Active);
     EXPECT_EQ(img.getBounds(), juce::Rectangle<int>(-100, -100, 2, 2));
+}
+
+TEST_F(EditorPanelFixture, ClosingTheFlashViewReturnsToAUsableScale)
+{
+    ScopedMonitor monitor({ 0, 0, 2560, 1440 });
+    // The editor scale is still unset (0) before the main window's first ScaleMe, or out of range
+    // after a damaged geometry file: closing falls back to 1.0, or to 1.5 from above.
+    const struct { float saved, after; } cases[] = { { 0.0f, 1.0f }, { -2.0f, 1.0f }, { 7.0f, 1.5f },
+                                                     { std::nanf(""), 1.0f }, { 0.8f, 0.8f } };
+    for (const auto& c : cases)
+    {
+        panel->ArrangeMe(1);
+        state().m_Geometry.editorScale = c.saved;
+        panel->showFlash(&group(0, 2));
+        ASSERT_TRUE(panel->m_FlashOpen);
+        finishAnimation();
+        panel->hideFlash();
+        EXPECT_FALSE(panel->m_FlashOpen);
+        EXPECT_FLOAT_EQ(group(0, 2).m_Scale, c.after) << c.saved;
+        EXPECT_FLOAT_EQ(state().m_Geometry.editorScale, c.after) << c.saved;
+        panel->ScaleMe(1.0f);
+    }
 }

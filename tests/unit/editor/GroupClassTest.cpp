@@ -11,6 +11,7 @@
 #include "widgets/ZoneKeyClassB.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -436,6 +437,11 @@ TEST_F(GroupFixture, KeyStripPicksTheSplitPoint)
     EXPECT_EQ(g.Control(0)->getPosition(), juce::Point<int>(537, 39));
     EXPECT_EQ(g.Control(1)->getPosition(), juce::Point<int>(24, 64));
 
+    // While expanded both strips follow the split point.
+    force(g, *g.Control(0), 30);
+    EXPECT_EQ(g.m_ZoneKeyB->m_ShownKey, 30);
+    EXPECT_EQ(g.m_ZoneKey->m_SplitKey, 30);
+
     ZoneKeyClassB& strip = *g.m_ZoneKeyB;
     const auto xOf = [&strip](int key) { return ZoneKeyClassB::KeyX(key, strip.m_Scale) + 2; };
     PanelMouse mouse(strip);
@@ -583,4 +589,95 @@ TEST_F(GroupFixture, FactoryProgramsShowOnEveryControl)
         }
     EXPECT_EQ(checked, 12 * 2 * 246);
     EXPECT_TRUE(changes().empty()) << "showing values sends nothing";
+}
+
+// Whatever number arrives, every control of both layers shows a value of its range with a text,
+// and the widgets behind it stay within theirs.
+TEST_F(GroupFixture, ExtremeValuesStayWithinEveryControlsRange)
+{
+    buildRows();
+    const int values[] = { std::numeric_limits<int>::min(), -129, -1, 128, 255, 256, 1 << 20,
+                           std::numeric_limits<int>::max() };
+    for (int layer = 0; layer < 2; ++layer)
+        for (auto& g : m_Rows[layer])
+            for (auto* c : g->m_Controls)
+                for (int v : values)
+                {
+                    SCOPED_TRACE(where(*g, *c) + " value " + std::to_string(v));
+                    force(*g, *c, v);
+                    ASSERT_GE(c->m_Value, c->m_Min);
+                    ASSERT_LE(c->m_Value, c->m_Max);
+                    EXPECT_EQ(c->m_Value, juce::jlimit(c->m_Min, c->m_Max, v));
+                    EXPECT_FALSE(c->m_ValueText.isEmpty());
+                }
+    GroupClass& osc = group(0, 1);
+    for (auto* shape : osc.m_Shape)
+        EXPECT_EQ(shape->m_Shape, 19);
+    GroupClass& env = group(1, 10);
+    EXPECT_EQ(env.m_Envel->m_Attack, 127.0f);
+    EXPECT_EQ(group(0, 15).m_ZoneKey->m_SplitKey, 127);
+    EXPECT_TRUE(changes().empty());
+}
+
+// A key reported beyond the Split Point range is clamped before it is shown or sent; messages
+// from the sliders and the pad are theirs to handle.
+TEST_F(GroupFixture, KeyStripKeysAreClampedAndOtherWidgetsIgnored)
+{
+    GroupClass ab(m_Processor.get(), GroupLayout::G_abmode, 0);
+    ab.ScaleGroup(1.0f);
+    ab.Set_AB_Mode_Controls(true);
+    ZoneKeyClassB& strip = *ab.m_ZoneKeyB;
+    force(ab, *ab.Control(0), 50);
+
+    strip.m_Key = -40;
+    strip.m_ChangeCode = ZoneKeyClassB::kDragged;
+    ab.changeListenerCallback(&strip);
+    EXPECT_EQ(ab.Control(0)->m_Value, 0);
+    EXPECT_EQ(ab.Control(0)->m_ValueText, ParDes::SndParDes(18, 0));
+
+    strip.m_Key = 5000;
+    strip.m_ChangeCode = ZoneKeyClassB::kPressOrRelease;
+    ab.changeListenerCallback(&strip);
+    EXPECT_EQ(changes(), (std::vector<ParamChange> { { 424, 127, false, true, true } }));
+
+    GroupClass sliders(m_Processor.get(), GroupLayout::G_sliders, 0);
+    FlashCounter flashes(sliders);
+    sliders.changeListenerCallback(sliders.m_Slider1);
+    sliders.changeListenerCallback(sliders.m_Pad);
+    sliders.changeListenerCallback(nullptr);
+    EXPECT_EQ(flashes.take(), 0);
+    EXPECT_TRUE(changes().empty());
+}
+
+// A group destroyed while its own and its widgets' messages are still queued: nothing arrives
+// afterwards and nothing is sent.
+TEST_F(GroupFixture, DestroyedWithMessagesPending)
+{
+    struct Count : juce::ChangeListener
+    {
+        void changeListenerCallback(juce::ChangeBroadcaster*) override { ++n; }
+        int n = 0;
+    };
+    for (int kind : { GroupLayout::G_abmode, GroupLayout::G_lpf })
+    {
+        Count count;
+        {
+            GroupClass g(m_Processor.get(), kind, 0);
+            g.ScaleGroup(1.0f);
+            g.addChangeListener(&count);
+            if (kind == GroupLayout::G_abmode)
+            {
+                g.Set_AB_Mode_Controls(true);
+                PanelMouse(*g.m_ZoneKeyB).press(100, 10);
+            }
+            else
+            {
+                PanelMouse(*g.m_Envel).contextClick(20, 20);
+            }
+            g.askForFlash(1);
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+        EXPECT_EQ(count.n, 0) << kind;
+    }
+    EXPECT_TRUE(changes().empty());
 }

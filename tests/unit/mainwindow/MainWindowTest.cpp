@@ -6,6 +6,7 @@
 #include "mainwindow/MIDI_Setup.h"
 #include "mainwindow/MIDI_Sync.h"
 #include "mainwindow/MainComp.h"
+#include "editor/EditorPanel.h"
 #include "plugin/PluginProcessor.h"
 #include "resources/ImageSet.h"
 #include "support/TestEdition.h"
@@ -94,7 +95,7 @@ TEST_F(MainWindow, FirstOpeningTakesTheDefaultLayoutShowsTheSplashOnceAndPolls)
         auto window = openWindow();
         EXPECT_EQ(window->getWidth(), 1200);
         EXPECT_EQ(window->getHeight(), 730);
-        EXPECT_EQ(window->m_EditorArea, juce::Rectangle<int>(0, 0, 1200, 710));
+        EXPECT_EQ(window->m_Editor->getBounds(), juce::Rectangle<int>(0, 0, 1200, 710));
         EXPECT_EQ(window->m_KeyboardArea, juce::Rectangle<int>(0, 710, 1200, 172));
         EXPECT_FALSE(state().m_TransferDialog.load());
         EXPECT_FALSE(state().m_BankReceive.load());
@@ -145,7 +146,7 @@ TEST_F(MainWindow, SavedSizesAndScalesAreLimited)
         auto window = openWindow();
         SCOPED_TRACE(juce::String(c.width) + "x" + juce::String(c.height));
         EXPECT_EQ(window->getBounds(), c.main);
-        EXPECT_EQ(window->m_EditorArea, c.editor);
+        EXPECT_EQ(window->m_Editor->getBounds(), c.editor);
         EXPECT_EQ(window->m_KeyboardArea, c.keyboard);
         EXPECT_FLOAT_EQ(state().m_KeyboardScale, c.keptKeyboardScale);
         EXPECT_FLOAT_EQ(g.savedKeyboardScale, c.keptKeyboardScale);
@@ -279,12 +280,13 @@ TEST_F(MainWindow, UpdateCodesAreAppliedByKind)
         const char* status;
     };
     const Case cases[] = {
-        { UpdateCode::controller(1, 1, 1), 1, 64, 0, "OFF-LINE" },
-        { UpdateCode::controller(3, 7, 99), 1, 64, 0, "OFF-LINE" },             // other controllers: nothing
-        { UpdateCode::pitchBend(16, 16383), 1, 127, 0, "OFF-LINE" },            // channel not read
-        { UpdateCode::pitchBend(1, 8192), 1, 64, 0, "OFF-LINE" },
-        { UpdateCode::plain(UpdateCode::GlobalsReceived), 1, 64, 0, "DSI:  PROPHET 12 MDL ON-LINE" },
-        { UpdateCode::keyPlay(726), 1, 64, 0, "DSI:  PROPHET 12 MDL ON-LINE" }, // digit 0: nothing
+        { UpdateCode::controller(1, 1, 1), 1, 64, 1, "OFF-LINE" },
+        { UpdateCode::controller(3, 7, 99), 1, 64, 1, "OFF-LINE" },             // other controllers: nothing
+        { UpdateCode::pitchBend(16, 16383), 1, 127, 1, "OFF-LINE" },            // channel not read
+        { UpdateCode::pitchBend(1, 8192), 1, 64, 1, "OFF-LINE" },
+        { UpdateCode::plain(UpdateCode::GlobalsReceived), 1, 64, 1, "DSI:  PROPHET 12 MDL ON-LINE" },
+        { UpdateCode::keyPlay(726), 1, 64, 1, "DSI:  PROPHET 12 MDL ON-LINE" }, // digit 0: nothing
+        { UpdateCode::keyPlay(730), 1, 64, 4, "DSI:  PROPHET 12 MDL ON-LINE" },
         { UpdateCode::keyPlay(727), 1, 64, 1, "DSI:  PROPHET 12 MDL ON-LINE" },
         { UpdateCode::keyPlay(734), 1, 64, 10, "DSI:  PROPHET 12 MDL ON-LINE" },
         { UpdateCode::keyPlay(735), 1, 64, 11, "DSI:  PROPHET 12 MDL ON-LINE" },
@@ -300,15 +302,15 @@ TEST_F(MainWindow, UpdateCodesAreAppliedByKind)
         SCOPED_TRACE(juce::String::toHexString(static_cast<int>(c.code)));
         EXPECT_EQ(window->m_ModWheel, c.modWheel);
         EXPECT_EQ(window->m_PitchWheel, c.pitchWheel);
-        EXPECT_EQ(window->m_EditorSection, c.section);
+        EXPECT_EQ(window->m_Editor->CurrentSection(), c.section);
         EXPECT_EQ(window->m_StatusText, c.status);
     }
 
     // The same section map answers update_GUI_norm; other kinds do nothing there.
     window->update_GUI_norm(0x210002D8);
-    EXPECT_EQ(window->m_EditorSection, 2);
+    EXPECT_EQ(window->m_Editor->CurrentSection(), 2);
     window->update_GUI_norm(0x100002DB);
-    EXPECT_EQ(window->m_EditorSection, 2);
+    EXPECT_EQ(window->m_Editor->CurrentSection(), 2);
 }
 
 TEST_F(MainWindow, SlidersFollowTheValuesLastSent)
@@ -349,7 +351,7 @@ TEST_F(MainWindow, KeyPlayCommandsReachTheWindowThroughItsStateListener)
     auto window = openWindow();
     state().KeyPlayCommand(726, 4);
     pumpMessages();
-    EXPECT_EQ(window->m_EditorSection, 4);
+    EXPECT_EQ(window->m_Editor->CurrentSection(), 4);
 }
 
 TEST_F(MainWindow, BankReceiveStartsWithTheFirstRequestAndFollowsItsCodes)
@@ -375,10 +377,10 @@ TEST_F(MainWindow, BankReceiveStartsWithTheFirstRequestAndFollowsItsCodes)
         EXPECT_TRUE(instrumentReceived({ 0xF0, 0x01, 0x2B, 0x05, static_cast<juce::uint8>(c.firstBank), 0x00, 0xF7 }));
 
         window->Update_From_State(UpdateCode::bankProgress(5, 98));
-        EXPECT_EQ(window->m_TransferText, "F2 P 99");
+        EXPECT_EQ(window->m_TransferText, "F2:99");
         EXPECT_EQ(window->m_TransferValue, 98);
         window->Update_From_State(UpdateCode::bankProgress(0, 0));
-        EXPECT_EQ(window->m_TransferText, "U1 P 1");
+        EXPECT_EQ(window->m_TransferText, "U1:1");
 
         window->Update_From_State(UpdateCode::plain(UpdateCode::BankReceiveFinished));
         EXPECT_FALSE(state().m_TransferDialog.load());
@@ -388,7 +390,7 @@ TEST_F(MainWindow, BankReceiveStartsWithTheFirstRequestAndFollowsItsCodes)
 
         // Progress after the overlay has closed does nothing.
         window->Update_From_State(UpdateCode::bankProgress(3, 4));
-        EXPECT_EQ(window->m_TransferText, "U1 P 1");
+        EXPECT_EQ(window->m_TransferText, "U1:1");
     }
 }
 
@@ -523,7 +525,8 @@ TEST_F(MainWindow, OkClosesTheMidiWindowAndWritesThePortFile)
     midi->sendSynchronousChangeMessage();
     EXPECT_FALSE(window->m_MidiShown);
     EXPECT_EQ(window->m_MidiWindow, nullptr);
-    EXPECT_EQ(window->getNumChildComponents(), 0);
+    // Only the editor panel stays.
+    EXPECT_EQ(window->getNumChildComponents(), 1);
 
     const auto record = FileMan::MidiPortsFile().loadFileAsString();
     EXPECT_TRUE(record.startsWith("P12 Port\x0F" "NONE\x10")) << record;

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "GroupFixture.h"
+#include "resources/ImageSet.h"
+#include "support/PanelMouse.h"
+#include "widgets/HmsFont.h"
+
+#include <iostream>
+
+// What a section group draws: its panel, title bar and layer letter, the AB MODE bar in both
+// looks; and one sheet of every section kind with a factory program, written as
+// group-contact-sheet.png for a person to look at.
+
+namespace
+{
+constexpr juce::uint32 kPanel = 0xff1a1b1e;
+constexpr juce::uint32 kTitleBar = 0xff700010;
+constexpr juce::uint32 kCollapsed = 0xff18191d;
+
+juce::File artefactFolder()
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable("TERVIX_ARTEFACT_DIR", {});
+    return dir.isNotEmpty() ? juce::File(dir) : juce::File::getCurrentWorkingDirectory();
+}
+
+void loadKnobImages(MidiCntrState& state)
+{
+    const char* const names[] = { "knobDialX", "knob_indicators_blank", "knob_indicators_minus_zero_plus",
+                                  "knob_indicators_shapes" };
+    for (int i = 0; i < 4; ++i)
+        if (! state.m_KnobImages[i].isValid())
+            state.m_KnobImages[i] = ImageSet::get(names[i]);
+}
+
+juce::uint32 argb(const juce::Image& image, int x, int y) { return image.getPixelAt(x, y).getARGB(); }
+
+// Pixels of the area whose colour is far from the title bar's: the letters drawn on it.
+int lettersIn(const juce::Image& image, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt(x, y).getBrightness() > 0.6f)
+                ++n;
+    return n;
+}
+} // namespace
+
+// Out of view a group draws nothing; in view a dark panel under a red title bar, the layer
+// letter only on the kinds that carry it, at every scale.
+TEST_F(GroupFixture, PanelTitleBarAndLayerLetter)
+{
+    buildRows();
+    for (const float s : { 0.5f, 1.0f, 1.5f })
+        for (int layer = 0; layer < 2; ++layer)
+            for (auto& gp : m_Rows[layer])
+            {
+                GroupClass& g = *gp;
+                if (g.m_Kind == GroupLayout::G_abmode)
+                    continue;
+                SCOPED_TRACE("layer " + std::to_string(layer) + " kind " + std::to_string(g.m_Kind) + " scale "
+                             + std::to_string(s));
+                g.ScaleGroup(s);
+                g.m_InView = false;
+                g.repaint();
+                auto image = Snapshot(g);
+                // An opaque component's snapshot starts black.
+                EXPECT_EQ(argb(image, g.getWidth() - 2, 1), 0xff000000u);
+
+                g.m_InView = true;
+                g.repaint();
+                image = Snapshot(g);
+                const int bar = (int) (16.0f * s);
+                EXPECT_EQ(argb(image, g.getWidth() - 2, 1), kTitleBar);
+                EXPECT_EQ(argb(image, g.getWidth() - 2, bar + 1), kPanel);
+                EXPECT_EQ(argb(image, g.getWidth() - 2, g.getHeight() - 1), kPanel);
+                const bool letter = GroupClass::ShowsLayerLetter(g.m_Kind);
+                const int lit = lettersIn(image, { (int) (4 * s), 0, (int) (10 * s), bar });
+                EXPECT_EQ(lit > 0, letter) << lit;
+                // The title in the middle of the bar, for all but the spare kinds.
+                const int titled = lettersIn(image, { 0, 0, g.getWidth(), bar }) - lit;
+                EXPECT_EQ(titled > 0, ! GroupClass::Title(g.m_Kind).isEmpty()) << titled;
+            }
+}
+
+// The collapsed AB MODE bar is a plain strip behind its keys and box; expanded, the panel with its
+// title and labels.
+TEST_F(GroupFixture, AbModeBarInBothLooks)
+{
+    loadKnobImages(state());
+    GroupClass g(m_Processor.get(), GroupLayout::G_abmode, 0);
+    g.ScaleGroup(1.0f);
+    g.m_InView = true;
+    g.Set_AB_Mode_Controls(false);
+    auto image = Snapshot(g);
+    EXPECT_EQ(image.getWidth(), 260);
+    EXPECT_EQ(argb(image, 212, 1), kCollapsed) << "between key strip and box";
+    EXPECT_EQ(lettersIn(image, { 0, 0, 260, 2 }), 0) << "no title bar";
+
+    g.Set_AB_Mode_Controls(true);
+    image = Snapshot(g);
+    EXPECT_EQ(image.getWidth(), 600);
+    EXPECT_EQ(argb(image, 598, 1), kTitleBar);
+    EXPECT_GT(lettersIn(image, { 250, 0, 100, 16 }), 0) << "AB MODE title";
+    EXPECT_GT(lettersIn(image, { 510, 18, 90, 20 }), 0) << "Split Point";
+    EXPECT_GT(lettersIn(image, { 20, 80, 70, 20 }), 0) << "A + B and A | B";
+}
+
+// Every section kind of layer A (the AB MODE bar expanded) with a factory program, at scale 1.0,
+// and OSCILLATORS at 0.5 to show the flash-view size.
+TEST_F(GroupFixture, ContactSheetOfEverySection)
+{
+    loadKnobImages(state());
+    buildRows();
+    const auto block = state().m_Banks[4]->GetDataM(3);
+    const auto* bytes = static_cast<const juce::uint8*>(block.getData());
+
+    juce::Image sheet(juce::Image::ARGB, 2000, 1720, true);
+    {
+        juce::Graphics g(sheet);
+        g.fillAll(juce::Colour(0xff3a3d42));
+    }
+    int x = 10, y = 10, rowHeight = 0;
+    const auto place = [&](GroupClass& grp, const juce::String& label) {
+        const auto picture = Snapshot(grp);
+        if (x + picture.getWidth() + 10 > sheet.getWidth())
+        {
+            x = 10;
+            y += rowHeight + 26;
+            rowHeight = 0;
+        }
+        juce::Graphics g(sheet);
+        g.setColour(juce::Colours::white);
+        g.setFont(HmsFont::get("Arial", 12.0f));
+        g.drawText(label, x, y, picture.getWidth(), 14, juce::Justification::left, true);
+        g.drawImageAt(picture, x, y + 16);
+        x += picture.getWidth() + 10;
+        rowHeight = juce::jmax(rowHeight, picture.getHeight() + 16);
+    };
+
+    const int order[] = { 1, 11, 7, 8, 3, 5, 9, 10, 2, 4, 12, 6, 13, 14, 0, 15 };
+    for (int kind : order)
+    {
+        GroupClass& grp = group(0, kind);
+        for (auto* c : grp.m_Controls)
+            if (c->m_ParNumber < 512)
+                force(grp, *c, bytes[c->m_ParNumber]);
+        grp.ScaleGroup(1.0f);
+        if (kind == GroupLayout::G_abmode)
+            grp.Set_AB_Mode_Controls(true);
+        grp.m_InView = true;
+        grp.repaint();
+        place(grp, juce::String(kind) + " " + (kind == 15 ? juce::String("AB MODE") : GroupClass::Title(kind)));
+    }
+    GroupClass& small = group(1, GroupLayout::G_osc);
+    small.ScaleGroup(0.5f);
+    small.m_InView = true;
+    small.repaint();
+    place(small, "1 OSCILLATORS, layer B, 0.5");
+
+    const auto file = artefactFolder().getChildFile("group-contact-sheet.png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk());
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(sheet, out));
+    std::cout << "wrote " << file.getFullPathName() << std::endl;
+    EXPECT_TRUE(changes().empty());
+}
+
+// A switch value from beyond the range lights the LED as its nearest end does; a knob value beyond
+// the range draws the last frame.
+TEST_F(GroupFixture, OutOfRangeValuesDrawAsTheirNearestEnd)
+{
+    loadKnobImages(state());
+    buildRows();
+    const auto same = [](const juce::Image& a, const juce::Image& b) {
+        if (a.getBounds() != b.getBounds())
+            return false;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                    return false;
+        return true;
+    };
+    const struct
+    {
+        int layer, kind, parameter, outside, end, other;
+    } cases[] = {
+        { 0, 1, 52, 7, 1, 0 },       // LED switch
+        { 1, 3, 88, 200, 1, 0 },     // centred LED switch
+        { 0, 15, 425, 9, 2, 1 },     // three-state switch
+        { 1, 7, 96, 999, 255, 0 },   // knob
+        { 0, 13, 260, 77, 5, 0 },    // value box
+    };
+    for (const auto& c : cases)
+    {
+        GroupClass& g = group(c.layer, c.kind);
+        g.ScaleGroup(1.0f);
+        HmsCont& control = *g.FindControl(c.parameter);
+        SCOPED_TRACE(control.m_Name.toStdString());
+        force(g, control, c.end);
+        const auto atEnd = Snapshot(control);
+        force(g, control, c.other);
+        const auto atOther = Snapshot(control);
+        force(g, control, c.outside);
+        const auto outside = Snapshot(control);
+        EXPECT_TRUE(same(outside, atEnd));
+        EXPECT_FALSE(same(outside, atOther));
+    }
+}
