@@ -91,6 +91,7 @@ public:
 
     void TearDown() override
     {
+        m_Window.reset();
         m_Editor.reset();
         DesktopUser::pumpMessages(100);
         if (m_Loaded.instance != nullptr)
