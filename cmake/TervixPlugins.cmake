@@ -1,4 +1,4 @@
-# The two VST3 editions. Each compiles only its edition source and JUCE's wrapper; all other code
+# The two VST3 editions. Each compiles only its edition sources and JUCE's wrapper; all other code
 # comes from tervix_core and tervix_juce.
 
 set(TERVIX_VST3_DIR "$ENV{HOME}/.vst3" CACHE PATH "Where the bundles are installed")
@@ -21,6 +21,9 @@ function(tervix_add_edition target)
         COPY_PLUGIN_AFTER_BUILD ${TERVIX_COPY_PLUGINS}
         VST3_COPY_DIR "${TERVIX_VST3_DIR}")
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/plugin/edition/Edition.cpp)
+    # Nothing in the bundle calls the test probes: compiled into the module itself, not into the
+    # shared code's archive, where the linker would leave them out.
+    target_sources(${target}_VST3 PRIVATE ${CMAKE_SOURCE_DIR}/src/plugin/edition/TestProbes.cpp)
     target_compile_definitions(${target} PUBLIC CONTROL_EDITION=${ARG_EDITION})
     # The wrapper sees the module headers through the shared code's own include directories.
     get_target_property(api_includes tervix_juce_api INTERFACE_INCLUDE_DIRECTORIES)

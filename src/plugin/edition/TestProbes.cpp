@@ -1,0 +1,223 @@
+// What a program that hosts the bundle may look at and do from outside, for the tests that drive
+// the plug-in through a real host: the simulated instrument's panel and memory, and the windows
+// the plug-in shows, with their controls. The bundle's classes stay hidden; these C functions are
+// exported. Each one does nothing (and answers 0) unless the simulated instrument was asked for
+// (TERVIX_SIMULATED_INSTRUMENT=1), so a musician's plug-in carries them inert.
+
+#include "device/SystemMidiBackend.h"
+#include "device/simulated/SimulatedProphet12.h"
+#include "widgets/HmsBut.h"
+#include "widgets/HmsCont.h"
+#include "widgets/HmsLabel.h"
+#include "widgets/LCD_Comp.h"
+#include "widgets/SwitchLED.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <typeinfo>
+
+#define TERVIX_EXPORTED extern "C" __attribute__((visibility("default")))
+
+namespace
+{
+SimulatedProphet12* runningSimulator()
+{
+    auto* backend = SystemMidiBackend::getInstanceWithoutCreating();
+    return backend != nullptr ? backend->getSimulator() : nullptr;
+}
+
+juce::String classNameOf(const juce::Component& c)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
+    juce::String text(status == 0 && name != nullptr ? name : typeid(c).name());
+    std::free(name);
+    return text;
+}
+
+juce::String field(const juce::String& text)
+{
+    return text.replaceCharacters("\t\r\n", "   ");
+}
+
+// One line a component: window, depth, class, x, y, width, height (in the window's component),
+// id, value, kind, name, text.
+void describe(const juce::Component& c, const juce::Component& window, juce::pointer_sized_int handle, int depth,
+              juce::String& out)
+{
+    if (! c.isVisible())
+        return;
+    int id = -1, value = -1, kind = -1;
+    juce::String name = c.getName(), text;
+    if (auto* control = dynamic_cast<const HmsCont*>(&c))
+    {
+        id = control->ParameterId();
+        value = control->m_Value;
+        kind = control->m_Kind;
+        name = control->m_Name;
+        text = control->m_ValueText;
+    }
+    else if (auto* button = dynamic_cast<const HmsBut*>(&c))
+    {
+        id = button->m_Id;
+        value = button->m_Pressed ? 1 : 0;
+        kind = button->m_Style;
+        name = button->m_Caption;
+    }
+    else if (auto* label = dynamic_cast<const HmsLabel*>(&c))
+    {
+        text = label->m_Text;
+    }
+    else if (auto* lcd = dynamic_cast<const LCD_Comp*>(&c))
+    {
+        value = lcd->m_Bank * 99 + lcd->m_Program;
+        name = lcd->m_NameText;
+        text = lcd->m_ProgText + " | " + lcd->m_CategoryText;
+    }
+    else if (auto* led = dynamic_cast<const SwitchLED*>(&c))
+    {
+        value = led->m_State ? 1 : 0;
+        name = led->m_Text;
+    }
+    else if (auto* juceLabel = dynamic_cast<const juce::Label*>(&c))
+    {
+        text = juceLabel->getText();
+    }
+    else if (auto* juceButton = dynamic_cast<const juce::Button*>(&c))
+    {
+        value = juceButton->getToggleState() ? 1 : 0;
+        text = juceButton->getButtonText();
+    }
+    else if (auto* handler = const_cast<juce::Component&>(c).getAccessibilityHandler())
+    {
+        // Menu items tell their text only this way.
+        text = handler->getTitle();
+    }
+
+    const auto bounds = window.getLocalArea(&c, c.getLocalBounds());
+    out << juce::String::toHexString(handle) << "\t" << depth << "\t" << classNameOf(c) << "\t" << bounds.getX() << "\t"
+        << bounds.getY() << "\t" << bounds.getWidth() << "\t" << bounds.getHeight() << "\t" << id << "\t" << value
+        << "\t" << kind << "\t" << field(name) << "\t" << field(text) << "\n";
+    for (auto* child : c.getChildren())
+        describe(*child, window, handle, depth + 1, out);
+}
+} // namespace
+
+// An edit or a program change made on the instrument's front panel, channel 1-16.
+TERVIX_EXPORTED int tervixSimulatorSendNrpn(int channel, int number, int value)
+{
+    auto* simulator = runningSimulator();
+    if (simulator == nullptr)
+        return 0;
+    simulator->sendNrpn(channel, number, value);
+    return 1;
+}
+
+TERVIX_EXPORTED int tervixSimulatorSendProgramChange(int channel, int bank, int program)
+{
+    auto* simulator = runningSimulator();
+    if (simulator == nullptr)
+        return 0;
+    simulator->sendProgramChange(channel, bank, program);
+    return 1;
+}
+
+// Copies at most size bytes of the instrument's edit buffer into out; its length.
+TERVIX_EXPORTED int tervixSimulatorEditBuffer(unsigned char* out, int size)
+{
+    auto* simulator = runningSimulator();
+    if (simulator == nullptr || out == nullptr)
+        return 0;
+    const auto record = simulator->getEditBuffer();
+    std::memcpy(out, record.getRawDataPointer(), (size_t) juce::jlimit(0, record.size(), size));
+    return record.size();
+}
+
+// The channel messages the instrument received from the plug-in, oldest first, three bytes each
+// (status, first and second data byte, 0 where a message has fewer): at most maxMessages into out;
+// returns how many it holds.
+TERVIX_EXPORTED int tervixSimulatorReceived(unsigned char* out, int maxMessages)
+{
+    auto* simulator = runningSimulator();
+    if (simulator == nullptr)
+        return 0;
+    int count = 0;
+    for (const auto& entry : simulator->getLog())
+    {
+        if (entry.isAnswer || entry.message.isSysEx())
+            continue;
+        if (out != nullptr && count < maxMessages)
+        {
+            const auto* raw = entry.message.getRawData();
+            const int size = entry.message.getRawDataSize();
+            for (int i = 0; i < 3; ++i)
+                out[3 * count + i] = i < size ? raw[i] : 0;
+        }
+        ++count;
+    }
+    return count;
+}
+
+TERVIX_EXPORTED void tervixSimulatorClearLog()
+{
+    if (auto* simulator = runningSimulator())
+        simulator->clearLog();
+}
+
+namespace
+{
+juce::String describeDesktop()
+{
+    juce::String text;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i))
+            if (auto* peer = window->getPeer())
+                describe(*window, *window, (juce::pointer_sized_int) peer->getNativeHandle(), 0, text);
+    return text;
+}
+} // namespace
+
+// Every window the plug-in has on the desktop with its visible components, one tab-separated line
+// each (see describe), written into out as far as size allows (no terminating zero); returns the
+// length of the whole text, -1 when the message thread did not answer within five seconds. From
+// another thread the tree is read by the message thread (a pop-up menu's own loop included) while
+// the caller waits.
+TERVIX_EXPORTED int tervixDescribeWindows(char* out, int size)
+{
+    if (! SystemMidiBackend::simulationRequested())
+        return 0;
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr)
+        return -1;
+    juce::String text;
+    if (manager->isThisTheMessageThread())
+    {
+        text = describeDesktop();
+    }
+    else
+    {
+        // Shared with the message, which may run after the wait has given up.
+        struct Answer
+        {
+            juce::WaitableEvent done;
+            juce::String text;
+        };
+        auto answer = std::make_shared<Answer>();
+        if (! juce::MessageManager::callAsync([answer] {
+                answer->text = describeDesktop();
+                answer->done.signal();
+            })
+            || ! answer->done.wait(5000))
+            return -1;
+        text = answer->text;
+    }
+    const auto* utf8 = text.toRawUTF8();
+    const auto length = (int) std::strlen(utf8);
+    if (out != nullptr && size > 0)
+        std::memcpy(out, utf8, (size_t) juce::jmin(length, size));
+    return length;
+}

@@ -1,0 +1,200 @@
+#include "DesktopUser.h"
+
+#include "support/Wait.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+
+namespace DesktopUser
+{
+namespace
+{
+// One connection of our own for each look: the host's JUCE keeps its own.
+struct DisplayConnection
+{
+    DisplayConnection() : display(XOpenDisplay(nullptr)) {}
+    ~DisplayConnection()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+    Display* display;
+};
+
+const bool xThreadsReady = [] { return XInitThreads() != 0; }();
+
+int logXError(Display* display, XErrorEvent* event)
+{
+    char text[256] = {};
+    XGetErrorText(display, event->error_code, text, sizeof(text));
+    std::fprintf(stderr, "X error (ignored): %s, request %d\n", text, event->request_code);
+    return 0;
+}
+
+juce::uint8 channelOf(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0)
+        ++shift;
+    return static_cast<juce::uint8>(((pixel & mask) >> shift) * 255 / (mask >> shift));
+}
+} // namespace
+
+bool threadsReady() { return xThreadsReady; }
+
+XErrorLog::XErrorLog() : m_Previous(reinterpret_cast<void*>(XSetErrorHandler(logXError))) {}
+
+XErrorLog::~XErrorLog() { XSetErrorHandler(reinterpret_cast<XErrorHandler>(m_Previous)); }
+
+void pumpMessages(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+bool available()
+{
+    return juce::File("/usr/bin/xdotool").existsAsFile() && xdotool({ "getmouselocation" });
+}
+
+bool xdotool(const juce::StringArray& arguments)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray(arguments);
+    juce::ChildProcess process;
+    if (! process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return false;
+    // A guard against a hung X server only; xdotool normally ends within a second. The message
+    // loop runs meanwhile when this is its thread.
+    const bool onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+    Wait::until([&] { return ! process.isRunning(); }, 60000, onMessageThread);
+    if (process.isRunning())
+    {
+        process.kill();
+        return false;
+    }
+    const auto output = process.readAllProcessOutput();
+    if (process.getExitCode() != 0)
+    {
+        DBG("xdotool " << arguments.joinIntoString(" ") << ": " << output);
+        return false;
+    }
+    return true;
+}
+
+juce::Image grabWindow(unsigned long window, juce::Rectangle<int> area)
+{
+    DisplayConnection connection;
+    if (connection.display == nullptr)
+        return {};
+    XWindowAttributes attributes {};
+    juce::Image image;
+    if (XGetWindowAttributes(connection.display, window, &attributes) == 0)
+        return {};
+    const juce::Rectangle<int> whole(0, 0, attributes.width, attributes.height);
+    area = area.isEmpty() ? whole : area.getIntersection(whole);
+    if (area.isEmpty())
+        return {};
+    if (XImage* x = XGetImage(connection.display, window, area.getX(), area.getY(), static_cast<unsigned>(area.getWidth()),
+                              static_cast<unsigned>(area.getHeight()), AllPlanes, ZPixmap))
+    {
+        image = juce::Image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+        const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x0 = 0; x0 < area.getWidth(); ++x0)
+            {
+                const auto pixel = XGetPixel(x, x0, y);
+                pixels.setPixelColour(x0, y, juce::Colour(channelOf(pixel, x->red_mask), channelOf(pixel, x->green_mask),
+                                                          channelOf(pixel, x->blue_mask)));
+            }
+        XDestroyImage(x);
+    }
+    return image;
+}
+
+juce::Rectangle<int> windowBounds(unsigned long window)
+{
+    DisplayConnection connection;
+    XWindowAttributes attributes {};
+    if (connection.display == nullptr || XGetWindowAttributes(connection.display, window, &attributes) == 0)
+        return {};
+    return { attributes.x, attributes.y, attributes.width, attributes.height };
+}
+
+int topLevelWindowCount()
+{
+    DisplayConnection connection;
+    if (connection.display == nullptr)
+        return -1;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(connection.display, DefaultRootWindow(connection.display), &root, &parent, &children, &count) == 0)
+        return -1;
+    if (children != nullptr)
+        XFree(children);
+    return static_cast<int>(count);
+}
+
+juce::Point<int> toScreen(unsigned long window, juce::Point<int> local)
+{
+    DisplayConnection connection;
+    if (connection.display == nullptr || window == 0)
+        return local;
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(connection.display, static_cast<::Window>(window), DefaultRootWindow(connection.display),
+                          local.x, local.y, &x, &y, &child);
+    return { x, y };
+}
+
+bool moveOnScreen(juce::Point<int> p)
+{
+    return xdotool({ "mousemove", juce::String(p.x), juce::String(p.y), "sleep", "0.05" });
+}
+
+bool clickOnScreen(juce::Point<int> p, int button)
+{
+    return xdotool({ "mousemove", juce::String(p.x), juce::String(p.y), "sleep", "0.1", "click", juce::String(button),
+                     "sleep", "0.1" });
+}
+
+bool dragOnScreen(juce::Point<int> a, juce::Point<int> b, int steps)
+{
+    juce::StringArray args { "mousemove", juce::String(a.x), juce::String(a.y), "sleep", "0.1", "mousedown", "1",
+                             "sleep", "0.1" };
+    steps = juce::jmax(1, steps);
+    for (int k = 1; k <= steps; ++k)
+    {
+        const auto p = a + (b - a) * k / steps;
+        args.addArray({ "mousemove", juce::String(p.x), juce::String(p.y), "sleep", "0.03" });
+    }
+    args.addArray({ "sleep", "0.1", "mouseup", "1", "sleep", "0.1" });
+    return xdotool(args);
+}
+
+bool key(const juce::String& keys) { return xdotool({ "key", keys, "sleep", "0.1" }); }
+
+Window::Window(juce::Component& hostedEditor) : m_Editor(hostedEditor)
+{
+    if (auto* peer = hostedEditor.getPeer())
+        m_Handle = reinterpret_cast<unsigned long>(peer->getNativeHandle());
+}
+
+juce::Point<int> Window::toScreen(juce::Point<int> local) const
+{
+    // The editor fills its own window; the plug-in's view sits at the editor's origin.
+    return DesktopUser::toScreen(m_Handle, m_Editor.getTopLevelComponent()->getLocalPoint(&m_Editor, local));
+}
+
+juce::Colour Window::pixelAt(juce::Point<int> local) const
+{
+    const auto image = grabWindow(m_Handle, { local.x, local.y, 1, 1 });
+    return image.isValid() ? image.getPixelAt(0, 0) : juce::Colour();
+}
+
+bool Window::waitForColour(juce::Point<int> local, juce::Colour colour, int timeoutMs) const
+{
+    return Wait::until([&] { return pixelAt(local).getARGB() == colour.getARGB(); }, timeoutMs, true);
+}
+} // namespace DesktopUser

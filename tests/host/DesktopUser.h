@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// A person at the test display: finds a hosted editor's X windows, moves the real pointer and
+// types with xdotool (through the X server, as a person's mouse would), and reads back what the
+// server shows. The caller is the message thread: while xdotool runs, the message loop runs too,
+// so the plug-in sees the events as they come.
+namespace DesktopUser
+{
+// Xlib made thread-safe before anything opens a display: the plug-in draws into X windows of its
+// own, from a JUCE copy of its own.
+bool threadsReady();
+
+// While it lives, X errors are logged instead of ending the process.
+class XErrorLog
+{
+public:
+    XErrorLog();
+    ~XErrorLog();
+
+private:
+    void* m_Previous;
+};
+
+// Runs the message loop for ms milliseconds.
+void pumpMessages(int ms);
+
+// True when xdotool is installed and the display takes its events.
+bool available();
+
+// Runs xdotool with arguments (several commands may be chained in one call) while the message loop
+// runs; true when it ended well.
+bool xdotool(const juce::StringArray& arguments);
+
+// What the X server shows of window and its children: all of it, or area (window coordinates).
+juce::Image grabWindow(unsigned long window, juce::Rectangle<int> area = {});
+
+// The window's size as the X server has it; empty when it is gone.
+juce::Rectangle<int> windowBounds(unsigned long window);
+
+// How many windows the screen's root window holds (mapped or not).
+int topLevelWindowCount();
+
+// A point of window (its own coordinates) on the screen.
+juce::Point<int> toScreen(unsigned long window, juce::Point<int> local);
+
+// The pointer on the screen: moved there, clicked there, or dragged with the left button held
+// down from a to b in steps, as a hand drags.
+bool moveOnScreen(juce::Point<int> p);
+bool clickOnScreen(juce::Point<int> p, int button = 1);
+bool dragOnScreen(juce::Point<int> a, juce::Point<int> b, int steps = 12);
+// Keys by xdotool's names ("Return", "Down", "ctrl+c") to the window that has the focus.
+bool key(const juce::String& keys);
+
+// The editor of a hosted plug-in on the desktop: its own window, and points given in the editor's
+// coordinates mapped to the screen.
+class Window
+{
+public:
+    explicit Window(juce::Component& hostedEditor);
+
+    unsigned long handle() const { return m_Handle; }
+    juce::Point<int> toScreen(juce::Point<int> local) const;
+
+    bool click(juce::Point<int> local, int button = 1) { return clickOnScreen(toScreen(local), button); }
+    bool drag(juce::Point<int> from, juce::Point<int> to, int steps = 12)
+    {
+        return dragOnScreen(toScreen(from), toScreen(to), steps);
+    }
+    bool moveTo(juce::Point<int> local) { return moveOnScreen(toScreen(local)); }
+
+    juce::Image grab() const { return grabWindow(m_Handle); }
+    // One pixel (transparent black when it cannot be read).
+    juce::Colour pixelAt(juce::Point<int> local) const;
+    // Waits, with the message loop running, until the window shows colour at local (the
+    // first frame on a loaded machine may be late); false if it never does.
+    bool waitForColour(juce::Point<int> local, juce::Colour colour, int timeoutMs = 10000) const;
+
+private:
+    juce::Component& m_Editor;
+    unsigned long m_Handle = 0;
+};
+} // namespace DesktopUser

@@ -1,0 +1,557 @@
+#include <gtest/gtest.h>
+
+#include "DesktopUser.h"
+#include "PluginHost.h"
+#include "BundleProbes.h"
+#include "MenuPicker.h"
+#include "support/ParamGolden.h"
+#include "support/Wait.h"
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+// The instrument edition's editor in JUCE's VST3 hosting on the test display, used as a person
+// uses it: the pointer and the keys moved through the X server with xdotool, judged by what the
+// simulated instrument received, what the host saw and what the screen shows.
+namespace
+{
+// Before any bundle is loaded in this process: the product then offers the simulated instrument.
+const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
+
+juce::File geometryFile() { return settingsFile("zad12ltwh.dat"); }
+
+// The width and height of the geometry file's window (its third and fourth values).
+juce::Point<int> savedSize()
+{
+    juce::MemoryBlock record;
+    if (! geometryFile().loadFileAsData(record) || record.getSize() < 8)
+        return {};
+    const auto* b = static_cast<const juce::uint8*>(record.getData());
+    return { (b[4] << 8) | b[5], (b[6] << 8) | b[7] };
+}
+
+size_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Host-side gestures and changes, from whichever thread the hosting reports them.
+struct HostLog : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+    {
+        const juce::ScopedLock sl(lock);
+        changed[index] = value;
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
+    {
+        const juce::ScopedLock sl(lock);
+        ++begun[index];
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
+    {
+        const juce::ScopedLock sl(lock);
+        ++ended[index];
+    }
+
+    juce::CriticalSection lock;
+    std::map<int, float> changed;
+    std::map<int, int> begun, ended;
+};
+
+class EditorHostUser : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulated);
+        ASSERT_TRUE(DesktopUser::threadsReady());
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "no display";
+        if (! DesktopUser::available())
+            GTEST_SKIP() << "xdotool is not installed (scripts/setup.sh installs it)";
+        saveSimulatedPortChoice(false);
+        geometryFile().deleteFile();
+
+        m_Loaded = loadPlugin(Edition::instrument);
+        ASSERT_NE(m_Loaded.instance, nullptr) << m_Loaded.error;
+        m_Loaded.instance->prepareToPlay(48000.0, 512);
+        m_Probes = std::make_unique<BundleProbes>(Edition::instrument);
+        ASSERT_TRUE(m_Probes->isAvailable()) << "the bundle does not show its simulated instrument";
+    }
+
+    void TearDown() override
+    {
+        m_Window.reset();
+        m_Editor.reset();
+        DesktopUser::pumpMessages(100);
+        if (m_Loaded.instance != nullptr)
+            m_Loaded.instance->releaseResources();
+        m_Probes.reset();
+        m_Loaded.instance.reset();
+    }
+
+    // Opens the editor on the desktop and waits for its first frame.
+    DesktopUser::Window& openEditor()
+    {
+        m_Window.reset();
+        m_Editor.reset(m_Loaded.instance->createEditorIfNeeded());
+        EXPECT_NE(m_Editor, nullptr);
+        m_Editor->setTopLeftPosition(40, 40);
+        m_Editor->addToDesktop(0);
+        m_Editor->setVisible(true);
+        m_Window = std::make_unique<DesktopUser::Window>(*m_Editor);
+        EXPECT_TRUE(waitForDrawing()) << "the plug-in never drew";
+        return *m_Window;
+    }
+
+    void closeEditor()
+    {
+        m_Window.reset();
+        m_Editor.reset();
+        DesktopUser::pumpMessages(100);
+    }
+
+    // True once the window has the editor's size and shows something other than the black of an
+    // empty host window in its middle.
+    bool waitForDrawing()
+    {
+        return Wait::until(
+            [this] {
+                const auto bounds = DesktopUser::windowBounds(m_Window->handle());
+                const auto middle = m_Window->pixelAt(bounds.getCentre() - bounds.getPosition());
+                return bounds.getWidth() == m_Editor->getWidth() && bounds.getHeight() == m_Editor->getHeight()
+                       && middle.getAlpha() == 0xff && middle != juce::Colours::black;
+            },
+            15000, true);
+    }
+
+    // The plug-in's own component of type, shown in the editor's window: the first one for which
+    // accept holds.
+    std::optional<BundleProbes::Shown> find(const char* type,
+                                            const std::function<bool(const BundleProbes::Shown&)>& accept = nullptr)
+    {
+        for (const auto& shown : m_Probes->windows())
+            if (shown.isA(type) && (accept == nullptr || accept(shown)))
+                return shown;
+        return std::nullopt;
+    }
+
+    // Drags the resizer corner, found in the plug-in's component tree, by delta; true once host and
+    // window have the new size.
+    bool dragCorner(juce::Point<int> delta)
+    {
+        const auto corner = find("juce::ResizableCornerComponent");
+        if (! corner.has_value())
+            return false;
+        const auto from = DesktopUser::toScreen(corner->window, corner->bounds.getCentre());
+        const auto wanted = juce::Point<int>(m_Editor->getWidth(), m_Editor->getHeight()) + delta;
+        if (! DesktopUser::dragOnScreen(from, from + delta))
+            return false;
+        return Wait::until([&] { return m_Editor->getWidth() == wanted.x && m_Editor->getHeight() == wanted.y; }, 5000,
+                           true)
+               && waitForDrawing();
+    }
+
+    juce::AudioPluginInstance& instance() { return *m_Loaded.instance; }
+
+    // The plug-in's control of parameter id as shown now, if the editor has one.
+    std::optional<BundleProbes::Shown> control(int id)
+    {
+        return find("HmsCont", [id](const BundleProbes::Shown& s) { return s.id == id; });
+    }
+
+    // Whole inside the editor's window, where a person sees it.
+    bool inView(const BundleProbes::Shown& s) const
+    {
+        return juce::Rectangle<int>(0, 0, m_Editor->getWidth(), m_Editor->getHeight()).contains(s.bounds);
+    }
+
+    // Waits, the message loop running, until the control of id shows value.
+    bool waitForShown(int id, int value)
+    {
+        return Wait::until(
+            [&] {
+                const auto c = control(id);
+                return c.has_value() && c->value == value;
+            },
+            5000, true);
+    }
+
+    // What the window shows at a control's place.
+    juce::Image pixelsOf(const BundleProbes::Shown& s) const { return DesktopUser::grabWindow(s.window, s.bounds); }
+
+    LoadedPlugin m_Loaded;
+    std::unique_ptr<BundleProbes> m_Probes;
+    std::unique_ptr<juce::AudioProcessorEditor> m_Editor;
+    std::unique_ptr<DesktopUser::Window> m_Window;
+    const DesktopUser::XErrorLog m_XErrors;
+};
+} // namespace
+
+// The harness on the one control every window has: the resizer corner, dragged by the pointer,
+// resizes the plug-in and the host's window with it; the size is written when the editor closes and
+// comes back when it opens again.
+TEST_F(EditorHostUser, CornerDraggedByThePointerResizesAndTheSizeComesBack)
+{
+    auto& window = openEditor();
+    ASSERT_EQ(m_Editor->getWidth(), 1200);
+    ASSERT_EQ(m_Editor->getHeight(), 730);
+    EXPECT_EQ(window.toScreen({ 1200, 730 }), juce::Point<int>(1240, 770)) << "the editor sits at 40, 40 on the screen";
+    const auto corner = find("juce::ResizableCornerComponent");
+    ASSERT_TRUE(corner.has_value()) << "the plug-in's component tree";
+    EXPECT_EQ(corner->bounds, juce::Rectangle<int>(1178, 708, 22, 22));
+    EXPECT_EQ(DesktopUser::toScreen(corner->window, corner->bounds.getBottomRight()), juce::Point<int>(1240, 770));
+
+    ASSERT_TRUE(dragCorner({ -200, -100 }));
+    EXPECT_EQ(DesktopUser::windowBounds(window.handle()).getWidth(), 1000);
+    EXPECT_EQ(DesktopUser::windowBounds(window.handle()).getHeight(), 630);
+
+    closeEditor();
+    EXPECT_EQ(savedSize(), juce::Point<int>(1000, 630));
+
+    openEditor();
+    EXPECT_EQ(m_Editor->getWidth(), 1000);
+    EXPECT_EQ(m_Editor->getHeight(), 630);
+    ASSERT_TRUE(dragCorner({ 150, 60 }));
+    closeEditor();
+    EXPECT_EQ(savedSize(), juce::Point<int>(1150, 690));
+}
+
+// Twenty openings and closings while the instrument sends edits from its panel and the host
+// automates parameters from another thread, its audio running on a third: nothing falls over, the
+// process does not grow from cycle to cycle, no window is left behind, and every opening restores
+// the size the previous closing saved (the corner is dragged now and then to change it).
+TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
+{
+    std::vector<GoldenRow> edited;
+    for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
+        if (row.id < 512 && row.nrpn >= 0 && row.nrpn < 512 && row.host < 618 && row.max > 0)
+            edited.push_back(row);
+    ASSERT_GT(edited.size(), 100u);
+    const auto own = ownParameters(instance());
+    ASSERT_EQ(own.size(), 882u);
+
+    HostLog host;
+    instance().addListener(&host);
+    size_t forwarded = 0;
+    std::atomic<bool> stop { false };
+    std::atomic<int> instrumentEdits { 0 }, hostEdits { 0 }, blocks { 0 };
+    std::thread panel([&] {
+        juce::Random random(12);
+        while (! stop)
+        {
+            const auto& row = edited[(size_t) random.nextInt((int) edited.size())];
+            const bool layerB = random.nextBool();
+            m_Probes->sendNrpn(1, row.nrpn + (layerB ? 512 : 0), random.nextInt(row.max + 1));
+            ++instrumentEdits;
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    });
+    std::thread automation([&] {
+        juce::Random random(21);
+        while (! stop)
+        {
+            const auto& row = edited[(size_t) random.nextInt((int) edited.size())];
+            own.at(row.host)->setValue(random.nextFloat());
+            ++hostEdits;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        while (! stop)
+        {
+            buffer.clear();
+            midi.clear();
+            instance().processBlock(buffer, midi);
+            ++blocks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+
+    constexpr int kCycles = 20;
+    std::vector<size_t> resident;
+    std::vector<int> windows;
+    juce::Point<int> expected(1200, 730);
+    for (int cycle = 1; cycle <= kCycles; ++cycle)
+    {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        openEditor();
+        EXPECT_EQ(juce::Point<int>(m_Editor->getWidth(), m_Editor->getHeight()), expected);
+        if (cycle % 5 == 3)
+        {
+            const juce::Point<int> delta(cycle % 2 == 0 ? 30 : -40, cycle % 2 == 0 ? 12 : -16);
+            EXPECT_TRUE(dragCorner(delta));
+            expected += delta;
+        }
+        else
+        {
+            DesktopUser::pumpMessages(150);
+        }
+        closeEditor();
+        EXPECT_EQ(savedSize(), expected);
+        forwarded += m_Probes->receivedNrpns().size();
+        m_Probes->clearLog();
+        resident.push_back(residentBytes());
+        windows.push_back(DesktopUser::topLevelWindowCount());
+        if (HasFatalFailure())
+            break;
+    }
+    stop = true;
+    panel.join();
+    automation.join();
+    audio.join();
+
+    // The instrument's edits reached the host as gestures, each one ended once the edits stopped;
+    // the host's reached the instrument.
+    const auto allEnded = [&] {
+        const juce::ScopedLock sl(host.lock);
+        return host.begun == host.ended;
+    };
+    EXPECT_TRUE(Wait::until(allEnded, 5000, true)) << "a gesture the host saw begin never ended";
+    {
+        const juce::ScopedLock sl(host.lock);
+        EXPECT_GT(host.changed.size(), 100u);
+        EXPECT_GT(host.begun.size(), 100u);
+    }
+    EXPECT_GT(forwarded, 100u) << "NRPNs of the host's automation at the instrument";
+    instance().removeListener(&host);
+
+    ASSERT_EQ(resident.size(), (size_t) kCycles);
+    EXPECT_GT(instrumentEdits.load(), 500);
+    EXPECT_GT(hostEdits.load(), 500);
+    EXPECT_GT(blocks.load(), 100);
+    for (int k = 0; k < kCycles; ++k)
+        std::printf("cycle %2d: resident %.1f MB, top-level windows %d\n", k + 1, resident[(size_t) k] / 1048576.0,
+                    windows[(size_t) k]);
+    // From cycle to cycle the process moves by about 4 MB (the allocator's arenas); a window that
+    // stayed behind, with its children and drawn images, would add up over fifteen cycles.
+    const double growth = (double) resident[kCycles - 1] - (double) resident[4];
+    EXPECT_LT(growth, 12.0 * 1048576.0) << "cycles 5 to 20 grew by " << growth / 1048576.0 << " MB";
+    for (int k = 1; k < kCycles; ++k)
+        EXPECT_EQ(windows[(size_t) k], windows[0]) << "after cycle " << k + 1;
+}
+
+namespace
+{
+bool samePixels(const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+
+std::map<int, GoldenRow> goldenById()
+{
+    std::map<int, GoldenRow> rows;
+    for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
+        rows[row.id] = row;
+    return rows;
+}
+
+// The last NRPN of number the instrument received ({ 0, number, -1 } for none), once it is the one
+// expected or the wait has given up.
+BundleProbes::Nrpn lastNrpn(const BundleProbes& probes, const BundleProbes::Nrpn& expected)
+{
+    BundleProbes::Nrpn last { 0, expected.number, -1 };
+    Wait::until(
+        [&] {
+            for (const auto& n : probes.receivedNrpns())
+                if (n.number == expected.number)
+                    last = n;
+            return last == expected;
+        },
+        5000, true);
+    return last;
+}
+
+} // namespace
+
+std::ostream& operator<<(std::ostream& out, const BundleProbes::Nrpn& n)
+{
+    return out << "NRPN " << n.number << " = " << n.value << " on channel " << n.channel;
+}
+
+// The steps of a long test, so that a hang shows where it is.
+void step(const char* what) { std::fprintf(stderr, "-- %s\n", what); }
+
+// The whole main window, used as a person uses it: a knob of each layer dragged, a switch clicked,
+// channel 5 chosen from the channel menu, a section button pressed. Each edit reaches the
+// simulated instrument as an NRPN on the channel of the moment and the host as a parameter change
+// within a gesture that ends; an edit made on the instrument and a program change from the host
+// reach the screen.
+TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsReachTheScreen)
+{
+    const auto golden = goldenById();
+    ASSERT_GT(golden.size(), 1000u);
+    const auto own = ownParameters(instance());
+    HostLog host;
+    instance().addListener(&host);
+    auto& window = openEditor();
+    if (! find("EditorPanel").has_value())
+        GTEST_SKIP() << "the main window shows no program editor panel yet";
+
+    // A knob of each layer, a two-state switch of layer A: the first in view that the host and the
+    // instrument both know, with room above its value.
+    const auto pick = [&](int layer, std::function<bool(const BundleProbes::Shown&)> kindOk) {
+        return find("HmsCont", [&](const BundleProbes::Shown& s) {
+            const auto row = golden.find(s.id);
+            return s.id / 512 == layer && kindOk(s) && inView(s) && row != golden.end() && row->second.host < 618
+                   && row->second.nrpn >= 0 && s.value >= 0 && s.value + 30 <= row->second.max;
+        });
+    };
+    const auto isKnob = [](const BundleProbes::Shown& s) { return s.kind == 3; };
+    const auto isSwitch = [](const BundleProbes::Shown& s) { return s.kind == 1; };
+    const auto knobA = pick(0, isKnob);
+    const auto knobB = pick(1, isKnob);
+    const auto switchA = find("HmsCont", [&](const BundleProbes::Shown& s) {
+        const auto row = golden.find(s.id);
+        return s.id < 512 && isSwitch(s) && inView(s) && row != golden.end() && row->second.host < 618
+               && row->second.nrpn >= 0 && s.value == 0;
+    });
+    ASSERT_TRUE(knobA.has_value() && knobB.has_value() && switchA.has_value()) << "controls in view";
+    const auto& rowA = golden.at(knobA->id);
+    const auto& rowB = golden.at(knobB->id);
+    const auto& rowS = golden.at(switchA->id);
+
+    const auto hostValue = [&](const GoldenRow& row) { return own.at(row.host)->getValue() * (float) row.max; };
+    const auto gestureClosed = [&](const GoldenRow& row) {
+        return Wait::until(
+            [&] {
+                const juce::ScopedLock sl(host.lock);
+                return host.begun[row.host] >= 1 && host.ended[row.host] == host.begun[row.host];
+            },
+            5000, true);
+    };
+
+    step("knob A");
+    // 1. Knob of layer A, dragged up 40 px: 40 steps up.
+    const auto knobPixels = pixelsOf(*knobA);
+    const auto knobCentre = knobA->bounds.getPosition() + juce::Point<int>(knobA->bounds.getWidth() / 2, 28);
+    ASSERT_TRUE(window.drag(knobCentre, knobCentre - juce::Point<int>(0, 40)));
+    const int valueA = knobA->value + 40;
+    EXPECT_TRUE(waitForShown(knobA->id, valueA)) << "the knob shows its edit";
+    EXPECT_TRUE(gestureClosed(rowA)) << "the host saw the gesture of " << rowA.name << " begin and end";
+    EXPECT_NEAR(hostValue(rowA), (float) valueA, 0.01f);
+    const BundleProbes::Nrpn sentA { 1, rowA.nrpn, valueA };
+    EXPECT_EQ(lastNrpn(*m_Probes, sentA), sentA);
+    EXPECT_EQ(m_Probes->editBuffer().at((size_t) knobA->id), valueA);
+    EXPECT_FALSE(samePixels(knobPixels, pixelsOf(*control(knobA->id)))) << "the knob was drawn anew";
+
+    step("switch");
+    // 2. The switch, clicked on its LED.
+    ASSERT_TRUE(window.click(switchA->bounds.getPosition() + juce::Point<int>(10, switchA->bounds.getHeight() / 2)));
+    EXPECT_TRUE(waitForShown(switchA->id, 1)) << "the switch shows its edit: " << switchA->name << " " << switchA->id
+                                              << " at " << switchA->bounds.toString();
+    EXPECT_TRUE(gestureClosed(rowS));
+    EXPECT_NEAR(hostValue(rowS), 1.0f, 0.01f);
+    const BundleProbes::Nrpn sentS { 1, rowS.nrpn, 1 };
+    EXPECT_EQ(lastNrpn(*m_Probes, sentS), sentS);
+
+    step("channel menu");
+    // 3. Channel 5 from the channel menu, a real pop-up menu of the plug-in's.
+    const auto channelLabel = find("HmsLabel", [](const BundleProbes::Shown& s) { return s.text.startsWith("Chan:"); });
+    ASSERT_TRUE(channelLabel.has_value());
+    EXPECT_EQ(channelLabel->text, "Chan: 1");
+    {
+        MenuPicker picker(*m_Probes, "Channel 5");
+        ASSERT_TRUE(window.click(channelLabel->bounds.getCentre()));
+        EXPECT_TRUE(picker.finish()) << "items seen: " << picker.seenItems().joinIntoString(", ");
+    }
+    EXPECT_TRUE(Wait::until([&] {
+        const auto label = find("HmsLabel", [](const BundleProbes::Shown& s) { return s.text.startsWith("Chan:"); });
+        return label.has_value() && label->text == "Chan: 5";
+    }, 5000, true)) << "the label shows the channel chosen";
+
+    step("knob B");
+    // 4. Knob of layer B, dragged up 30 px: its NRPN goes out on channel 5.
+    const auto knobBCentre = knobB->bounds.getPosition() + juce::Point<int>(knobB->bounds.getWidth() / 2, 28);
+    ASSERT_TRUE(window.drag(knobBCentre, knobBCentre - juce::Point<int>(0, 30)));
+    const int valueB = knobB->value + 30;
+    EXPECT_TRUE(waitForShown(knobB->id, valueB));
+    EXPECT_TRUE(gestureClosed(rowB));
+    EXPECT_NEAR(hostValue(rowB), (float) valueB, 0.01f);
+    const BundleProbes::Nrpn sentB { 5, rowB.nrpn, valueB };
+    EXPECT_EQ(lastNrpn(*m_Probes, sentB), sentB);
+    EXPECT_EQ(m_Probes->editBuffer().at((size_t) knobB->id), valueB);
+
+    step("instrument edit");
+    // 5. An edit on the instrument's own panel (on its channel, 5) shows on the knob of layer A.
+    const auto beforeInstrument = pixelsOf(*control(knobA->id));
+    const int fromInstrument = valueA - 25;
+    ASSERT_TRUE(m_Probes->sendNrpn(5, rowA.nrpn, fromInstrument));
+    EXPECT_TRUE(waitForShown(knobA->id, fromInstrument)) << "the instrument's edit on screen";
+    DesktopUser::pumpMessages(100);
+    EXPECT_FALSE(samePixels(beforeInstrument, pixelsOf(*control(knobA->id))));
+    EXPECT_NEAR(hostValue(rowA), (float) fromInstrument, 0.01f) << "and at the host";
+
+    step("host program change");
+    // 6. A program change from the host's MIDI track: bank 1, program 12 (U2 P 13) on screen.
+    m_Probes->clearLog();
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 32, 1), 0);
+        midi.addEvent(juce::MidiMessage::programChange(1, 12), 1);
+        juce::AudioBuffer<float> audio(2, 512);
+        audio.clear();
+        instance().processBlock(audio, midi);
+    }
+    EXPECT_TRUE(Wait::until([&] {
+        const auto lcd = find("LCD_Comp");
+        return lcd.has_value() && lcd->value == 1 * 99 + 12;
+    }, 5000, true)) << "the program display follows the host";
+    const auto chunk = bankChunkOf(instance());
+    ASSERT_EQ(chunk.getSize(), (size_t) kBankChunkSize);
+    const auto* editBuffer = static_cast<const juce::uint8*>(chunk.getData()) + 29 + 99 * 1024;
+    for (const auto* shown : { &*knobA, &*knobB, &*switchA })
+        EXPECT_TRUE(waitForShown(shown->id, editBuffer[shown->id])) << shown->name << " shows the new program";
+    EXPECT_TRUE(Wait::until([&] {
+        for (const auto& m : m_Probes->received())
+            if (m.isProgramChange() && m.getChannel() == 5 && m.getProgramChangeNumber() == 12)
+                return true;
+        return false;
+    }, 5000, true)) << "the instrument was told the program on channel 5";
+
+    step("section button");
+    // 7. A section button: LPF scrolls the strip to the low-pass filter section.
+    const auto lpfInView = [&] {
+        int shown = 0;
+        for (const auto& s : m_Probes->windows())
+            if (s.isA("HmsCont") && s.id < 512 && golden.count(s.id) != 0 && golden.at(s.id).group == 3 && inView(s))
+                ++shown;
+        return shown;
+    };
+    EXPECT_EQ(lpfInView(), 0) << "the low-pass filter starts out of view";
+    const auto lpfButton = find("HmsBut", [](const BundleProbes::Shown& s) { return s.name == "LPF"; });
+    ASSERT_TRUE(lpfButton.has_value());
+    ASSERT_TRUE(window.click(lpfButton->bounds.getCentre()));
+    EXPECT_TRUE(Wait::until([&] { return lpfInView() >= 4; }, 5000, true)) << "the low-pass filter in view";
+
+    step("screenshot");
+    // The whole window, for a person to look at.
+    DesktopUser::pumpMessages(300);
+    const auto snapshot = window.grab();
+    const auto png = juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("main-window-instrument.png");
+    png.deleteFile();
+    {
+        juce::FileOutputStream out(png);
+        ASSERT_TRUE(out.openedOk());
+        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(snapshot, out));
+    }
+    instance().removeListener(&host);
+}

@@ -1,0 +1,84 @@
+#include "MenuPicker.h"
+
+#include "DesktopUser.h"
+#include "support/Wait.h"
+
+#include <chrono>
+#include <optional>
+#include <mutex>
+
+MenuPicker::MenuPicker(const BundleProbes& probes, juce::String itemText, int timeoutMs)
+    : m_Probes(probes), m_ItemText(std::move(itemText)), m_TimeoutMs(timeoutMs), m_Thread([this] { run(); })
+{
+}
+
+MenuPicker::~MenuPicker() { finish(); }
+
+bool MenuPicker::finish()
+{
+    if (m_Thread.joinable())
+        m_Thread.join();
+    return m_Clicked;
+}
+
+juce::StringArray MenuPicker::seenItems() const
+{
+    const std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Seen;
+}
+
+namespace
+{
+// A press outside every menu closes a JUCE pop-up menu: the screen's bottom left corner, where no
+// window of the tests lies.
+void dismissMenus() { DesktopUser::clickOnScreen({ 2, 1190 }); }
+} // namespace
+
+bool MenuPicker::menuOpen() const
+{
+    for (const auto& shown : m_Probes.windows())
+        if (shown.type.contains("PopupMenu"))
+            return true;
+    return false;
+}
+
+void MenuPicker::run()
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + m_TimeoutMs;
+    int attempts = 0;
+    while (juce::Time::getMillisecondCounterHiRes() < end && attempts < 3)
+    {
+        std::optional<juce::Point<int>> item;
+        for (const auto& shown : m_Probes.windows())
+        {
+            if (! shown.type.contains("PopupMenu") || shown.depth == 0)
+                continue;
+            if (shown.text == m_ItemText && ! shown.bounds.isEmpty())
+                item = DesktopUser::toScreen(shown.window, shown.bounds.getCentre());
+            if (shown.text.isNotEmpty())
+            {
+                const std::lock_guard<std::mutex> lock(m_Lock);
+                m_Seen.addIfNotAlreadyThere(shown.text);
+            }
+        }
+        if (! item.has_value())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        // A menu takes no click in its first moments; over the item first, so that the menu
+        // highlights it, then the click.
+        ++attempts;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        DesktopUser::moveOnScreen(*item + juce::Point<int>(1, 0));
+        DesktopUser::clickOnScreen(*item);
+        if (Wait::until([this] { return ! menuOpen(); }, 2000))
+        {
+            m_Clicked = true;
+            return;
+        }
+    }
+    // Never left open: the message thread would stay in the menu's loop.
+    DesktopUser::key("Escape");
+    dismissMenus();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "BundleProbes.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+// Chooses an item of the plug-in's next pop-up menu with a click of the pointer. A menu of the
+// plug-in runs its own loop on the message thread until it closes, so the click that opens it does
+// not return before then: the choosing happens on a thread of its own, started before that click.
+// The menu's items are found in the plug-in's component tree by their text; a menu without the
+// item, or one the click did not close, is dismissed by a press outside it.
+class MenuPicker
+{
+public:
+    MenuPicker(const BundleProbes& probes, juce::String itemText, int timeoutMs = 15000);
+    ~MenuPicker();
+
+    // Waits for the thread; true when the item was found and clicked.
+    bool finish();
+    // The item texts of the menus seen (for a failure's message).
+    juce::StringArray seenItems() const;
+
+private:
+    void run();
+    bool menuOpen() const;
+
+    const BundleProbes& m_Probes;
+    const juce::String m_ItemText;
+    const int m_TimeoutMs;
+    std::atomic<bool> m_Clicked { false };
+    mutable std::mutex m_Lock;
+    juce::StringArray m_Seen;
+    std::thread m_Thread;
+};
