@@ -21,9 +21,12 @@ function(tervix_add_edition target)
         COPY_PLUGIN_AFTER_BUILD ${TERVIX_COPY_PLUGINS}
         VST3_COPY_DIR "${TERVIX_VST3_DIR}")
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/plugin/edition/Edition.cpp)
-    # Nothing in the bundle calls the test probes: compiled into the module itself, not into the
-    # shared code's archive, where the linker would leave them out.
-    target_sources(${target}_VST3 PRIVATE ${CMAKE_SOURCE_DIR}/src/plugin/edition/TestProbes.cpp)
+    # The test probes go only into bundles built with the tests (the installed bundles carry none).
+    # Nothing in the bundle calls them: compiled into the module itself, not into the shared code's
+    # archive, where the linker would leave them out.
+    if(TERVIX_BUILD_TESTS)
+        target_sources(${target}_VST3 PRIVATE ${CMAKE_SOURCE_DIR}/src/plugin/edition/TestProbes.cpp)
+    endif()
     target_compile_definitions(${target} PUBLIC CONTROL_EDITION=${ARG_EDITION})
     # The wrapper sees the module headers through the shared code's own include directories.
     get_target_property(api_includes tervix_juce_api INTERFACE_INCLUDE_DIRECTORIES)
