@@ -3,7 +3,10 @@
 #include "support/Wait.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -131,9 +134,27 @@ int topLevelWindowCount()
     unsigned int count = 0;
     if (XQueryTree(connection.display, DefaultRootWindow(connection.display), &root, &parent, &children, &count) == 0)
         return -1;
+    // JUCE marks every window it makes with its process id; other tests share the display.
+    const Atom pidAtom = XInternAtom(connection.display, "_NET_WM_PID", True);
+    int own = 0;
+    for (unsigned int i = 0; i < count && pidAtom != None; ++i)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(connection.display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &after, &data) == Success
+            && data != nullptr)
+        {
+            if (items == 1 && format == 32 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == getpid())
+                ++own;
+            XFree(data);
+        }
+    }
     if (children != nullptr)
         XFree(children);
-    return static_cast<int>(count);
+    return own;
 }
 
 juce::Point<int> toScreen(unsigned long window, juce::Point<int> local)

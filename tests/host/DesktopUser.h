@@ -39,7 +39,7 @@ juce::Image grabWindow(unsigned long window, juce::Rectangle<int> area = {});
 // The window's size as the X server has it; empty when it is gone.
 juce::Rectangle<int> windowBounds(unsigned long window);
 
-// How many windows the screen's root window holds (mapped or not).
+// How many windows of this process the screen's root window holds (mapped or not).
 int topLevelWindowCount();
 
 // A point of window (its own coordinates) on the screen.

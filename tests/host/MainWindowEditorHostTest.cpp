@@ -288,6 +288,7 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
     {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
         openEditor();
+        EXPECT_GE(DesktopUser::topLevelWindowCount(), 1) << "the editor's own window is counted";
         EXPECT_EQ(juce::Point<int>(m_Editor->getWidth(), m_Editor->getHeight()), expected);
         if (cycle % 5 == 3)
         {
