@@ -2,8 +2,9 @@
 # Builds the libFuzzer targets (clang, ASan + UBSan, build/fuzz) and runs each one from its seed
 # corpus (tests/fuzz/corpus/<name>/) for a fixed time with a fixed seed.
 #   scripts/fuzz.sh [seconds per target, default 25] [target names...]
-# Inputs found on the way stay in build/fuzz/found/<name>/ (a corpus for longer runs); a failing
-# input is written to build/fuzz/crashes/.
+# Inputs found on the way stay in build/fuzz/found/<name>/ (a corpus for longer runs; with
+# TERVIX_FUZZ_FRESH=1 it starts empty, so a run depends on the seeds alone); a failing input is
+# written to build/fuzz/crashes/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-25}"
@@ -24,6 +25,7 @@ mkdir -p "$dir/crashes"
 status=0
 for name in "${targets[@]}"; do
     found="$dir/found/$name"
+    [ "${TERVIX_FUZZ_FRESH:-0}" = "1" ] && rm -rf "$found"
     mkdir -p "$found"
     echo "--- fuzz $name (${seconds} s)"
     start=$SECONDS

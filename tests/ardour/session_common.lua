@@ -121,3 +121,37 @@ function Tervix.check_view(i, name, proc)
     step("dump")
   end
 end
+
+-- The soak's automation: ten parameters of each edition (both layers, the performance controls
+-- and host controllers), each with a ramp of points over the four-second loop, played back.
+Tervix.automated = { 0, 7, 42, 120, 310, 400, 618, 625, 631, 880 }
+
+function Tervix.automate(proc, name, rate)
+  for k, index in ipairs(Tervix.automated) do
+    local al, cl, pd = ARDOUR.LuaAPI.plugin_automation(proc, index)
+    if Tervix.check(not al:isnil(), name .. ": parameter " .. index .. " can be automated") then
+      for step = 0, 16 do
+        local when = Temporal.timepos_t(math.floor(step * rate / 4))
+        local phase = ((step + k) % 5) / 4
+        cl:add(when, pd.lower + phase * (pd.upper - pd.lower), false, true)
+      end
+      local control = proc:to_automatable():automation_control(
+        Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, index), false)
+      control:set_automation_state(ARDOUR.AutoState.Play)
+    end
+  end
+end
+
+-- "AUTOMATION <plug-in>|<checkpoint> <index>:<points>:<state> ..." for the driver to compare.
+function Tervix.print_automation(proc, name, checkpoint)
+  local entries = {}
+  for _, index in ipairs(Tervix.automated) do
+    local al = ARDOUR.LuaAPI.plugin_automation(proc, index)
+    local control = proc:to_automatable():automation_control(
+      Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, index), false)
+    local points = al:isnil() and -1 or al:size()
+    local state = control:isnil() and -1 or control:automation_state()
+    entries[#entries + 1] = index .. ":" .. points .. ":" .. tostring(state)
+  end
+  print("AUTOMATION " .. name .. "|" .. checkpoint .. " " .. table.concat(entries, " "))
+end
