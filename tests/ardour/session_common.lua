@@ -29,6 +29,17 @@ end
 
 function Tervix.track_name(i) return "Synth " .. i end
 
+-- Edition i on a new MIDI track of its own; the plug-in's processor, or nil when it did not load.
+function Tervix.add_plugin_track(i, name)
+  local track = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
+    ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, ARDOUR.PluginInfo(), nil, nil, 1,
+    Tervix.track_name(i), ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
+  local proc = ARDOUR.LuaAPI.new_plugin(Session, name, ARDOUR.PluginType.VST3, "")
+  if not Tervix.check(not proc:isnil(), name .. ": loads") then return nil end
+  track:front():add_processor_by_index(proc, 0, nil, true)
+  return proc
+end
+
 -- The plug-in's own parameters come first; the host adds "Bypass" after them.
 function Tervix.check_parameters(plug, name)
   local n = plug:parameter_count()

@@ -10,12 +10,8 @@ if Tervix.check(s ~= nil, "session created") then
   local rate = Session:nominal_sample_rate()
   print("RATE " .. rate)
   for i, name in ipairs(Tervix.plugins) do
-    local track = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
-      ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, ARDOUR.PluginInfo(), nil, nil, 1,
-      Tervix.track_name(i), ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
-    local proc = ARDOUR.LuaAPI.new_plugin(Session, name, ARDOUR.PluginType.VST3, "")
-    if Tervix.check(not proc:isnil(), name .. ": loads") then
-      track:front():add_processor_by_index(proc, 0, nil, true)
+    local proc = Tervix.add_plugin_track(i, name)
+    if proc ~= nil then
       Tervix.automate(proc, name, rate)
     end
   end

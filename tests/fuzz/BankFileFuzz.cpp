@@ -15,7 +15,7 @@ namespace
 {
 MidiCntrState* state = nullptr;
 FileMan* files = nullptr;
-juce::File* input = nullptr;
+const juce::File* input = nullptr;
 constexpr int kRecord = 1024;
 }
 
@@ -24,11 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzHarness::start();
     state = new MidiCntrState();
     files = new FileMan();
-    input = new juce::File(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("fuzz-input.p12b"));
-    FileMan::setDialogRunner([](const FileMan::DialogRequest&, juce::File& chosen) {
-        chosen = *input;
-        return true;
-    });
+    input = &FuzzHarness::dialogChoice("fuzz-input.p12b");
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "support/FuzzHarness.h"
 
+#include "device/FileMan.h"
 #include "device/programs/ProgramFormat.h"
 #include "support/TempHome.h"
 
@@ -68,6 +69,16 @@ std::vector<std::size_t> FuzzHarness::programDigests(const MidiCntrState& state)
         all.push_back(of(state.m_PresetBank->m_Patch));
     }
     return all;
+}
+
+const juce::File& FuzzHarness::dialogChoice(const juce::String& name)
+{
+    static const juce::File chosen = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name);
+    FileMan::setDialogRunner([](const FileMan::DialogRequest&, juce::File& file) {
+        file = chosen;
+        return true;
+    });
+    return chosen;
 }
 
 void FuzzHarness::writeInput(const juce::File& file, const std::uint8_t* data, std::size_t size)
