@@ -100,6 +100,10 @@ def main():
             "three_programs.p12b": b"".join(program_dump(records[k], 0, k) for k in range(3)),
             "with_gap.p12b": program_dump(records[4], 2, 0) + b"garbage" + program_dump(records[5], 2, 1),
         },
+        "library_file": {
+            "three.p12l": b"Mopho  Libr >" + b"".join(records[20:23]) + b"< Mopho  Libr",
+            "cut.p12l": b"Mopho  Libr >" + records[23] + records[24][:500],
+        },
         "geometry_file": {
             "saved": geometry([40, 40, 1200, 730, 0, 0, 1200, 558, 0, 0, 1200, 172, 1000, 1000]),
             "zoomed": geometry([0, 0, 1600, 900, 0, 0, 1600, 700, 0, 0, 1600, 200, 1500, 1300]),
