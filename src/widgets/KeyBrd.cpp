@@ -5,6 +5,7 @@
 #include "widgets/HmsFont.h"
 #include "widgets/KeyOverlay.h"
 #include "widgets/KeyPlayClass.h"
+#include "widgets/OctaveKeyClass.h"
 #include "widgets/PianoPad.h"
 #include "widgets/ScaledImageCache.h"
 #include "widgets/VelIndClass.h"
@@ -17,6 +18,7 @@ constexpr float kPitchLayout[4] = { 110.0f, 45.0f, 31.0f, 112.0f };
 constexpr float kModLayout[4] = { 170.0f, 45.0f, 31.0f, 112.0f };
 constexpr float kOctaveStripBounds[4] = { 55.0f, 37.0f, 269.0f, 16.0f };
 constexpr float kOctaveStripScale = 0.7f;
+constexpr int kHighestBaseNote = 72;
 
 int scaled(float v, float s) { return static_cast<int>(v * s); }
 } // namespace
@@ -42,6 +44,12 @@ KeyBrd::KeyBrd(MidiCntrState& state)
     m_ModWheel = new WheelCnt(state, 0, false);
     std::copy(std::begin(kModLayout), std::end(kModLayout), m_ModWheel->m_Layout);
     addAndMakeVisible(m_ModWheel);
+
+    m_OctaveStrip = new OctaveKeyClass(state);
+    m_OctaveStrip->setMouseCursor(juce::MouseCursor::LeftRightResizeCursor);
+    // The strip shows the octave the keys play from the start.
+    m_OctaveStrip->m_BaseNote = juce::jlimit(0, kHighestBaseNote, state.m_Octave * 12);
+    addAndMakeVisible(m_OctaveStrip);
 
     m_KeyPlayer = new KeyPlayClass(state, KeyPlayClass::kDrawerMode);
     m_KeyPlayer->setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
@@ -74,11 +82,12 @@ void KeyBrd::ScaleMe(float scale, int y, int width, int height)
     const float s = m_Scale;
     setBounds(0, y, scaled(static_cast<float>(width), scale), scaled(static_cast<float>(height), s));
 
-    if (m_OctaveStrip != nullptr)
-        m_OctaveStrip->setBounds(scaled(kOctaveStripBounds[0], kOctaveStripScale * s),
-                                 scaled(kOctaveStripBounds[1], kOctaveStripScale * s),
-                                 scaled(kOctaveStripBounds[2], kOctaveStripScale * s),
-                                 scaled(kOctaveStripBounds[3], kOctaveStripScale * s));
+    m_OctaveStrip->m_Scale = kOctaveStripScale * s;
+    m_OctaveStrip->setBounds(scaled(kOctaveStripBounds[0], kOctaveStripScale * s),
+                             scaled(kOctaveStripBounds[1], kOctaveStripScale * s),
+                             scaled(kOctaveStripBounds[2], kOctaveStripScale * s),
+                             scaled(kOctaveStripBounds[3], kOctaveStripScale * s));
+    m_OctaveStrip->repaint();
 
     for (auto* wheel : { m_PitchWheel, m_ModWheel })
     {

@@ -9,6 +9,7 @@ class WheelCnt;
 class KeyPlayClass;
 class VelIndClass;
 class PianoPad;
+class OctaveKeyClass;
 
 // The sliding drawer under the editor with the performance controls: velocity fader, piano keys,
 // pitch and modulation wheels, octave strip and the computer-keyboard player. Its title bar shows
@@ -49,7 +50,7 @@ public:
 
     MidiCntrState* m_State;
     float m_Scale = 1.0f;
-    juce::Component* m_OctaveStrip = nullptr;
+    OctaveKeyClass* m_OctaveStrip = nullptr;
     WheelCnt* m_ModWheel = nullptr;
     WheelCnt* m_PitchWheel = nullptr;
     juce::String m_StatusText { "OFF-LINE" };

@@ -8,6 +8,7 @@
 #include "widgets/KeyOverlay.h"
 #include "widgets/KeyPlayClass.h"
 #include "widgets/KeyPlayListener.h"
+#include "widgets/OctaveKeyClass.h"
 #include "widgets/PianoKey.h"
 #include "widgets/PianoPad.h"
 #include "widgets/VelIndClass.h"
@@ -469,10 +470,12 @@ TEST_F(Keyboards, DrawerLaysOutItsChildrenForItsScale)
     const struct
     {
         float scale;
-        juce::Rectangle<int> drawer, pitch, mod, fader, piano;
+        juce::Rectangle<int> drawer, pitch, mod, fader, piano, octaves;
     } cases[] = {
-        { 1.0f, { 0, 710, 1200, 172 }, { 110, 45, 31, 112 }, { 170, 45, 31, 112 }, { 35, 38, 70, 120 }, { 232, 20, 950, 151 } },
-        { 0.7f, { 0, 500, 840, 120 }, { 77, 31, 21, 78 }, { 119, 31, 21, 78 }, { 24, 26, 49, 84 }, { 162, 14, 646, 105 } },
+        { 1.0f, { 0, 710, 1200, 172 }, { 110, 45, 31, 112 }, { 170, 45, 31, 112 }, { 35, 38, 70, 120 },
+          { 232, 20, 950, 151 }, { 38, 25, 188, 11 } },
+        { 0.7f, { 0, 500, 840, 120 }, { 77, 31, 21, 78 }, { 119, 31, 21, 78 }, { 24, 26, 49, 84 },
+          { 162, 14, 646, 105 }, { 26, 18, 131, 7 } },
     };
     for (const auto& c : cases)
     {
@@ -483,6 +486,8 @@ TEST_F(Keyboards, DrawerLaysOutItsChildrenForItsScale)
         EXPECT_EQ(drawer.m_ModWheel->getBounds(), c.mod);
         EXPECT_EQ(drawer.m_VelocityFader->getBounds(), c.fader);
         EXPECT_EQ(drawer.m_Piano->getBounds(), c.piano);
+        EXPECT_EQ(drawer.m_OctaveStrip->getBounds(), c.octaves);
+        EXPECT_FLOAT_EQ(drawer.m_OctaveStrip->m_Scale, 0.7f * c.scale);
         EXPECT_FLOAT_EQ(drawer.m_PitchWheel->m_Scale, c.scale);
         EXPECT_TRUE(drawer.isAlwaysOnTop());
         EXPECT_LE(drawer.m_Piano->getRight(), drawer.getWidth()) << "the keys lie inside the drawer";
@@ -581,4 +586,20 @@ TEST_F(Keyboards, DrawerGoingReleasesEveryNoteItHolds)
     const auto offs = sent();
     EXPECT_EQ(offs.size(), 3u);
     EXPECT_EQ(noteOnCount(offs), 0);
+}
+
+// The octave strip shows the octave the keys play, and a click there moves what they play.
+TEST_F(Keyboards, DrawerOctaveStripPicksWhatTheKeysPlay)
+{
+    state().m_Octave = 2;
+    state().m_Velocity = 100;
+    KeyBrd drawer(state());
+    drawer.ScaleMe(1.0f, 0, 1200, 172);
+    EXPECT_EQ(drawer.m_OctaveStrip->m_BaseNote, 24);
+    PanelMouse strip(*drawer.m_OctaveStrip);
+    strip.click(drawer.m_OctaveStrip->getWidth() - 1, 5);
+    EXPECT_EQ(state().m_Octave, 6);
+    PanelMouse keys(*drawer.m_Piano->m_Overlay);
+    keys.click(10, 120);
+    EXPECT_EQ(sent(), (std::vector<Sent> { noteOn(1, 72, 100), noteOff(1, 72) }));
 }
