@@ -14,6 +14,7 @@
 #include "editor/EditorPanel.h"
 #include "plugin/PluginProcessor.h"
 #include "resources/ImageSet.h"
+#include "support/Artefacts.h"
 #include "support/TestEdition.h"
 
 #include <thread>
@@ -709,6 +710,44 @@ TEST_F(MainWindow, TheDrawerNeverGetsWiderThanTheWindow)
         {
             window->setBounds(0, 0, width, 730);
             EXPECT_LE(window->m_Keyboard->getWidth(), width) << saved;
+        }
+    }
+}
+
+// Pictures of the drawer closed (hanging under the editor) and open (slid up over it) at three
+// editor zooms and at a keyboard scale of 0.7, for a person to look at; the checks catch a drawer
+// that is not drawn where it stands.
+TEST_F(MainWindow, DrawerPicturesOpenAndClosed)
+{
+    const auto folder = ArtefactsBesideBinary();
+    struct Case
+    {
+        float editorScale, keyboardScale;
+    };
+    for (const auto& c : { Case { 0.7f, 1.0f }, Case { 1.0f, 1.0f }, Case { 1.5f, 1.0f }, Case { 1.0f, 0.7f } })
+    {
+        state().m_Geometry = {};
+        state().m_Geometry.savedEditorScale = c.editorScale;
+        state().m_Geometry.savedKeyboardScale = c.keyboardScale;
+        state().m_SplashShown = true;
+        auto window = openWindow();
+        auto& drawer = *window->m_Keyboard;
+        window->setSize(1200, window->m_Editor->getHeight() + drawer.getHeight());
+        state().Internal_UpdInt(UpdateCode::plain(UpdateCode::GlobalsReceived));
+        pumpMessages(20);
+        const auto name = "keyboard-drawer-" + juce::String(c.editorScale, 1) + "-keys-" + juce::String(c.keyboardScale, 1);
+        for (const bool open : { false, true })
+        {
+            if (open)
+            {
+                drawer.setTopLeftPosition(0, drawer.getY() - 300);
+                window->changeListenerCallback(&drawer);
+            }
+            const auto image = window->createComponentSnapshot(window->getLocalBounds());
+            EXPECT_TRUE(WritePng(image, folder.getChildFile(name + (open ? "-open.png" : "-closed.png"))));
+            // The drawer's dark body under its title bar, where the drawer stands now.
+            const auto body = image.getPixelAt(5, drawer.getY() + (int) (30 * c.keyboardScale));
+            EXPECT_EQ(body.getARGB(), 0xFF111214u) << name << (open ? " open" : " closed");
         }
     }
 }
