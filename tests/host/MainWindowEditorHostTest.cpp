@@ -729,9 +729,11 @@ TEST_F(EditorHostUser, KeyboardDrawerPlaysTheInstrumentAndShowsWhatItPlays)
     const auto g = key(7);
     ASSERT_TRUE(g.has_value());
     const auto at = window.toScreen(low(*g));
+    // The press goes where the plug-in last saw the pointer: it must have seen it over the keys.
+    ASSERT_TRUE(DesktopUser::moveOnScreen(at));
+    EXPECT_TRUE(Wait::until([&] { return find("KeyOverlay")->text == "KeyOverlay"; }, 5000, true));
     const auto overlayBefore = find("KeyOverlay");
-    ASSERT_TRUE(DesktopUser::xdotool({ "mousemove", juce::String(at.x), juce::String(at.y), "sleep", "0.1", "mousedown", "1",
-                                       "sleep", "0.2" }));
+    ASSERT_TRUE(DesktopUser::xdotool({ "mousedown", "1", "sleep", "0.2" }));
     EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() == 1; }, 5000, true))
         << "G sounds: " << g->bounds.toString() << " pressed at " << at.toString() << ", shown " << key(7)->value
         << ", drawer " << drawer()->bounds.toString() << ", window at " << window.toScreen({ 0, 0 }).toString()
