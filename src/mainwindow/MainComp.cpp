@@ -154,9 +154,10 @@ void MainComp::Constuct()
     ScrollToFirstSection();
     m_Editor->setVisible(true);
 
-    // A saved scale too small to use, or one at which the drawer would be wider than the window.
-    m_State.m_Geometry.savedKeyboardScale = FittingKeyboardScale(m_State.m_Geometry.savedKeyboardScale);
-    m_State.m_KeyboardScale = m_State.m_Geometry.savedKeyboardScale;
+    if (m_State.m_Geometry.savedKeyboardScale < 0.2f)
+        m_State.m_Geometry.savedKeyboardScale = 1.0f;
+    // A saved scale at which the drawer would be wider than the window is not taken.
+    m_State.m_KeyboardScale = FittingKeyboardScale(m_State.m_Geometry.savedKeyboardScale);
     const int keyboardHeight = geometry.savedKeyboardHeight < kSmallestKeyboardHeight ? kKeyboardHeight
                                                                                        : geometry.savedKeyboardHeight;
     PlaceKeyboard(m_State.m_KeyboardScale, m_Editor->getBottom(), width, keyboardHeight);

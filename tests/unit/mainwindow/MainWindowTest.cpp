@@ -156,7 +156,8 @@ TEST_F(MainWindow, SavedSizesAndScalesAreLimited)
         EXPECT_EQ(window->m_Editor->getBounds(), c.editor);
         EXPECT_EQ(window->m_Keyboard->getBounds(), c.keyboard);
         EXPECT_FLOAT_EQ(state().m_KeyboardScale, c.keptKeyboardScale);
-        EXPECT_FLOAT_EQ(g.savedKeyboardScale, c.keptKeyboardScale);
+        // The restored scale stays as read, but for one too small to use.
+        EXPECT_FLOAT_EQ(g.savedKeyboardScale, c.keyboardScale < 0.2f ? 1.0f : c.keyboardScale);
     }
 }
 
