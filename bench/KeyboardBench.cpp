@@ -17,8 +17,8 @@
 // A key pressed to its note-on at the far end of the virtual cable the device state sends into:
 // the strip's key handler (computer keyboard) or the overlay's press handler (mouse), through the
 // device state and the port's sending thread, until the cable hands the three bytes over. Each
-// note is released (off the clock) before the next press. Reported in microseconds; the figure
-// asked for is under 2 ms.
+// note is released (off the clock) before the next press. Reported in microseconds, the mean and
+// the slowest press (worst_us); the figure asked for is under 2 ms.
 
 namespace
 {
@@ -75,15 +75,19 @@ void BM_KeyboardKeyToNoteOnAtTheCable(benchmark::State& st)
     player.m_KeyHeld = [](int) { return false; };
     const juce::KeyPress z('z', {}, 'z');
     int expected = 0;
+    double worst = 0.0;
     for (auto _ : st)
     {
+        const double start = juce::Time::getMillisecondCounterHiRes();
         player.keyPressed(z);
         CableRig::spinUntil(rig.noteOns, ++expected);
+        worst = juce::jmax(worst, juce::Time::getMillisecondCounterHiRes() - start);
         st.PauseTiming();
         player.keyStateChanged(false);
         CableRig::spinUntil(rig.noteOffs, expected);
         st.ResumeTiming();
     }
+    st.counters["worst_us"] = worst * 1000.0;
 }
 BENCHMARK(BM_KeyboardKeyToNoteOnAtTheCable)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -94,15 +98,19 @@ void BM_PianoClickToNoteOnAtTheCable(benchmark::State& st)
     pad.ScaleMe(1.0f);
     PanelMouse mouse(*pad.m_Overlay);
     int expected = 0;
+    double worst = 0.0;
     for (auto _ : st)
     {
+        const double start = juce::Time::getMillisecondCounterHiRes();
         mouse.press(20, 50);
         CableRig::spinUntil(rig.noteOns, ++expected);
+        worst = juce::jmax(worst, juce::Time::getMillisecondCounterHiRes() - start);
         st.PauseTiming();
         mouse.release();
         CableRig::spinUntil(rig.noteOffs, expected);
         st.ResumeTiming();
     }
+    st.counters["worst_us"] = worst * 1000.0;
 }
 BENCHMARK(BM_PianoClickToNoteOnAtTheCable)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
