@@ -22,6 +22,7 @@
 #include "widgets/HorScrollClass.h"
 #include "widgets/LCD_Comp.h"
 #include "widgets/MenuRunner.h"
+#include "widgets/ProgBar.h"
 #include "widgets/WinMovCan.h"
 
 #include <map>
@@ -180,7 +181,10 @@ TEST_F(MainWindowWithInstrument, UpdateCodesReachTheScreen)
     auto other = programNamed("From Elsewhere", 7);
     state().m_PresetBank->m_Patch = other;   // replaced without a code of its own
 
-    m_Window->m_TransferShown = true;
+    m_Window->ShowTransferBar();
+    const auto transferText = [this] {
+        return m_Window->m_TransferBar != nullptr ? m_Window->m_TransferBar->m_Text : juce::String("(closed)");
+    };
     struct Case
     {
         const char* what;
@@ -198,13 +202,15 @@ TEST_F(MainWindowWithInstrument, UpdateCodesReachTheScreen)
           [&] { return m_Window->m_StatusText == "DSI:  PROPHET 12 MDL ON-LINE"; } },
         { "off line", UpdateCode::plain(UpdateCode::GlobalRequestSent),
           [&] { return m_Window->m_StatusText == "OFF-LINE"; } },
-        { "progress", UpdateCode::bankProgress(5, 98), [&] { return m_Window->m_TransferText == "F2:99"; } },
-        { "progress, first", UpdateCode::bankProgress(0, 0), [&] { return m_Window->m_TransferText == "U1:1"; } },
+        { "progress", UpdateCode::bankProgress(5, 98),
+          [&] { return transferText() == "F2:99" && m_Window->m_TransferBar->m_BarFill->getWidth() == 294; } },
+        { "progress, first", UpdateCode::bankProgress(0, 0),
+          [&] { return transferText() == "U1:1" && m_Window->m_TransferBar->m_Label->getText() == "U1:1"; } },
         { "a section", UpdateCode::keyPlay(735), [&] { return panel().CurrentSection() == 11; } },
         { "transfer over", UpdateCode::plain(UpdateCode::BankReceiveFinished),
-          [&] { return ! m_Window->m_TransferShown && state().m_TransferMode == -1; } },
+          [&] { return m_Window->m_TransferBar == nullptr && state().m_TransferMode == -1; } },
         { "progress after the overlay closed", UpdateCode::bankProgress(1, 1),
-          [&] { return m_Window->m_TransferText == "U1:1"; } },
+          [&] { return transferText() == "(closed)"; } },
     };
     for (const auto& c : cases)
     {
@@ -331,12 +337,14 @@ TEST_F(MainWindowWithInstrument, EditMenuItems)
     choose(MainComp::kEdit, 1);
     EXPECT_TRUE(m_Window->m_ClipboardValid);
     setEditBuffer(programNamed("Second", 5));
+    // Copying sends nothing; a paste into the edit buffer reaches the instrument too, so it plays
+    // what the screen shows.
+    pump(100);
+    EXPECT_TRUE(sim().getReceivedSysex().isEmpty());
     items = choose(MainComp::kEdit, 2);
     EXPECT_EQ(items[1].text, "Paste First           ");
     EXPECT_EQ(editBuffer(), first);
-    // Copy and paste stay on screen; only SEND reaches the instrument.
-    pump(100);
-    EXPECT_TRUE(sim().getReceivedSysex().isEmpty());
+    EXPECT_TRUE(instrumentGot([&] { return sim().getEditBuffer() == first; }));
 
     const int sections[] = { 1, 2, 3, 4, 5, 6, 7, 10, 11 };
     for (int k = 0; k < 9; ++k)
@@ -560,8 +568,17 @@ TEST_F(MainWindowWithInstrument, ButtonsReachTheirCommands)
 
     for (const int command : { MainComp::kBanks, MainComp::kWrite, MainComp::kAbout, MainComp::kTransmit })
         m_Window->Action_Button(command);
+    EXPECT_TRUE(m_Window->m_BanksShown);
+    EXPECT_TRUE(m_Window->m_WriteShown);
+    // While the write page is up, BANKS and MIDI do nothing; a section button closes both pages.
+    m_Window->Action_Button(MainComp::kBanks);
+    m_Window->Action_Button(MainComp::kMidi);
+    EXPECT_TRUE(m_Window->m_BanksShown);
+    EXPECT_FALSE(m_Window->m_MidiShown);
+    m_Window->HmsBut_Change(lfo);
     EXPECT_FALSE(m_Window->m_BanksShown);
     EXPECT_FALSE(m_Window->m_WriteShown);
+    EXPECT_EQ(m_Window->m_WritePage, nullptr);
 
     m_Window->changeListenerCallback(panel().m_MenuButton.get());
     m_Window->changeListenerCallback(&bar());
