@@ -128,7 +128,11 @@ void HmsGrid::SelectAndShow(int row)
 {
     m_SelRow = row;
     if (row >= 0)
+    {
+        // The thumb follows the rows shown.
         m_FirstRow = FirstRowFor(row);
+        m_ScrollPos = m_LastScrollPos = m_FirstRow;
+    }
     repaint();
 }
 
