@@ -6,6 +6,7 @@
 #include "resources/ImageSet.h"
 #include "widgets/HmsFont.h"
 #include "widgets/LCD_Comp.h"
+#include "widgets/ScaledImageCache.h"
 
 namespace PF = ProgramFormat;
 
@@ -157,8 +158,13 @@ void HmsGrid::paint(juce::Graphics& g)
     const int rowsWidth = W - S - kRightMargin;
 
     g.setColour(juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x40)));
+    const auto clip = g.getClipBounds();
     for (int i = 0; i < V; ++i)
-        g.drawImage(m_LcdImage, 0, i * R, rowsWidth, R, 0, 0, m_LcdImage.getWidth(), m_LcdImage.getHeight());
+        if (clip.intersects(juce::Rectangle<int>(0, i * R, rowsWidth, R)))
+            ScaledImageCache::draw(g, m_LcdImage, 0, i * R, rowsWidth, R, 0, 0, m_LcdImage.getWidth(), m_LcdImage.getHeight());
+    const auto plainFont = HmsFont::get("Arial", static_cast<float>(F));
+    const auto boldFont = HmsFont::get("Arial", static_cast<float>(F), juce::Font::bold);
+    const auto smallFont = HmsFont::get("Arial", static_cast<float>(F - 2));
 
     const juce::Colour rowBack(m_Colours[0]), selBack(m_Colours[1]);
     const int firstColumns = 4 + m_ColumnWidths[0] + m_ColumnWidths[1] + m_ColumnWidths[2];
@@ -166,6 +172,8 @@ void HmsGrid::paint(juce::Graphics& g)
     {
         const int k = m_FirstRow + r;
         const int y = r * R;
+        if (! clip.intersects(juce::Rectangle<int>(0, y, W, R + 3)))
+            continue;
         const int bank = m_RowBanks[k], program = m_RowPrograms[k];
         juce::String name;
         const juce::uint8* record = nullptr;
@@ -182,7 +190,7 @@ void HmsGrid::paint(juce::Graphics& g)
 
         const bool selected = k == m_SelRow;
         const juce::uint32* colours = m_Colours + (selected ? 5 : 2);
-        g.setFont(HmsFont::get("Arial", static_cast<float>(F), selected ? juce::Font::bold : juce::Font::plain));
+        g.setFont(selected ? boldFont : plainFont);
         if (selected && m_Colours[1] != 0)
         {
             g.setColour(selBack);
@@ -198,7 +206,7 @@ void HmsGrid::paint(juce::Graphics& g)
         g.setColour(juce::Colour(colours[1]));
         drawLine(g, name, kTextX, y + F + 22);
 
-        g.setFont(HmsFont::get("Arial", static_cast<float>(F - 2)));
+        g.setFont(smallFont);
         g.setColour(juce::Colour(colours[2]));
         drawLine(g, texts.category, kSecondColumnX, y + F + 22);
         g.setColour(juce::Colour(kModeColour));
