@@ -1,5 +1,6 @@
 #include "device/MidiCntrState.h"
 
+#include "device/BankTransferThread.h"
 #include "device/FileMan.h"
 #include "device/FileManFunctions.h"
 #include "device/MIDI_PORTS_Control.h"
@@ -51,8 +52,9 @@ void MidiCntrState::StartMidiInput()
 
 MidiCntrState::~MidiCntrState()
 {
-    // The ports go first: once the input is closed no MIDI callback can change the block or a
-    // bank while they are being written.
+    // A transfer's thread sends on the ports: it ends first. Then the ports: once the input is
+    // closed no MIDI callback can change the block or a bank while they are being written.
+    m_TransferThread.reset();
     m_Ports.reset();
 
     ReadWriteIni(1);

@@ -27,6 +27,7 @@
 #include "device/HmsResor.h"
 
 class MIDI_PORTS_Control;
+class BankTransferThread;
 
 // The device-state model of the instrument.
 class MidiCntrState : public juce::MidiInputCallback, public juce::ChangeBroadcaster
@@ -145,29 +146,53 @@ public:
     void ChoosePort(bool isInput, const juce::String& identifier);
     // The input closes or no output stays selected; the port file's name is kept.
     void DropPort(bool isInput);
-    // A bank transfer with the main window's overlay up: mode as m_TransferMode. A receive asks
-    // the instrument for the first program of firstBank.
-    void StartBankTransfer(int mode, int firstBank, bool receive);
-    // The transfer is over, finished or cancelled: overlay flags down, no mode.
-    void CancelBankTransfer();
     // The switches, each saved with the settings block at once. The thru to the instrument is on
     // after every start (instrument edition), so it is not saved.
     void SetClockSend(bool on);
     void SetChannel(int channel);   // 1-16; others are ignored
     void SetThruToHost(bool on);
     void SetThruToDevice(bool on);
-    // The edit buffer as an edit-buffer dump (F0 01 2B 03, packed record, F7: 1176 bytes); bytes
-    // beyond the buffer count as 0.
+    // The edit buffer's 1024 bytes (0 beyond its size), and as an edit-buffer dump (F0 01 2B 03,
+    // packed record, F7: 1176 bytes).
+    juce::Array<juce::uint8> EditBufferRecord() const;
     juce::Array<juce::uint8> EditBufferDump() const;
     // Sends that dump to the instrument, so it plays what the screen shows; nothing without an
     // open output.
     void SendEditBuffer();
+    // Sends record to the instrument as a program dump into that slot (it stores it there);
+    // nothing without an open output or for a slot outside the banks.
+    void SendProgramDump(int bank, int program, const juce::Array<juce::uint8>& record);
 
     // Settings block bytes of the switches.
     static constexpr int kSettingsChannelByte = 6;
     static constexpr int kSettingsClockByte = 7;
     static constexpr int kSettingsThruToHostByte = 10;
     // ---- end of the windows' operations --------------------------------------------------------
+
+    // ---- bank transfers (MidiCntrState_Transfers.cpp) -------------------------------------------
+    // A bank transfer with the main window's overlay up: mode as m_TransferMode. A receive asks
+    // the instrument for the first program of firstBank and follows the chain of its answers. A
+    // transmit sends program dumps paced to the cable: mode 100 the current bank into firstBank,
+    // 888 the user banks, 887 the factory banks, each into the same bank of the instrument;
+    // progress comes as 0x17 codes, the end as 0x16. False (nothing started) for a transmit of
+    // mode 100 without a current bank or for a bank outside 0-7. Message thread.
+    bool StartBankTransfer(int mode, int firstBank, bool receive);
+    // The transfer is over, finished or cancelled: overlay flags down, no mode. An answer to the
+    // request in flight that comes later is stored in its slot only. Message thread.
+    void CancelBankTransfer();
+    // Why a transfer stopped on its own before its end (the value of update code 0x18).
+    enum TransferStop
+    {
+        kStopNoAnswer = 1,   // a request went unanswered for m_TransferTimeoutMs
+        kStopBadDump = 2,    // a dump named a bank or program the instrument does not have
+        kStopNoOutput = 3    // no MIDI output to send on
+    };
+    // The cable's speed (a MIDI cable: 31,250 baud, ten bits a byte) and the transfer's timings.
+    std::atomic<double> m_CableBytesPerSecond { 3125.0 };
+    std::atomic<int> m_TransferTimeoutMs { 3000 };
+    std::atomic<int> m_TransmitGapMs { 100 };
+    // How long an answer to a cancelled request is still taken as that answer.
+    static constexpr int kLateAnswerWindowMs = 5000;
 
     // ---- MIDI input ----------------------------------------------------------------------------
     void handleIncomingMidiMessage(juce::MidiInput* source, const juce::MidiMessage& message) override;
@@ -334,6 +359,8 @@ private:
     // ---- device output and MIDI input: internals ------------------------------------------------
     void SendNow(const juce::MidiBuffer& buffer);
     void SendNow(const juce::MidiMessage& message);
+    // One System Exclusive frame, whole, now.
+    void SendFrame(const juce::Array<juce::uint8>& frame);
     bool isDeviceSlot(int bank, int program) const;
     // Edit buffer = count bytes (0 after them); a bank slot = at most one record. Both in place.
     void SetEditBuffer(const juce::uint8* bytes, int count);
@@ -352,6 +379,31 @@ private:
     double m_TxDelayedUntil = std::numeric_limits<double>::lowest();
     // Bank a single-bank receive keeps to (-1 until known, -2 once the receive has ended).
     std::atomic<int> m_ReceiveBank { -1 };
+
+    // ---- bank transfers: internals ---------------------------------------------------------------
+    // bank << 8 | program of the receive's request awaiting its answer, -1 for none, and when it
+    // was sent (millisecond counter).
+    std::atomic<int> m_RequestInFlight { -1 };
+    std::atomic<double> m_RequestSentMs { 0.0 };
+    // The slot of a request cancelled in flight and until when its answer is expected.
+    std::atomic<int> m_LateAnswer { -1 };
+    std::atomic<double> m_LateAnswerUntilMs { 0.0 };
+    // The running transfer has stopped on its own (its overlay is still up).
+    std::atomic<bool> m_TransferStopped { false };
+    // Any thread: the transfer stops on its own (no more requests or dumps, received dumps no
+    // longer go into the banks); the overlay, still up, is told why.
+    void StopTransfer(TransferStop reason);
+    void ExpectLateAnswer();
+    // True when frame is the late answer: then it has been stored in its slot.
+    bool TakeLateAnswer(int bank, int program, const juce::uint8* record);
+    int ReceiveWatchStep();
+    int TransmitStep();
+    std::unique_ptr<BankTransferThread> m_TransferThread;
+    // The transmit's dumps with their target slots (bank << 8 | program), and the next to send;
+    // written before the thread starts, then the thread's own.
+    juce::Array<juce::Array<juce::uint8>> m_TransmitDumps;
+    juce::Array<int> m_TransmitSlots;
+    int m_TransmitNext = 0;
     // ---- end of device output and MIDI input ----------------------------------------------------
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MidiCntrState)

@@ -239,15 +239,22 @@ void MidiCntrState::Rec_Sound_Dump(juce::Array<juce::uint8> frame)
         return;
     }
 
-    // A dump naming a slot the instrument does not have is not stored anywhere.
+    // A dump naming a slot the instrument does not have is not stored anywhere, and a receive
+    // cannot go on from it.
     const int bank = frame[4];
     const int program = frame[5];
     if (! isDeviceSlot(bank, program))
+    {
+        if (m_BankReceive)
+            StopTransfer(kStopBadDump);
         return;
+    }
     PF::unpack(frame.begin() + PF::kProgramDumpHeader, PF::kPackedSize, record.data());
 
     if (! m_BankReceive)
     {
+        if (TakeLateAnswer(bank, program, record.data()))
+            return;
         m_ReceiveBank = kReceiveUnknown;
         m_Bank = bank;
         m_Program = program;
@@ -273,6 +280,7 @@ void MidiCntrState::Rec_Sound_Dump(juce::Array<juce::uint8> frame)
     if (! scope.contains(bank))
         return;
 
+    m_RequestInFlight = -1;
     Internal_UpdInt(UpdateCode::bankProgress(bank, program));
     if (program < PF::kSlots - 1)
     {
@@ -308,6 +316,11 @@ void MidiCntrState::Dump_Request(int type, int bank, int program)
         // The first request of a receive names the bank a single-bank receive keeps to.
         if (m_BankReceive && program == 0)
             m_ReceiveBank = bank & 0xFF;
+        if (m_BankReceive)
+        {
+            m_RequestSentMs = juce::Time::getMillisecondCounterHiRes();
+            m_RequestInFlight = (bank & 0xFF) << 8 | (program & 0xFF);
+        }
         SendRequest({ kSysexStart, kDsiId, kModuleId, kProgramRequest, static_cast<juce::uint8>(bank & 0xFF),
                       static_cast<juce::uint8>(program & 0xFF), kSysexEnd });
     }

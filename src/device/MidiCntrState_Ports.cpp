@@ -2,13 +2,11 @@
 
 #include "device/MIDI_PORTS_Control.h"
 #include "device/ports/MidiPortBackend.h"
+#include "device/programs/DSIProgram.h"
 #include "device/programs/ProgramFormat.h"
 #include "params/Numbering.h"
 
-namespace
-{
-constexpr int kProgramDumpRequest = 5;
-} // namespace
+#include <cstring>
 
 void MidiCntrState::open_Device(bool isInput, int index)
 {
@@ -83,23 +81,6 @@ void MidiCntrState::DropPort(bool isInput)
     open_Device(isInput, -1);
 }
 
-void MidiCntrState::StartBankTransfer(int mode, int firstBank, bool receive)
-{
-    m_TransferMode = mode;
-    m_TransferDialog = true;
-    if (! receive)
-        return;
-    m_BankReceive = true;
-    Dump_Request(kProgramDumpRequest, firstBank, 0);
-}
-
-void MidiCntrState::CancelBankTransfer()
-{
-    m_TransferDialog = false;
-    m_BankReceive = false;
-    m_TransferMode = -1;
-}
-
 void MidiCntrState::SetClockSend(bool on)
 {
     m_ClockSend = on;
@@ -125,36 +106,35 @@ void MidiCntrState::SetThruToHost(bool on)
 
 void MidiCntrState::SetThruToDevice(bool on) { m_ThruToDevice = on; }
 
-juce::Array<juce::uint8> MidiCntrState::EditBufferDump() const
+juce::Array<juce::uint8> MidiCntrState::EditBufferRecord() const
 {
-    namespace PF = ProgramFormat;
     juce::Array<juce::uint8> record;
-    record.insertMultiple(0, 0, PF::kRecordSize);
+    record.insertMultiple(0, 0, ProgramFormat::kRecordSize);
     if (m_PresetBank != nullptr)
-    {
-        const auto& patch = m_PresetBank->m_Patch;
-        for (int i = 0; i < juce::jmin(patch.size(), PF::kRecordSize); ++i)
-            record.set(i, patch.getUnchecked(i));
-    }
-
-    juce::Array<juce::uint8> dump;
-    dump.resize(PF::kEditDumpSize);
-    auto* out = dump.getRawDataPointer();
-    out[0] = Numbering::kSysexStart;
-    out[1] = Numbering::kDsiId;
-    out[2] = Numbering::kModuleId;
-    out[3] = Numbering::kEditBufferDump;
-    PF::pack(record.getRawDataPointer(), PF::kRecordSize, out + PF::kEditDumpHeader);
-    out[PF::kEditDumpSize - 1] = Numbering::kSysexEnd;
-    return dump;
+        std::memcpy(record.getRawDataPointer(), m_PresetBank->m_Patch.getRawDataPointer(),
+                    static_cast<size_t>(juce::jmin(m_PresetBank->m_Patch.size(), ProgramFormat::kRecordSize)));
+    return record;
 }
+
+juce::Array<juce::uint8> MidiCntrState::EditBufferDump() const { return DSI_Program::EditDumpOf(EditBufferRecord()); }
 
 void MidiCntrState::SendEditBuffer()
 {
     if (! IsPortOpen(false))
         return;
-    const auto dump = EditBufferDump();
+    SendFrame(EditBufferDump());
+}
+
+void MidiCntrState::SendProgramDump(int bank, int program, const juce::Array<juce::uint8>& record)
+{
+    if (! IsPortOpen(false) || ! isDeviceSlot(bank, program))
+        return;
+    SendFrame(DSI_Program::ProgramDumpOf(bank, program, record));
+}
+
+void MidiCntrState::SendFrame(const juce::Array<juce::uint8>& frame)
+{
     juce::MidiBuffer buffer;
-    buffer.addEvent(dump.begin(), dump.size(), 0);
+    buffer.addEvent(frame.begin(), frame.size(), 0);
     SendNow(buffer);
 }

@@ -19,6 +19,7 @@ struct UpdateCode
         GlobalRequestSent = 0x13,
         BankReceiveFinished = 0x16,
         BankReceiveProgress = 0x17,
+        BankTransferStopped = 0x18,
         BankChanged = 0x19,
         SlidersSent = 0x1A,
         SliderLatch = 0x1B,
@@ -70,6 +71,12 @@ struct UpdateCode
                | (static_cast<std::uint32_t>(program) & 0xFFu);
     }
 
+    // A bank transfer ended before its last program; reason in bits 0-7 (MidiCntrState::TransferStop).
+    static constexpr std::uint32_t transferStopped(int reason)
+    {
+        return plain(BankTransferStopped) | (static_cast<std::uint32_t>(reason) & 0xFFu);
+    }
+
     // Latch 0 is "SlidLatch 1", latch 1 "SlidLatch 2".
     static constexpr std::uint32_t sliderLatch(int latch) { return plain(SliderLatch) | channelField(latch); }
 
@@ -92,6 +99,7 @@ struct UpdateCode
     static constexpr int parameterValue(std::uint32_t code) { return static_cast<int>(code & 0xFFu); }
     static constexpr int progressBank(std::uint32_t code) { return static_cast<int>((code >> 8) & 0xFFu); }
     static constexpr int progressProgram(std::uint32_t code) { return static_cast<int>(code & 0xFFu); }
+    static constexpr int stopReason(std::uint32_t code) { return static_cast<int>(code & 0xFFu); }
     static constexpr int sliderLatchIndex(std::uint32_t code) { return channel(code); }
     static constexpr int keyPlayCommand(std::uint32_t code) { return static_cast<int>(code & 0xFFFFFFu); }
 };

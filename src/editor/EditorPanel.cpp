@@ -341,17 +341,10 @@ void EditorPanel::PROGRAM_EDIT()
     const auto byteAt = [&buffer](int i) { return i < buffer.size() ? (int) buffer.getUnchecked(i) : 0; };
 
     const int category = byteAt(426);
-    const juce::String categoryText = buffer.size() < 427 ? juce::String("- Not Assigned -")
-                                                           : ParDes::CategoryName(category);
-    static const char* const kModes[] = { "NOR", "A + B", "A | B" };
-    const int mode = byteAt(425);
-    const juce::String modeText = buffer.size() < 426 ? juce::String("NOR")
-                                  : mode <= 2        ? juce::String(kModes[mode])
-                                                     : juce::String();
-    const juce::String mark = byteAt(296) != 0 || byteAt(808) != 0 ? "(A)" : "";
+    const auto texts = LCD_Comp::TextsOf(buffer.getRawDataPointer(), buffer.size());
 
     m_Lcd->Set_LCD(state.m_Bank.load(), state.m_Program.load(), category, state.m_PresetBank->PatchGetName(),
-                   categoryText, modeText, mark);
+                   texts.category, texts.mode, texts.mark);
 
     for (int i = 0; i <= 429; ++i)
         UpdateControl(i, byteAt(i), true);

@@ -5,6 +5,10 @@
 #include "device/programs/DSIProgram.h"
 #include "editor/AppBar.h"
 #include "editor/EditorPanel.h"
+#include "mainwindow/BankComp.h"
+#include "mainwindow/WriteSnd.h"
+#include "widgets/HmsGrid.h"
+#include "widgets/ProgBar.h"
 #include "mainwindow/MIDI_Setup.h"
 #include "plugin/EditorFactory.h"
 #include "plugin/PluginProcessor.h"
@@ -61,6 +65,26 @@ MainComp::~MainComp()
 
     SaveGeometry();
 
+    // A transfer does not outlive its window: its thread stops and its overlay goes.
+    if (m_TransferBar != nullptr || m_State.m_TransferDialog)
+    {
+        m_State.CancelBankTransfer();
+        if (m_TransferBar != nullptr)
+            m_TransferBar->exitModalState(0);
+    }
+    if (m_BankPage != nullptr)
+    {
+        m_BankPage->removeChangeListener(this);
+        m_BankPage = nullptr;
+    }
+    if (m_WritePage != nullptr)
+    {
+        m_WritePage->removeChangeListener(this);
+        m_WritePage->m_Display->removeChangeListener(this);
+        m_WritePage = nullptr;
+    }
+    m_TransferBar = nullptr;
+
     // The MIDI window goes with the other children; the port file is not written here.
     if (m_MidiWindow != nullptr)
         m_MidiWindow->removeChangeListener(this);
@@ -99,6 +123,15 @@ void MainComp::Constuct()
     m_State.m_TransferDialog = false;
     m_State.m_BankReceive = false;
     m_State.addUpdateListener(this);
+
+    if (m_BankPage == nullptr)
+    {
+        m_BankPage = new BankComp(&m_State);
+        addChildComponent(m_BankPage);
+        m_BankPage->m_Grid->addListener(this);
+        m_BankPage->m_OkButton->addListener(this);
+        m_BankPage->addChangeListener(this);
+    }
 
     if (m_Editor == nullptr)
     {
@@ -149,6 +182,7 @@ void MainComp::Constuct()
         editorScale = 1.0f;
     editorScale = juce::jmin(editorScale, kMaxEditorScale);
     m_Editor->setBounds(0, 0, width, static_cast<int>(kEditorBaseHeight * editorScale + kEditorBarHeight));
+    m_EditorHeight = m_Editor->getHeight();
     m_Editor->ScaleMe(editorScale);
     ShowZoom(editorScale);
     ScrollToFirstSection();
@@ -190,12 +224,23 @@ void MainComp::ResizePanels()
     m_State.m_KeyboardScale = FittingKeyboardScale(m_State.m_KeyboardScale);
     if (m_MidiShown && m_MidiWindow != nullptr)
         m_MidiWindow->setBounds(m_MidiWindow->getX(), m_MidiWindow->getY(), width, height);
+    if (m_WriteShown && m_WritePage != nullptr)
+        m_WritePage->SetPosition(width, height - 54);
     int top = 0;
-    if (m_Editor != nullptr)
+    if (m_BanksShown && m_BankPage != nullptr)
+    {
+        if (m_Editor != nullptr)
+            m_Editor->setBounds(0, 0, width, 54);
+        PlaceBankPage(width, height);
+        top = m_BankPage->getBottom();
+    }
+    else if (m_Editor != nullptr)
     {
         m_Editor->setBounds(m_Editor->getX(), m_Editor->getY(), width, m_Editor->getHeight());
         top = m_Editor->getBottom();
     }
+    if (m_TransferBar != nullptr)
+        m_TransferBar->setBounds(0, 0, width, height);
     PlaceKeyboard(m_State.m_KeyboardScale, top, width, kKeyboardHeight);
     repaint();
 }
@@ -225,14 +270,14 @@ void MainComp::StoreGeometry()
 
 void MainComp::timerCallback() {}
 
-void MainComp::Action_Grid(HmsGrid*) {}
-
 void MainComp::Action_Piano()
 {
     if (m_Keyboard == nullptr)
         return;
-    // The upper panel is the editor panel (the bank page takes its place once it exists).
-    const int bottom = m_Editor != nullptr ? m_Editor->getBottom() : 0;
+    // The upper panel is the bank page while it shows, else the editor panel.
+    const juce::Component* upper = m_BanksShown && m_BankPage != nullptr ? static_cast<juce::Component*>(m_BankPage)
+                                                                           : m_Editor.get();
+    const int bottom = upper != nullptr ? upper->getBottom() : 0;
     if (static_cast<float>(m_Keyboard->getY()) > static_cast<float>(bottom) - kDrawerKeepsPlace * m_State.m_KeyboardScale)
         m_Keyboard->setTopLeftPosition(m_Keyboard->getX(), bottom);
     m_Keyboard->setAlwaysOnTop(false);

@@ -3,7 +3,9 @@
 // MainComp is split over companion sources, one file per concern:
 //   MainComp.cpp           construction, layout, painting and teardown
 //   MainComp_Geometry.cpp  the geometry record and its file
-//   MainComp_Midi.cpp      the MIDI window, port choices and bank transfers
+//   MainComp_Midi.cpp      the MIDI window and port choices
+//   MainComp_Banks.cpp     the bank page, its grid and menus, bank files, bank transfers and
+//                          their overlay, the write page
 //   MainComp_Updates.cpp   the device state's update codes
 //   MainComp_Commands.cpp  the top bar's buttons and menus, the clipboard, program files
 //   MainComp_Changes.cpp   change messages of the panels: channel, program and category menus,
@@ -22,6 +24,9 @@
 #include "widgets/hmsbutChangeListener.h"
 
 class TervixAudioProcessor;
+class BankComp;
+class ProgBar;
+class WriteSnd;
 class MIDI_Setup;
 class EditorPanel;
 class DSI_Program;
@@ -93,17 +98,19 @@ public:
     // Re-applies the edit buffer (every control redrawn) and sends it to the instrument as an
     // edit-buffer dump.
     void TransmitBuffer();
-    // Asks for a file name (the program's name made legal) and writes the edit buffer there as
-    // an edit-buffer dump; false when cancelled or not written.
+    // Asks for a file name (the program's name made legal) and writes the record there as an
+    // edit-buffer dump; false when cancelled or not written. Without arguments: the edit buffer.
     bool SaveProgramFile();
+    bool SaveProgramFile(const juce::Array<juce::uint8>& record, const juce::String& name);
     // The category menu. kind 87: the edit buffer's category, sent to the instrument; 88: the
     // category of a stored program; 89: the write page's.
     void CategoryPopup(int kind, int bank, int program);
     // Window switch by id: 100 write page, 102 About box, 103 bank page, 104 MIDI window.
     void Show_Window(int id, bool show, int ms);
-    // The bank page and the write page come with their own step; until then they stay closed.
     void show_Banks(bool show);
     void show_Write(bool show);
+    // The bank page's change codes (BankComp::Code).
+    void ComAction_BANK(int code);
     // Snaps the keyboard drawer under the upper panel after it was dragged, unless it was pulled
     // well up over the panel.
     void Action_Piano();
@@ -111,11 +118,20 @@ public:
     // it (never wider than the window), else 1.0.
     static float FittingKeyboardScale(float scale);
 
+    // The bank transfer menu at the bank page's MIDI button, then the transfer chosen.
+    void BankPopupMIDI();
     // choice is the bank transfer menu's item: 1-8 receive that bank, 200 all user banks, 250 all
-    // factory banks, 100-107 / 300 / 350 the transmit items.
+    // factory banks, 100-107 / 300 / 350 the transmit items (each asks before it overwrites the
+    // instrument's banks).
     void BankPopupMIDI(int choice);
     void show_MIDI(bool show);
     void show_Scan(bool show);
+    // The transfer overlay: built and shown (modal), moved on by a progress code, told why a
+    // transfer stopped, closed with the transfer ended.
+    void ShowTransferBar();
+    void ShowTransferProgress(int bank, int program);
+    void ShowTransferStopped(int reason);
+    void EndTransfer();
 
     // Geometry record "zad12ltwh.dat": fourteen big-endian 16-bit values, 100 bytes in all.
     static constexpr int kGeometryFileSize = 100;
@@ -132,22 +148,22 @@ public:
     TervixAudioProcessor* m_Processor;
     MidiCntrState& m_State;
 
-    std::unique_ptr<EditorPanel> m_Editor;   // the program editor panel, a child
+    BankComp* m_BankPage = nullptr;          // the bank page, a child, owned
     bool m_BanksShown = false;
+    std::unique_ptr<EditorPanel> m_Editor;   // the program editor panel, a child
+    int m_EditorHeight = 0;                  // its height while the bank page shrinks it
     MIDI_Setup* m_MidiWindow = nullptr;      // owned while it exists
     bool m_MidiShown = false;
     FileMan m_Files;
+    WriteSnd* m_WritePage = nullptr;         // owned while it exists
     bool m_WriteShown = false;
+    ProgBar* m_TransferBar = nullptr;        // the transfer overlay while it exists, owned
     std::unique_ptr<DSI_Program> m_Clipboard;
     bool m_ClipboardValid = false;
     bool m_AboutShown = false;
 
-    // The keyboard drawer under the editor panel, always on top of its siblings; a child.
+    // The keyboard drawer under the upper panel, always on top of its siblings; a child.
     KeyBrd* m_Keyboard = nullptr;
-    // The bank transfer overlay and its progress ("U1:1").
-    bool m_TransferShown = false;
-    int m_TransferValue = 0;
-    juce::String m_TransferText;
 
 private:
     void timerCallback() override;
@@ -158,7 +174,16 @@ private:
     void ShowNote(unsigned code);
     void StoreGeometry();
     void SaveGeometry() const;
-    void EndTransfer();
+    // The bank page's menus and the write page's steps (MainComp_Banks.cpp).
+    void PresetsMenu();
+    void BankFileMenu();
+    void LoadBankFile(int bank);
+    void SaveBankFile(int bank);
+    void ProgramMenuOfGrid(int bank, int program);
+    void RefreshBankGrid();
+    void WriteProgram();
+    void CloseWritePage();
+    void PlaceBankPage(int width, int height);
     void SelectSection(unsigned command);
     // A key-player command that selects an editor section.
     static bool IsSectionCode(unsigned code);

@@ -153,6 +153,7 @@ void MainComp::ZoomTo(int requestedHeight)
     const float scale = (height - kEditorBarHeight) / kEditorBaseHeight;
 
     m_Editor->setBounds(m_Editor->getX(), m_Editor->getY(), getWidth(), static_cast<int>(height));
+    m_EditorHeight = m_Editor->getHeight();
     m_Editor->ScaleMe(scale);
     ScrollToFirstSection();
     setBounds(getX(), getY(), getWidth(), (m_Keyboard != nullptr ? m_Keyboard->getHeight() : 0) + static_cast<int>(height));

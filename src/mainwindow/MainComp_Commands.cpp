@@ -6,9 +6,14 @@
 #include "device/programs/ProgramFormat.h"
 #include "editor/AppBar.h"
 #include "editor/EditorPanel.h"
+#include "mainwindow/BankComp.h"
+#include "mainwindow/WriteSnd.h"
 #include "params/ParDes.h"
 #include "plugin/PluginProcessor.h"
 #include "widgets/HmsBut.h"
+#include "widgets/HmsGrid.h"
+#include "widgets/LCD_Comp.h"
+#include "widgets/ProgBar.h"
 #include "widgets/MenuRunner.h"
 
 namespace
@@ -46,19 +51,6 @@ const char* const kVoiceItems[] = {
 };
 constexpr int kFirstVoiceItem = 101;
 
-// The edit buffer's 1024 bytes, 0 beyond its size.
-juce::Array<juce::uint8> editBufferRecord(const MidiCntrState& state)
-{
-    juce::Array<juce::uint8> record;
-    record.insertMultiple(0, 0, PF::kRecordSize);
-    if (state.m_PresetBank != nullptr)
-    {
-        const auto& patch = state.m_PresetBank->m_Patch;
-        for (int i = 0; i < juce::jmin(patch.size(), PF::kRecordSize); ++i)
-            record.set(i, patch.getUnchecked(i));
-    }
-    return record;
-}
 } // namespace
 
 juce::Component* MainComp::CommandButton(int index) const
@@ -82,15 +74,35 @@ void MainComp::HmsBut_Change(HmsBut* button)
         return;
     }
 
-    // While the transfer overlay is up it is modal, so its CANCEL is the only other button that
-    // can reach the main window.
-    const bool sectionButton = m_Editor != nullptr && m_Editor->m_AppBar->m_SectionButtons.contains(button);
-    if (m_TransferShown && ! sectionButton)
+    // Only the overlay's own CANCEL ends a transfer.
+    if (m_TransferBar != nullptr && button == m_TransferBar->m_CancelButton.get())
     {
         EndTransfer();
         return;
     }
 
+    if (m_WriteShown && m_WritePage != nullptr)
+    {
+        if (button == m_WritePage->m_WriteButton)
+        {
+            WriteProgram();
+            return;
+        }
+        if (button == m_WritePage->m_CancelButton)
+        {
+            CloseWritePage();
+            return;
+        }
+    }
+
+    if (m_BanksShown && m_BankPage != nullptr && button == m_BankPage->m_OkButton)
+    {
+        if (! m_WriteShown)
+            show_Banks(false);
+        return;
+    }
+
+    const bool sectionButton = m_Editor != nullptr && m_Editor->m_AppBar->m_SectionButtons.contains(button);
     if (sectionButton)
     {
         // The panel scrolls to the section itself; the window goes back to the editor.
@@ -203,33 +215,41 @@ void MainComp::Action_Button(int id)
 void MainComp::CopyProgram()
 {
     m_Clipboard = std::make_unique<DSI_Program>();
-    m_Clipboard->m_Data = editBufferRecord(m_State);
+    m_Clipboard->m_Data = m_State.EditBufferRecord();
     m_ClipboardValid = true;
     // Copying changes nothing on the instrument: the screen is redrawn, nothing is sent.
-    m_State.SEND_PROGRAM(false, 0, 0, editBufferRecord(m_State));
+    m_State.SEND_PROGRAM(false, 0, 0, m_State.EditBufferRecord());
 }
 
 void MainComp::PasteProgram(bool toBank, int bank, int slot)
 {
     if (! m_ClipboardValid || m_Clipboard == nullptr)
         return;
+    // A bank slot past the banks' 99 is never written.
+    if (toBank && (bank < 0 || bank >= m_State.m_Banks.size() || slot < 0 || slot >= Numbering::kSlots))
+        return;
     m_State.SEND_PROGRAM(toBank, bank, slot, m_Clipboard->m_Data);
+    // The instrument plays what the screen shows; a bank slot is the plug-in's copy only.
+    if (! toBank)
+        m_State.SendEditBuffer();
 }
 
 void MainComp::TransmitBuffer()
 {
-    m_State.SEND_PROGRAM(false, 0, 0, editBufferRecord(m_State));
+    m_State.SEND_PROGRAM(false, 0, 0, m_State.EditBufferRecord());
     m_State.SendEditBuffer();
 }
 
-bool MainComp::SaveProgramFile()
+bool MainComp::SaveProgramFile() { return SaveProgramFile(m_State.EditBufferRecord(), EditBufferName()); }
+
+bool MainComp::SaveProgramFile(const juce::Array<juce::uint8>& record, const juce::String& programName)
 {
     // The default name carries the type's extension: a program name with a dot in it ("Str.Ens")
     // would otherwise pass for a name with an extension of its own and be saved without one.
-    const auto name = EditBufferName().trim();
+    const auto name = programName.trim();
     if (! m_Files.ShowMeOpen(kSaveDialog, kSaveProgramType, name.isEmpty() ? name : name + ".p12p"))
         return false;
-    const auto dump = m_State.EditBufferDump();
+    const auto dump = DSI_Program::EditDumpOf(record);
     return FileManFunctions::ReplaceWhole(m_Files.m_File, dump.begin(), static_cast<size_t>(dump.size()));
 }
 
@@ -261,10 +281,20 @@ void MainComp::CategoryPopup(int kind, int bank, int program)
                 while (data.size() <= at)
                     data.add(0);
                 data.set(at, static_cast<juce::uint8>(category));
+                if (m_BanksShown && m_BankPage != nullptr)
+                    m_BankPage->m_Grid->repaint();
+            }
+            break;
+        case 89:
+            if (m_WritePage != nullptr)
+            {
+                auto& display = *m_WritePage->m_Display;
+                display.m_Category = category;
+                display.m_CategoryText = ParDes::CategoryName(category);
+                display.repaint();
             }
             break;
         default:
-            // 89 belongs to the write page, which comes with its own step.
             break;
     }
 }
@@ -283,7 +313,3 @@ void MainComp::Show_Window(int id, bool show, int)
         default: break;
     }
 }
-
-void MainComp::show_Banks(bool) {}
-
-void MainComp::show_Write(bool) {}

@@ -1,11 +1,17 @@
 #include "mainwindow/MainComp.h"
 
+#include "mainwindow/BankComp.h"
 #include "mainwindow/MIDI_Setup.h"
+#include "mainwindow/WriteSnd.h"
+#include "widgets/LCD_Comp.h"
 #include "mainwindow/MIDI_Sync.h"
 #include "widgets/KeyBrd.h"
 
 namespace
 {
+constexpr int kLcdName = 2;
+constexpr int kLcdCategory = 3;
+
 enum MidiWindowCode
 {
     kMidiOk = 203,
@@ -13,30 +19,6 @@ enum MidiWindowCode
     kMidiInChosen = 300,
     kMidiOutChosen = 302
 };
-
-struct Transfer
-{
-    int mode = -1;
-    int firstBank = 0;
-    bool receive = false;
-};
-
-// The bank transfer menu's items.
-Transfer transferOf(int choice)
-{
-    if (choice >= 1 && choice <= 8)
-        return { 0, choice - 1, true };
-    if (choice >= 100 && choice <= 107)
-        return { 100, choice - 100, false };
-    switch (choice)
-    {
-        case 200: return { 777, 0, true };
-        case 250: return { 778, 4, true };
-        case 300: return { 888, 0, false };
-        case 350: return { 887, 4, false };
-        default: return {};
-    }
-}
 
 // Deleting a broadcaster from inside its own change callback would pull the listener list from
 // under JUCE's walk, so a closed window is deleted from a later message.
@@ -56,16 +38,34 @@ void MainComp::changeListenerCallback(juce::ChangeBroadcaster* source)
         Action_Piano();
         return;
     }
-    if (! m_MidiShown || m_MidiWindow == nullptr)
-        return;
-
-    if (source == m_MidiWindow)
+    if (m_MidiShown && m_MidiWindow != nullptr)
     {
-        MidiWindowChanged();
+        if (source == m_MidiWindow)
+        {
+            MidiWindowChanged();
+            return;
+        }
+        if (auto* latency = m_MidiWindow->m_Latency.get(); latency != nullptr && source == latency)
+        {
+            m_State.SetSyncModes(latency->m_Mode, latency->m_Delays);
+            return;
+        }
+    }
+    // While a transfer's overlay is up nothing under it acts, and only its CANCEL ends it: a
+    // message queued before it opened is dropped.
+    if (m_TransferBar != nullptr)
+        return;
+    if (m_WriteShown && m_WritePage != nullptr && source == m_WritePage->m_Display)
+    {
+        const int code = m_WritePage->m_Display->m_ChangeCode;
+        if (code == kLcdCategory)
+            CategoryPopup(89, 0, 0);
+        else if (code == kLcdName)
+            m_WritePage->ChangeName(m_WritePage->m_Display->m_NameText);
         return;
     }
-    if (auto* latency = m_MidiWindow->m_Latency.get(); latency != nullptr && source == latency)
-        m_State.SetSyncModes(latency->m_Mode, latency->m_Delays);
+    if (m_BanksShown && m_BankPage != nullptr && source == m_BankPage)
+        ComAction_BANK(m_BankPage->m_ChangeCode);
 }
 
 void MainComp::MidiWindowChanged()
@@ -153,16 +153,4 @@ void MainComp::show_MIDI(bool show)
         window->m_Latency->removeChangeListener(this);
     removeChildComponent(window);
     deleteLater(window);
-}
-
-void MainComp::BankPopupMIDI(int choice)
-{
-    const auto transfer = transferOf(choice);
-    if (transfer.mode < 0)
-        return;
-
-    m_TransferShown = true;
-    m_TransferValue = 0;
-    m_TransferText = "-";
-    m_State.StartBankTransfer(transfer.mode, transfer.firstBank, transfer.receive);
 }

@@ -112,16 +112,13 @@ void MainComp::Update_From_State(unsigned code)
             EndTransfer();
             break;
         case UpdateCode::BankReceiveProgress:
-            if (m_TransferShown)
-            {
-                const int bank = UpdateCode::progressBank(code);
-                const int program = UpdateCode::progressProgram(code);
-                m_TransferValue = juce::jlimit(0, Numbering::kSlots - 1, program);
-                // Only banks and programs that exist are named; others show no label.
-                m_TransferText = bank < Numbering::kBanks && program < Numbering::kSlots
-                                     ? juce::String(Numbering::progressLabel(bank, program))
-                                     : juce::String();
-            }
+            ShowTransferProgress(UpdateCode::progressBank(code), UpdateCode::progressProgram(code));
+            break;
+        case UpdateCode::BankTransferStopped:
+            ShowTransferStopped(UpdateCode::stopReason(code));
+            break;
+        case UpdateCode::BankChanged:
+            RefreshBankGrid();
             break;
         case UpdateCode::SlidersSent:
             // The sliders show what was last sent: Slider Press, Slider 1, Slider 2.
@@ -162,7 +159,6 @@ void MainComp::Update_From_State(unsigned code)
             ShowNote(code);
             break;
         default:
-            // Bank contents have no view here until the bank page lands.
             break;
     }
 }
@@ -173,12 +169,6 @@ void MainComp::SelectSection(unsigned code)
         return;
     if (const int section = EditorPanel::SectionOfKeyCommand(UpdateCode::keyPlayCommand(code)); section > 0)
         m_Editor->ArrangeMe(section);
-}
-
-void MainComp::EndTransfer()
-{
-    m_State.CancelBankTransfer();
-    m_TransferShown = false;
 }
 
 void MainComp::ShowNote(unsigned code)

@@ -1,5 +1,7 @@
 #include "widgets/LCD_Comp.h"
 
+#include "device/programs/ProgramFormat.h"
+#include "params/ParDes.h"
 #include "resources/ImageSet.h"
 #include "widgets/HmsFont.h"
 
@@ -37,6 +39,23 @@ void LCD_Comp::Set_Num(int bank, int program)
     m_Program = program;
     m_ProgText = ProgramText(bank, program);
     repaint();
+}
+
+LCD_Comp::RecordTexts LCD_Comp::TextsOf(const juce::uint8* record, int size)
+{
+    const auto byteAt = [record, size](int i) { return i < size ? static_cast<int>(record[i]) : 0; };
+    static const char* const kModes[] = { "NOR", "A + B", "A | B" };
+    const int mode = byteAt(ProgramFormat::kLayerMode);
+    RecordTexts texts;
+    texts.category = size <= ProgramFormat::kCategory ? juce::String("- Not Assigned -")
+                                                      : ParDes::CategoryName(byteAt(ProgramFormat::kCategory));
+    texts.mode = size <= ProgramFormat::kLayerMode ? juce::String("NOR")
+                 : mode <= 2                       ? juce::String(kModes[mode])
+                                                   : juce::String();
+    texts.mark = byteAt(ProgramFormat::kArpOnOff) != 0 || byteAt(ProgramFormat::kArpOnOff + ProgramFormat::kLayerSize) != 0
+                     ? "(A)"
+                     : "";
+    return texts;
 }
 
 int LCD_Comp::ZoneAt(int x, int y)

@@ -18,6 +18,16 @@ public:
 
     // "U1 P 1" ... "F4 P 99"; empty for a bank outside 0-7 or a program outside 0-98 (none chosen).
     static juce::String ProgramText(int bank, int program);
+    // What the display shows of a program record besides its name: the category name ("- Not
+    // Assigned -" for a record too short to hold it, empty above 25), the layer mode ("NOR" for a
+    // record too short, empty above 2) and "(A)" when either layer's arpeggiator is on. size is
+    // the number of record bytes at record (0 for a program beyond its bank's data).
+    struct RecordTexts
+    {
+        juce::String category, mode, mark;
+    };
+    static RecordTexts TextsOf(const juce::uint8* record, int size);
+
     // Change code of a click at (x, y): 2 name line, 3 category, 1 bank and program, 0 none.
     static int ZoneAt(int x, int y);
 

@@ -27,6 +27,23 @@ int MenuRunner::show(juce::PopupMenu& menu, juce::Component* target)
     return chosen;
 }
 
+bool MenuRunner::ask(const juce::String& question, const juce::String& yes, const juce::String& no)
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader(question);
+    menu.addItem(kYes, yes);
+    menu.addItem(kNo, no);
+    return show(menu) == kYes;
+}
+
+void MenuRunner::tell(const juce::String& text)
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader(text);
+    menu.addItem(kYes, "OK");
+    show(menu);
+}
+
 void MenuRunner::setRunner(Runner runner)
 {
     runnerSlot() = std::move(runner);

@@ -16,6 +16,14 @@ public:
     // The same, the menu attached to target (at the mouse when target is null).
     static int show(juce::PopupMenu& menu, juce::Component* target);
 
+    // A yes/no question as a menu under its text: true only when yes was chosen.
+    static bool ask(const juce::String& question, const juce::String& yes, const juce::String& no);
+    // Something the user is to know (why nothing was done), as a menu under its text with "OK".
+    static void tell(const juce::String& text);
+    // Item ids of those two menus.
+    static constexpr int kYes = 1;
+    static constexpr int kNo = 2;
+
     // Replaces how menus are shown (an empty runner brings back the real menu); tests only.
     static void setRunner(Runner runner);
 };

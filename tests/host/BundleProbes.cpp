@@ -39,6 +39,9 @@ BundleProbes::BundleProbes(Edition edition)
     bind(handle, "tervixDescribeWindows", m_DescribeWindows);
     bind(handle, "tervixSimulatorPlay", m_Play);
     bind(handle, "tervixSimulatorSilence", m_Silence);
+    bind(handle, "tervixSimulatorProgram", m_Program);
+    bind(handle, "tervixSimulatorSetProgram", m_SetProgram);
+    bind(handle, "tervixSimulatorSetSpeed", m_SetSpeed);
     // The hosting keeps the binary loaded; this reference is not needed beyond the look-up.
     dlclose(handle);
     if (m_SendProgramChange == nullptr || m_EditBuffer == nullptr || m_Received == nullptr || m_ClearLog == nullptr
@@ -79,6 +82,27 @@ std::vector<juce::uint8> BundleProbes::editBuffer() const
     const int size = m_EditBuffer(record.data(), static_cast<int>(record.size()));
     record.resize(static_cast<size_t>(juce::jlimit(0, 1024, size)));
     return record;
+}
+
+std::vector<juce::uint8> BundleProbes::program(int bank, int program) const
+{
+    if (! isAvailable() || m_Program == nullptr)
+        return {};
+    std::vector<juce::uint8> record(1024);
+    const int size = m_Program(bank, program, record.data(), static_cast<int>(record.size()));
+    record.resize(static_cast<size_t>(juce::jlimit(0, 1024, size)));
+    return record;
+}
+
+bool BundleProbes::setProgram(int bank, int program, const std::vector<juce::uint8>& record) const
+{
+    return isAvailable() && m_SetProgram != nullptr
+           && m_SetProgram(bank, program, record.data(), static_cast<int>(record.size())) != 0;
+}
+
+bool BundleProbes::setSpeed(double bytesPerSecond) const
+{
+    return isAvailable() && m_SetSpeed != nullptr && m_SetSpeed(bytesPerSecond) != 0;
 }
 
 std::vector<juce::MidiMessage> BundleProbes::received() const

@@ -44,6 +44,11 @@ public:
     bool silence(bool silent) const;
 
     std::vector<juce::uint8> editBuffer() const;
+    // A program of the instrument's memory (empty when there is none), and one stored there.
+    std::vector<juce::uint8> program(int bank, int program) const;
+    bool setProgram(int bank, int program, const std::vector<juce::uint8>& record) const;
+    // The instrument's cable speed in bytes per second (0: no limit; 3125 is a MIDI cable).
+    bool setSpeed(double bytesPerSecond) const;
 
     // An NRPN the instrument received: CC 99, 98, 6 and 38 of one channel, in that order.
     struct Nrpn
@@ -68,5 +73,8 @@ private:
     int (*m_EditBuffer)(unsigned char*, int) = nullptr;
     int (*m_Received)(unsigned char*, int) = nullptr;
     void (*m_ClearLog)() = nullptr;
+    int (*m_Program)(int, int, unsigned char*, int) = nullptr;
+    int (*m_SetProgram)(int, int, const unsigned char*, int) = nullptr;
+    int (*m_SetSpeed)(double) = nullptr;
     int (*m_DescribeWindows)(char*, int) = nullptr;
 };

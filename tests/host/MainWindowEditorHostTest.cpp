@@ -758,3 +758,152 @@ TEST_F(EditorHostUser, KeyboardDrawerPlaysTheInstrumentAndShowsWhatItPlays)
     DesktopUser::pumpMessages(200);
     WritePng(again.grab(), juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("keyboard-drawer-closed.png"));
 }
+
+// The bank pages as a person uses them, against the simulated instrument at the cable's speed:
+// BANKS, BANK F2, then "Receive Program Bank " > "Factory Bank 2" from the page's MIDI menu: the
+// label runs through F2:n and the grid shows the instrument's names; a receive of F3 cancelled
+// midway leaves the edit buffer alone when the late answer comes; F2 transmitted into U3 lands
+// there byte for byte; the edit buffer written, renamed, into U3 P 5 is found on the instrument.
+TEST_F(EditorHostUser, BankPagesReceiveCancelTransmitAndWrite)
+{
+    auto& window = openEditor();
+    const auto button = [&](const char* caption, bool onPage) {
+        return find("HmsBut", [&](const BundleProbes::Shown& s) {
+            return s.name == caption && (s.bounds.getY() >= 54) == onPage && inView(s);
+        });
+    };
+    const auto clickOn = [&](const std::optional<BundleProbes::Shown>& s) {
+        return s.has_value() && window.click(s->bounds.getCentre());
+    };
+    const auto overlayLabel = [&]() -> std::optional<juce::String> {
+        if (! find("ProgBar").has_value())
+            return std::nullopt;
+        const auto label = find("juce::Label", [](const BundleProbes::Shown& s) {
+            return s.bounds.getWidth() >= 88 && s.bounds.getY() > 300 && s.bounds.getX() >= 300;
+        });
+        return label.has_value() ? label->text : juce::String();
+    };
+    const auto nameOf = [](const std::vector<juce::uint8>& record) {
+        juce::String name;
+        for (size_t i = 402; i < 418 && i < record.size(); ++i)
+            name += juce::String::charToString(static_cast<juce::juce_wchar>(record[i]));
+        return name.trimEnd();
+    };
+
+    // The instrument's F2 differs from the plug-in's copy, so the receive shows.
+    for (int p = 0; p < 99; ++p)
+    {
+        auto record = m_Probes->program(5, p);
+        ASSERT_EQ(record.size(), 1024u);
+        const auto name = ("SIM F2 " + juce::String(p + 1)).paddedRight(' ', 16);
+        for (int i = 0; i < 16; ++i)
+            record[static_cast<size_t>(402 + i)] = static_cast<juce::uint8>(name[i]);
+        ASSERT_TRUE(m_Probes->setProgram(5, p, record));
+    }
+
+    // From here on at a MIDI cable's speed, both ways.
+    ASSERT_TRUE(m_Probes->setSpeed(3125.0));
+    ASSERT_TRUE(clickOn(button("BANKS", false)));
+    ASSERT_TRUE(Wait::until([&] { return find("BankComp").has_value(); }, 5000, true));
+    ASSERT_TRUE(clickOn(button("BANK F2", true)));
+    ASSERT_TRUE(Wait::until([&] {
+        const auto grid = find("HmsGrid");
+        return grid.has_value() && grid->name == "F2 P 1";
+    }, 5000, true));
+
+    // 1. Receive F2 through the menu.
+    {
+        MenuPicker picker(*m_Probes, juce::StringArray { "Receive Program Bank ", "Factory Bank 2" });
+        ASSERT_TRUE(clickOn(button("MIDI", true)));
+        ASSERT_TRUE(picker.finish()) << picker.seenItems().joinIntoString(", ").toStdString();
+    }
+    juce::StringArray labels;
+    int last = 0;
+    bool ordered = true;
+    ASSERT_TRUE(Wait::until([&] {
+        const auto text = overlayLabel();
+        if (! text.has_value())
+            return true;
+        if (text->startsWith("F2:") && ! labels.contains(*text))
+        {
+            labels.add(*text);
+            const int n = text->fromFirstOccurrenceOf(":", false, false).getIntValue();
+            ordered = ordered && n > last;
+            last = n;
+        }
+        return false;
+    }, 60000, true)) << "the overlay never closed";
+    EXPECT_GE(labels.size(), 10) << labels.joinIntoString(" ").toStdString();
+    EXPECT_TRUE(ordered) << labels.joinIntoString(" ").toStdString();
+    EXPECT_GE(last, 95);
+    const auto grid = find("HmsGrid");
+    ASSERT_TRUE(grid.has_value());
+    EXPECT_TRUE(grid->text.startsWith("SIM F2 1|SIM F2 2|SIM F2 3")) << grid->text;
+    step("received");
+
+    // 2. A receive of F3 cancelled midway: the edit buffer stays when the late answer comes.
+    const auto lcdName = [&] {
+        const auto lcd = find("LCD_Comp", [](const BundleProbes::Shown& s) { return s.bounds.getY() < 54; });
+        return lcd.has_value() ? lcd->name : juce::String("?");
+    };
+    const auto nameBefore = lcdName();
+    {
+        MenuPicker picker(*m_Probes, juce::StringArray { "Receive Program Bank ", "Factory Bank 3" });
+        ASSERT_TRUE(clickOn(button("MIDI", true)));
+        ASSERT_TRUE(picker.finish()) << picker.seenItems().joinIntoString(", ").toStdString();
+    }
+    ASSERT_TRUE(Wait::until([&] {
+        const auto text = overlayLabel();
+        return text.has_value() && text->startsWith("F3:") && text->fromFirstOccurrenceOf(":", false, false).getIntValue() >= 5;
+    }, 20000, true));
+    ASSERT_TRUE(clickOn(find("HmsBut", [](const BundleProbes::Shown& s) { return s.name == "CANCEL"; })));
+    ASSERT_TRUE(Wait::until([&] { return ! find("ProgBar").has_value(); }, 5000, true));
+    DesktopUser::pumpMessages(1500);
+    EXPECT_EQ(lcdName(), nameBefore) << "the late answer must not replace the edit buffer";
+    EXPECT_FALSE(find("ProgBar").has_value());
+    step("cancelled");
+
+    // 3. F2 (current) transmitted into U3, confirmed.
+    {
+        MenuPicker picker(*m_Probes, juce::StringArray { "Transmit Program Factory Bank 2 to:", "User Bank 3" });
+        MenuPicker confirm(*m_Probes, "Overwrite User Bank 3", 30000);
+        ASSERT_TRUE(clickOn(button("MIDI", true)));
+        ASSERT_TRUE(picker.finish()) << picker.seenItems().joinIntoString(", ").toStdString();
+        ASSERT_TRUE(confirm.finish()) << confirm.seenItems().joinIntoString(", ").toStdString();
+    }
+    ASSERT_TRUE(Wait::until([&] { return find("ProgBar").has_value(); }, 5000, true));
+    DesktopUser::pumpMessages(1500);
+    WritePng(DesktopUser::grabWindow(window.handle()), ArtefactsBesideBinary().getChildFile("transfer_overlay.png"));
+    ASSERT_TRUE(Wait::until([&] { return ! find("ProgBar").has_value(); }, 70000, true)) << "the transmit never ended";
+    for (int p = 0; p < 99; ++p)
+        ASSERT_EQ(m_Probes->program(2, p), m_Probes->program(5, p)) << "U3 P " << p + 1;
+    step("transmitted");
+
+    // 4. WRITE: U3 P 5, renamed.
+    ASSERT_TRUE(clickOn(button("WRITE", false)));
+    ASSERT_TRUE(Wait::until([&] { return find("WriteSnd").has_value(); }, 5000, true));
+    // The write page's own bank button (the bank page's lies under the write page).
+    ASSERT_TRUE(clickOn(find("HmsBut", [](const BundleProbes::Shown& s) {
+        return s.name == "BANK U3" && s.bounds.getY() == 54 + 80 + 2 * 36;
+    })));
+    const auto writeGrid = [&] {
+        return find("HmsGrid", [](const BundleProbes::Shown& s) { return s.bounds.getY() == 54 + 74; });
+    };
+    ASSERT_TRUE(Wait::until([&] { return writeGrid().has_value() && writeGrid()->name == "U3 P 1"; }, 5000, true));
+    ASSERT_TRUE(window.click(writeGrid()->bounds.getPosition() + juce::Point<int>(60, 4 * 46 + 20)));
+    const auto display = [&] {
+        return find("LCD_Comp", [](const BundleProbes::Shown& s) { return s.bounds.getY() == 54 + 18; });
+    };
+    ASSERT_TRUE(Wait::until([&] { return display().has_value() && display()->text.startsWith("U3 P 5"); }, 5000, true));
+    ASSERT_TRUE(window.click(display()->bounds.getPosition() + juce::Point<int>(60, 32)));
+    ASSERT_TRUE(Wait::until([&] { return find("RenameCnt").has_value(); }, 5000, true));
+    ASSERT_TRUE(DesktopUser::key("ctrl+a"));
+    ASSERT_TRUE(DesktopUser::xdotool({ "type", "--delay", "40", "Bass Written" }));
+    ASSERT_TRUE(clickOn(find("HmsBut", [](const BundleProbes::Shown& s) { return s.id == 1111; })));
+    ASSERT_TRUE(Wait::until([&] { return display().has_value() && display()->name == "Bass Written"; }, 5000, true));
+    ASSERT_TRUE(clickOn(find("HmsBut", [](const BundleProbes::Shown& s) { return s.name == "WRITE" && s.bounds.getY() > 54; })));
+    ASSERT_TRUE(Wait::until([&] { return nameOf(m_Probes->program(2, 4)) == "Bass Written"; }, 10000, true))
+        << nameOf(m_Probes->program(2, 4));
+    EXPECT_FALSE(find("WriteSnd").has_value());
+    m_Probes->setSpeed(0.0);
+}

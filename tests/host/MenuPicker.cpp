@@ -8,8 +8,32 @@
 #include <mutex>
 
 MenuPicker::MenuPicker(const BundleProbes& probes, juce::String itemText, int timeoutMs)
-    : m_Probes(probes), m_ItemText(std::move(itemText)), m_TimeoutMs(timeoutMs), m_Thread([this] { run(); })
+    : MenuPicker(probes, juce::StringArray(itemText), timeoutMs)
 {
+}
+
+MenuPicker::MenuPicker(const BundleProbes& probes, juce::StringArray path, int timeoutMs)
+    : m_Probes(probes), m_Path(path), m_ItemText(path[path.size() - 1]), m_TimeoutMs(timeoutMs),
+      m_Thread([this] { run(); })
+{
+}
+
+std::optional<juce::Point<int>> MenuPicker::findItem(const juce::String& text)
+{
+    std::optional<juce::Point<int>> item;
+    for (const auto& shown : m_Probes.windows())
+    {
+        if (! shown.type.contains("PopupMenu") || shown.depth == 0)
+            continue;
+        if (shown.text == text && ! shown.bounds.isEmpty())
+            item = DesktopUser::toScreen(shown.window, shown.bounds.getCentre());
+        if (shown.text.isNotEmpty())
+        {
+            const std::lock_guard<std::mutex> lock(m_Lock);
+            m_Seen.addIfNotAlreadyThere(shown.text);
+        }
+    }
+    return item;
 }
 
 MenuPicker::~MenuPicker() { finish(); }
@@ -34,33 +58,26 @@ namespace
 void dismissMenus() { DesktopUser::clickOnScreen({ 2, 1190 }); }
 } // namespace
 
-bool MenuPicker::menuOpen() const
-{
-    for (const auto& shown : m_Probes.windows())
-        if (shown.type.contains("PopupMenu"))
-            return true;
-    return false;
-}
-
 void MenuPicker::run()
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + m_TimeoutMs;
+    // The submenus on the way: rest on each until the next item shows.
+    for (int step = 0; step + 1 < m_Path.size(); ++step)
+    {
+        std::optional<juce::Point<int>> item;
+        while (! (item = findItem(m_Path[step])).has_value() && juce::Time::getMillisecondCounterHiRes() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (! item.has_value())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        DesktopUser::moveOnScreen(*item + juce::Point<int>(1, 0));
+        DesktopUser::moveOnScreen(*item);
+        Wait::until([&] { return findItem(m_Path[step + 1]).has_value(); }, 3000);
+    }
     int attempts = 0;
     while (juce::Time::getMillisecondCounterHiRes() < end && attempts < 3)
     {
-        std::optional<juce::Point<int>> item;
-        for (const auto& shown : m_Probes.windows())
-        {
-            if (! shown.type.contains("PopupMenu") || shown.depth == 0)
-                continue;
-            if (shown.text == m_ItemText && ! shown.bounds.isEmpty())
-                item = DesktopUser::toScreen(shown.window, shown.bounds.getCentre());
-            if (shown.text.isNotEmpty())
-            {
-                const std::lock_guard<std::mutex> lock(m_Lock);
-                m_Seen.addIfNotAlreadyThere(shown.text);
-            }
-        }
+        const auto item = findItem(m_ItemText);
         if (! item.has_value())
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -72,7 +89,9 @@ void MenuPicker::run()
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         DesktopUser::moveOnScreen(*item + juce::Point<int>(1, 0));
         DesktopUser::clickOnScreen(*item);
-        if (Wait::until([this] { return ! menuOpen(); }, 2000))
+        // Done once the item is gone: its menu closed (another may open right after, as a question
+        // does).
+        if (Wait::until([this] { return ! findItem(m_ItemText).has_value(); }, 2000))
         {
             m_Clicked = true;
             return;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // Chooses an item of the plug-in's next pop-up menu with a click of the pointer. A menu of the
@@ -15,6 +16,9 @@ class MenuPicker
 {
 public:
     MenuPicker(const BundleProbes& probes, juce::String itemText, int timeoutMs = 15000);
+    // Through submenus: the pointer rests on each item of path but the last until the submenu it
+    // opens shows the next, then the last is clicked.
+    MenuPicker(const BundleProbes& probes, juce::StringArray path, int timeoutMs = 15000);
     ~MenuPicker();
 
     // Waits for the thread; true when the item was found and clicked.
@@ -24,9 +28,10 @@ public:
 
 private:
     void run();
-    bool menuOpen() const;
+    std::optional<juce::Point<int>> findItem(const juce::String& text);
 
     const BundleProbes& m_Probes;
+    const juce::StringArray m_Path;
     const juce::String m_ItemText;
     const int m_TimeoutMs;
     std::atomic<bool> m_Clicked { false };

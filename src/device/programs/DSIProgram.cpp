@@ -61,18 +61,32 @@ void DSI_Program::UnpackFrom(const juce::uint8* packed, int size)
     PF::unpack(packed, size, m_Data.getRawDataPointer());
 }
 
-juce::Array<juce::uint8> DSI_Program::Pack_Data(juce::Array<juce::uint8>& record)
+juce::Array<juce::uint8> DSI_Program::Pack_Data(juce::Array<juce::uint8>& record) { return EditDumpOf(record); }
+
+namespace
 {
-    juce::Array<juce::uint8> dump;
-    dump.resize(PF::kEditDumpSize);
-    juce::uint8* out = dump.getRawDataPointer();
-    out[0] = Numbering::kSysexStart;
-    out[1] = Numbering::kDsiId;
-    out[2] = Numbering::kModuleId;
-    out[3] = Numbering::kEditBufferDump;
-    PF::pack(record.getRawDataPointer(), juce::jmin(record.size(), PF::kRecordSize), out + PF::kEditDumpHeader);
-    out[PF::kEditDumpSize - 1] = Numbering::kSysexEnd;
+juce::Array<juce::uint8> dumpOf(std::initializer_list<juce::uint8> head, const juce::Array<juce::uint8>& record)
+{
+    juce::Array<juce::uint8> dump(head.begin(), static_cast<int>(head.size()));
+    const int start = dump.size();
+    dump.insertMultiple(start, 0, PF::kPackedSize);
+    PF::pack(record.getRawDataPointer(), juce::jmin(record.size(), PF::kRecordSize), dump.getRawDataPointer() + start);
+    dump.add(Numbering::kSysexEnd);
     return dump;
+}
+} // namespace
+
+juce::Array<juce::uint8> DSI_Program::EditDumpOf(const juce::Array<juce::uint8>& record, juce::uint8 deviceId)
+{
+    return dumpOf({ Numbering::kSysexStart, Numbering::kDsiId, deviceId, Numbering::kEditBufferDump }, record);
+}
+
+juce::Array<juce::uint8> DSI_Program::ProgramDumpOf(int bank, int program, const juce::Array<juce::uint8>& record,
+                                                    juce::uint8 deviceId)
+{
+    return dumpOf({ Numbering::kSysexStart, Numbering::kDsiId, deviceId, Numbering::kProgramDump,
+                    static_cast<juce::uint8>(bank & 0x7F), static_cast<juce::uint8>(program & 0x7F) },
+                  record);
 }
 
 bool DSI_Program::DataFilter(juce::Array<juce::uint8> bytes)

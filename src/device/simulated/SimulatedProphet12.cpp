@@ -1,6 +1,7 @@
 #include "device/simulated/SimulatedProphet12.h"
 
 #include "device/programs/DSIProgBank.h"
+#include "device/programs/DSIProgram.h"
 #include "device/programs/ProgramFormat.h"
 #include "params/Numbering.h"
 #include "params/ParamList.h"
@@ -57,13 +58,6 @@ juce::Array<juce::uint8> frameOf(std::initializer_list<int> head)
     for (int b : head)
         frame.add((juce::uint8) b);
     return frame;
-}
-
-void appendPacked(juce::Array<juce::uint8>& frame, const juce::Array<juce::uint8>& record)
-{
-    const int start = frame.size();
-    frame.insertMultiple(start, 0, ProgramFormat::kPackedSize);
-    ProgramFormat::pack(record.getRawDataPointer(), record.size(), frame.getRawDataPointer() + start);
 }
 
 } // namespace
@@ -385,16 +379,10 @@ void SimulatedProphet12::answer(juce::Array<juce::uint8> frame, bool isProgramDu
 juce::Array<juce::uint8> SimulatedProphet12::makeProgramDump(juce::uint8 deviceId, int bank, int program,
                                                              const juce::Array<juce::uint8>& record)
 {
-    auto frame = frameOf({ kSysexStart, kDsiId, deviceId, kProgramDump, bank & 0x7F, program & 0x7F });
-    appendPacked(frame, record);
-    frame.add(kSysexEnd);
-    return frame;
+    return DSI_Program::ProgramDumpOf(bank, program, record, deviceId);
 }
 
 juce::Array<juce::uint8> SimulatedProphet12::makeEditBufferDump(juce::uint8 deviceId, const juce::Array<juce::uint8>& record)
 {
-    auto frame = frameOf({ kSysexStart, kDsiId, deviceId, kEditBufferDump });
-    appendPacked(frame, record);
-    frame.add(kSysexEnd);
-    return frame;
+    return DSI_Program::EditDumpOf(record, deviceId);
 }

@@ -4,10 +4,12 @@
 // exported. Each one does nothing (and answers 0) unless the simulated instrument was asked for
 // (TERVIX_SIMULATED_INSTRUMENT=1), so a musician's plug-in carries them inert.
 
+#include "device/MidiCntrState.h"
 #include "device/SystemMidiBackend.h"
 #include "device/simulated/SimulatedProphet12.h"
 #include "widgets/HmsBut.h"
 #include "widgets/HmsCont.h"
+#include "widgets/HmsGrid.h"
 #include "widgets/HmsLabel.h"
 #include "widgets/KeyBrd.h"
 #include "widgets/KeyOverlay.h"
@@ -81,6 +83,18 @@ void describe(const juce::Component& c, const juce::Component& window, juce::poi
         value = lcd->m_Bank * 99 + lcd->m_Program;
         name = lcd->m_NameText;
         text = lcd->m_ProgText + " | " + lcd->m_CategoryText;
+    }
+    else if (auto* grid = dynamic_cast<const HmsGrid*>(&c))
+    {
+        // The first row shown, the number of rows, and the names of the rows shown.
+        id = grid->m_FirstRow;
+        value = grid->m_RowCount;
+        name = grid->FormatBANK(grid->m_FirstRow);
+        juce::StringArray names;
+        for (int r = grid->m_FirstRow; r < juce::jmin(grid->m_RowCount, grid->m_FirstRow + grid->VisibleRows()); ++r)
+            if (auto* state = grid->m_State; state != nullptr && grid->m_RowBanks[r] < state->m_Banks.size())
+                names.add(state->m_Banks[grid->m_RowBanks[r]]->get_ProgramName(grid->m_RowPrograms[r]));
+        text = names.joinIntoString("|");
     }
     else if (auto* led = dynamic_cast<const SwitchLED*>(&c))
     {
@@ -221,6 +235,39 @@ TERVIX_EXPORTED int tervixSimulatorReceived(unsigned char* out, int maxMessages)
         ++count;
     }
     return count;
+}
+
+// Copies at most size bytes of the instrument's program (bank 0-7, program 0-98) into out, or
+// stores size bytes from in there; the record's length (0 for no such slot).
+TERVIX_EXPORTED int tervixSimulatorProgram(int bank, int program, unsigned char* out, int size)
+{
+    auto* simulator = runningSimulator();
+    if (simulator == nullptr || out == nullptr)
+        return 0;
+    const auto record = simulator->getProgram(bank, program);
+    std::memcpy(out, record.getRawDataPointer(), (size_t) juce::jlimit(0, record.size(), size));
+    return record.size();
+}
+
+TERVIX_EXPORTED int tervixSimulatorSetProgram(int bank, int program, const unsigned char* in, int size)
+{
+    auto* simulator = runningSimulator();
+    if (simulator == nullptr || in == nullptr)
+        return 0;
+    simulator->setProgram(bank, program, juce::Array<juce::uint8>(in, size));
+    return size;
+}
+
+// The speed of both directions of the instrument's cable in bytes per second (0: no limit).
+TERVIX_EXPORTED int tervixSimulatorSetSpeed(double bytesPerSecond)
+{
+    auto* simulator = runningSimulator();
+    if (simulator == nullptr)
+        return 0;
+    auto options = simulator->getOptions();
+    options.bytesPerSecond = bytesPerSecond;
+    simulator->setOptions(options);
+    return 1;
 }
 
 TERVIX_EXPORTED void tervixSimulatorClearLog()

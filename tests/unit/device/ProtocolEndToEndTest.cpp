@@ -174,12 +174,14 @@ TEST_P(EndToEnd, BankReceiveWithWrongAnswersStaysInItsScope)
     EXPECT_EQ(sim().getReceivedSysex().size(), 1) << "a dump outside the scope does not extend it";
     EXPECT_TRUE(takeCodes().empty());
 
+    // A dump naming a program the instrument does not have ends the receive, and says so.
     options.bankByte = -1;
     options.programByte = 120;
     sim().setOptions(options);
     state().Dump_Request(5, 2, 0);
     settle();
-    EXPECT_TRUE(takeCodes().empty());
+    EXPECT_EQ(takeCodes(), (Codes { kBankChanged, 0x18000000 | MidiCntrState::kStopBadDump }));
+    EXPECT_FALSE(state().m_BankReceive.load());
     endBankReceive();
 }
 

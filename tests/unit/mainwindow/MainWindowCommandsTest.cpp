@@ -2,151 +2,9 @@
 // the screen shows out; every item of the top bar's menus and of the panel's menus picked once
 // through the menu seam; program files; SEND and RECV on the wire.
 
-#include "support/ProcessorWithSimulator.h"
-#include "support/Wait.h"
-
-#include "device/FileManFunctions.h"
-#include "device/UpdateCode.h"
-#include "device/programs/DSIProgBank.h"
-#include "device/programs/ProgramFormat.h"
-#include "editor/AppBar.h"
-#include "editor/EditorPanel.h"
-#include "editor/GroupClass.h"
-#include "mainwindow/MainComp.h"
+#include "support/MainWindowFixture.h"
 #include "widgets/KeyBrd.h"
 #include "widgets/WheelCnt.h"
-#include "params/ParDes.h"
-#include "widgets/AppSetBarBut.h"
-#include "widgets/CorButton.h"
-#include "widgets/HmsBut.h"
-#include "widgets/HmsCont.h"
-#include "widgets/HmsLabel.h"
-#include "widgets/HorScrollClass.h"
-#include "widgets/LCD_Comp.h"
-#include "widgets/MenuRunner.h"
-#include "widgets/WinMovCan.h"
-
-#include <map>
-
-namespace PF = ProgramFormat;
-
-namespace
-{
-struct Item
-{
-    int id;
-    juce::String text;
-    bool ticked;
-};
-
-// Every item of a menu and its submenus, in order.
-std::vector<Item> itemsOf(const juce::PopupMenu& menu)
-{
-    std::vector<Item> items;
-    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.itemID != 0)
-            items.push_back({ item.itemID, item.text, item.isTicked });
-    }
-    return items;
-}
-
-// A record with a name and values that show on screen.
-juce::Array<juce::uint8> programNamed(const juce::String& name, juce::uint8 fill)
-{
-    juce::Array<juce::uint8> record;
-    record.insertMultiple(0, fill, PF::kRecordSize);
-    for (int i = 0; i < PF::kNameLength; ++i)
-        record.set(PF::kNameOffset + i, static_cast<juce::uint8>(i < name.length() ? name[i] : ' '));
-    record.set(PF::kCategory, 3);
-    record.set(PF::kLayerMode, 0);
-    return record;
-}
-
-class MainWindowWithInstrument : public ProcessorWithSimulator
-{
-protected:
-    MainWindowWithInstrument() : ProcessorWithSimulator(48000.0, 512, false)
-    {
-        m_Processor = makeProcessor();
-        m_Window = std::make_unique<MainComp>(m_Processor.get());
-        m_Window->Constuct();
-        pump();
-        MenuRunner::setRunner([this](juce::PopupMenu& menu) {
-            m_Shown.push_back(itemsOf(menu));
-            return m_Pick;
-        });
-    }
-
-    ~MainWindowWithInstrument() override
-    {
-        MenuRunner::setRunner({});
-        FileMan::setDialogRunner({});
-        m_Window.reset();
-        m_Processor.reset();
-    }
-
-    MidiCntrState& state() { return m_Processor->m_State; }
-    EditorPanel& panel() { return *m_Window->m_Editor; }
-    AppBar& bar() { return *panel().m_AppBar; }
-
-    static void pump(int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
-
-    // Runs a command with the menu answering pick; returns the items the menu showed.
-    std::vector<Item> choose(int command, int pick)
-    {
-        m_Pick = pick;
-        m_Shown.clear();
-        m_Window->Action_Button(command);
-        pump();
-        return m_Shown.empty() ? std::vector<Item>() : m_Shown.back();
-    }
-
-    // The same for a change message of one of the panel's senders.
-    std::vector<Item> chooseFrom(juce::ChangeBroadcaster* sender, int pick)
-    {
-        m_Pick = pick;
-        m_Shown.clear();
-        m_Window->changeListenerCallback(sender);
-        pump();
-        return m_Shown.empty() ? std::vector<Item>() : m_Shown.back();
-    }
-
-    juce::Array<juce::uint8> editBuffer() { return state().m_PresetBank->m_Patch; }
-
-    void setEditBuffer(const juce::Array<juce::uint8>& record)
-    {
-        state().SEND_PROGRAM(false, 0, 0, record);
-        pump();
-    }
-
-    // The control that shows parameter id (0-1023), or null.
-    HmsCont* controlOf(int id)
-    {
-        const int n = id % 512;
-        const int group = state().m_ParGroup[n];
-        auto* g = panel().Group(id < 512 ? 0 : 1, group);
-        return g != nullptr ? g->FindControl(n) : nullptr;
-    }
-
-    // The first id of layer A from which a control shows values up to at least 20.
-    int someShownId()
-    {
-        for (int id = 0; id < 430; ++id)
-            if (auto* c = controlOf(id); c != nullptr && c->m_Min == 0 && c->m_Max >= 20 && c->m_Max < 256)
-                return id;
-        return -1;
-    }
-
-    bool instrumentGot(const std::function<bool()>& done) { return Wait::until(done, 5000, true); }
-
-    std::unique_ptr<TervixAudioProcessor> m_Processor;
-    std::unique_ptr<MainComp> m_Window;
-    int m_Pick = 0;
-    std::vector<std::vector<Item>> m_Shown;
-};
-} // namespace
 
 TEST_F(MainWindowWithInstrument, OpensWithThePanelTheTopBarAndTheDrawersPlace)
 {
@@ -182,7 +40,10 @@ TEST_F(MainWindowWithInstrument, UpdateCodesReachTheScreen)
     auto other = programNamed("From Elsewhere", 7);
     state().m_PresetBank->m_Patch = other;   // replaced without a code of its own
 
-    m_Window->m_TransferShown = true;
+    m_Window->ShowTransferBar();
+    const auto transferText = [this] {
+        return m_Window->m_TransferBar != nullptr ? m_Window->m_TransferBar->m_Text : juce::String("(closed)");
+    };
     struct Case
     {
         const char* what;
@@ -200,13 +61,15 @@ TEST_F(MainWindowWithInstrument, UpdateCodesReachTheScreen)
           [&] { return m_Window->m_Keyboard->m_StatusText == "DSI:  PROPHET 12 MDL ON-LINE"; } },
         { "off line", UpdateCode::plain(UpdateCode::GlobalRequestSent),
           [&] { return m_Window->m_Keyboard->m_StatusText == "OFF-LINE"; } },
-        { "progress", UpdateCode::bankProgress(5, 98), [&] { return m_Window->m_TransferText == "F2:99"; } },
-        { "progress, first", UpdateCode::bankProgress(0, 0), [&] { return m_Window->m_TransferText == "U1:1"; } },
+        { "progress", UpdateCode::bankProgress(5, 98),
+          [&] { return transferText() == "F2:99" && m_Window->m_TransferBar->m_BarFill->getWidth() == 294; } },
+        { "progress, first", UpdateCode::bankProgress(0, 0),
+          [&] { return transferText() == "U1:1" && m_Window->m_TransferBar->m_Label->getText() == "U1:1"; } },
         { "a section", UpdateCode::keyPlay(735), [&] { return panel().CurrentSection() == 11; } },
         { "transfer over", UpdateCode::plain(UpdateCode::BankReceiveFinished),
-          [&] { return ! m_Window->m_TransferShown && state().m_TransferMode == -1; } },
+          [&] { return m_Window->m_TransferBar == nullptr && state().m_TransferMode == -1; } },
         { "progress after the overlay closed", UpdateCode::bankProgress(1, 1),
-          [&] { return m_Window->m_TransferText == "U1:1"; } },
+          [&] { return transferText() == "(closed)"; } },
     };
     for (const auto& c : cases)
     {
@@ -333,12 +196,14 @@ TEST_F(MainWindowWithInstrument, EditMenuItems)
     choose(MainComp::kEdit, 1);
     EXPECT_TRUE(m_Window->m_ClipboardValid);
     setEditBuffer(programNamed("Second", 5));
+    // Copying sends nothing; a paste into the edit buffer reaches the instrument too, so it plays
+    // what the screen shows.
+    pump(100);
+    EXPECT_TRUE(sim().getReceivedSysex().isEmpty());
     items = choose(MainComp::kEdit, 2);
     EXPECT_EQ(items[1].text, "Paste First           ");
     EXPECT_EQ(editBuffer(), first);
-    // Copy and paste stay on screen; only SEND reaches the instrument.
-    pump(100);
-    EXPECT_TRUE(sim().getReceivedSysex().isEmpty());
+    EXPECT_TRUE(instrumentGot([&] { return sim().getEditBuffer() == first; }));
 
     const int sections[] = { 1, 2, 3, 4, 5, 6, 7, 10, 11 };
     for (int k = 0; k < 9; ++k)
@@ -562,8 +427,17 @@ TEST_F(MainWindowWithInstrument, ButtonsReachTheirCommands)
 
     for (const int command : { MainComp::kBanks, MainComp::kWrite, MainComp::kAbout, MainComp::kTransmit })
         m_Window->Action_Button(command);
+    EXPECT_TRUE(m_Window->m_BanksShown);
+    EXPECT_TRUE(m_Window->m_WriteShown);
+    // While the write page is up, BANKS and MIDI do nothing; a section button closes both pages.
+    m_Window->Action_Button(MainComp::kBanks);
+    m_Window->Action_Button(MainComp::kMidi);
+    EXPECT_TRUE(m_Window->m_BanksShown);
+    EXPECT_FALSE(m_Window->m_MidiShown);
+    m_Window->HmsBut_Change(lfo);
     EXPECT_FALSE(m_Window->m_BanksShown);
     EXPECT_FALSE(m_Window->m_WriteShown);
+    EXPECT_EQ(m_Window->m_WritePage, nullptr);
 
     m_Window->changeListenerCallback(panel().m_MenuButton.get());
     m_Window->changeListenerCallback(&bar());

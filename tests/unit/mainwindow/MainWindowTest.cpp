@@ -11,6 +11,9 @@
 #include "widgets/PianoKey.h"
 #include "widgets/PianoPad.h"
 #include "widgets/KeyPlayClass.h"
+#include "mainwindow/BankComp.h"
+#include "widgets/MenuRunner.h"
+#include "widgets/ProgBar.h"
 #include "editor/EditorPanel.h"
 #include "plugin/PluginProcessor.h"
 #include "resources/ImageSet.h"
@@ -380,25 +383,25 @@ TEST_F(MainWindow, BankReceiveStartsWithTheFirstRequestAndFollowsItsCodes)
         EXPECT_EQ(state().m_TransferMode, c.mode);
         EXPECT_TRUE(state().m_TransferDialog.load());
         EXPECT_TRUE(state().m_BankReceive.load());
-        EXPECT_TRUE(window->m_TransferShown);
-        EXPECT_EQ(window->m_TransferText, "-");
+        ASSERT_NE(window->m_TransferBar, nullptr);
+        EXPECT_EQ(window->m_TransferBar->m_Label->getText(), "-");
         EXPECT_TRUE(instrumentReceived({ 0xF0, 0x01, 0x2B, 0x05, static_cast<juce::uint8>(c.firstBank), 0x00, 0xF7 }));
 
         window->Update_From_State(UpdateCode::bankProgress(5, 98));
-        EXPECT_EQ(window->m_TransferText, "F2:99");
-        EXPECT_EQ(window->m_TransferValue, 98);
+        EXPECT_EQ(window->m_TransferBar->m_Text, "F2:99");
+        EXPECT_EQ(window->m_TransferBar->m_Value, 98);
         window->Update_From_State(UpdateCode::bankProgress(0, 0));
-        EXPECT_EQ(window->m_TransferText, "U1:1");
+        EXPECT_EQ(window->m_TransferBar->m_Text, "U1:1");
 
         window->Update_From_State(UpdateCode::plain(UpdateCode::BankReceiveFinished));
         EXPECT_FALSE(state().m_TransferDialog.load());
         EXPECT_FALSE(state().m_BankReceive.load());
         EXPECT_EQ(state().m_TransferMode, -1);
-        EXPECT_FALSE(window->m_TransferShown);
+        EXPECT_EQ(window->m_TransferBar, nullptr);
 
         // Progress after the overlay has closed does nothing.
         window->Update_From_State(UpdateCode::bankProgress(3, 4));
-        EXPECT_EQ(window->m_TransferText, "U1:1");
+        EXPECT_EQ(window->m_TransferBar, nullptr);
     }
 }
 
@@ -412,18 +415,29 @@ TEST_F(MainWindow, TransmitItemsOnlyShowTheOverlayAndOtherChoicesDoNothing)
     window->BankPopupMIDI(9);
     window->BankPopupMIDI(0);
     EXPECT_EQ(state().m_TransferMode, -1);
-    EXPECT_FALSE(window->m_TransferShown);
+    EXPECT_EQ(window->m_TransferBar, nullptr);
 
+    // A transmit asks first; "no" sends nothing and opens nothing.
+    MenuRunner::setRunner([](juce::PopupMenu&) { return MenuRunner::kNo; });
     window->BankPopupMIDI(350);
+    EXPECT_EQ(state().m_TransferMode, -1);
+    EXPECT_EQ(window->m_TransferBar, nullptr);
+
+    MenuRunner::setRunner([](juce::PopupMenu&) { return MenuRunner::kYes; });
+    window->BankPopupMIDI(350);
+    MenuRunner::setRunner({});
     EXPECT_EQ(state().m_TransferMode, 887);
     EXPECT_TRUE(state().m_TransferDialog.load());
     EXPECT_FALSE(state().m_BankReceive.load());
-    // The overlay's CANCEL ends the transfer.
+    // No button but the overlay's CANCEL ends the transfer.
+    ASSERT_NE(window->m_TransferBar, nullptr);
     window->HmsBut_Change(nullptr);
+    window->HmsBut_Change(window->m_BankPage->m_OkButton);
+    EXPECT_EQ(state().m_TransferMode, 887);
+    window->HmsBut_Change(window->m_TransferBar->m_CancelButton.get());
     EXPECT_EQ(state().m_TransferMode, -1);
     EXPECT_FALSE(state().m_TransferDialog.load());
-    EXPECT_FALSE(window->m_TransferShown);
-    EXPECT_TRUE(m_Sent.peek().empty());
+    EXPECT_EQ(window->m_TransferBar, nullptr);
 }
 
 TEST_F(MainWindow, CancelStopsARunningReceive)
@@ -431,7 +445,7 @@ TEST_F(MainWindow, CancelStopsARunningReceive)
     openOutput();
     auto window = openWindow();
     window->BankPopupMIDI(200);
-    window->HmsBut_Change(nullptr);
+    window->HmsBut_Change(window->m_TransferBar->m_CancelButton.get());
     EXPECT_FALSE(state().m_BankReceive.load());
     EXPECT_FALSE(state().m_TransferDialog.load());
     EXPECT_EQ(state().m_TransferMode, -1);
@@ -533,8 +547,8 @@ TEST_F(MainWindow, OkClosesTheMidiWindowAndWritesThePortFile)
     midi->sendSynchronousChangeMessage();
     EXPECT_FALSE(window->m_MidiShown);
     EXPECT_EQ(window->m_MidiWindow, nullptr);
-    // Only the editor panel and the keyboard drawer stay.
-    EXPECT_EQ(window->getNumChildComponents(), 2);
+    // Only the editor panel, the keyboard drawer and the hidden bank page stay.
+    EXPECT_EQ(window->getNumChildComponents(), 3);
 
     const auto record = FileMan::MidiPortsFile().loadFileAsString();
     EXPECT_TRUE(record.startsWith("P12 Port\x0F" "NONE\x10")) << record;

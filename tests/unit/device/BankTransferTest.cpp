@@ -1,0 +1,244 @@
+// Bank transfers of the device state against the simulated instrument: transmits paced to the
+// cable and compared byte for byte, CANCEL during a transmit and a receive (the late answer), and
+// the ways a transfer stops on its own: no answer, a dump outside the banks, no output.
+
+#include "support/InstrumentFixture.h"
+
+#include "device/UpdateCode.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr juce::uint32 kFinished = 0x16000000;
+constexpr juce::uint32 kBankChanged = 0x19000000;
+constexpr juce::uint32 kEditBufferReplaced = 0x11000000;
+
+juce::uint32 stopped(int reason) { return UpdateCode::transferStopped(reason); }
+
+bool contains(const std::vector<juce::uint32>& codes, juce::uint32 code)
+{
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+int count(const std::vector<juce::uint32>& codes, juce::uint32 kind)
+{
+    return static_cast<int>(std::count_if(codes.begin(), codes.end(), [kind](auto c) { return UpdateCode::kind(c) == kind; }));
+}
+} // namespace
+
+class BankTransfer : public InstrumentFixture
+{
+public:
+    BankTransfer()
+    {
+        // A fast cable keeps the tests short; the pacing follows whatever speed is set.
+        state().m_CableBytesPerSecond = 3125.0 * 100.0;
+        state().m_TransmitGapMs = 5;
+    }
+
+    void fillPluginBank(int bank, int seed)
+    {
+        for (int p = 0; p < 99; ++p)
+            state().SEND_PROGRAM(true, bank, p, pattern(seed + p));
+        takeCodes();
+    }
+
+    int programDumpsReceived()
+    {
+        int n = 0;
+        for (const auto& m : sim().getReceivedSysex())
+            n += m.getSysExDataSize() == 1176 && m.getSysExData()[2] == 0x02 ? 1 : 0;
+        return n;
+    }
+
+    std::vector<juce::uint32> waitForEnd(juce::uint32 code)
+    {
+        EXPECT_TRUE(waitForCode(code));
+        return takeCodes();
+    }
+};
+
+// Transmits land byte for byte in the instrument's target banks, one progress code per program in
+// order, the next dump only after the previous one's cable time and the settle gap.
+TEST_F(BankTransfer, TransmitsLandByteForByteAndArePaced)
+{
+    struct Case
+    {
+        const char* what;
+        int mode, current, target;
+        std::vector<std::pair<int, int>> sourceToTarget;
+    };
+    const Case cases[] = {
+        { "U2 into U3", 100, 1, 2, { { 1, 2 } } },
+        { "F1 into U1", 100, 4, 0, { { 4, 0 } } },
+        { "all user banks", 888, 0, 0, { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 3 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int b = 0; b < 4; ++b)
+            fillPluginBank(b, 1000 * (b + 1));
+        for (int b = 0; b < 8; ++b)
+            for (int p = 0; p < 99; ++p)
+                sim().setProgram(b, p, pattern(7));
+        state().m_Bank = c.current;
+        const auto editBefore = state().m_PresetBank->m_Patch;
+
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        ASSERT_TRUE(state().StartBankTransfer(c.mode, c.target, false));
+        EXPECT_FALSE(state().m_BankReceive.load());
+        const auto codes = waitForEnd(kFinished);
+        const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+        state().CancelBankTransfer();
+        settle();
+
+        const int dumps = 99 * static_cast<int>(c.sourceToTarget.size());
+        std::vector<juce::uint32> progress;
+        for (auto code : codes)
+            if (UpdateCode::kind(code) == UpdateCode::BankReceiveProgress)
+                progress.push_back(code);
+        ASSERT_EQ(static_cast<int>(progress.size()), dumps);
+        EXPECT_EQ(progress.front(), UpdateCode::bankProgress(c.sourceToTarget.front().second, 0));
+        EXPECT_EQ(progress.back(), UpdateCode::bankProgress(c.sourceToTarget.back().second, 98));
+        // Each dump waits for the one before: 1178 bytes through the cable, then the gap.
+        const double perDump = 1178 * 1000.0 / state().m_CableBytesPerSecond + state().m_TransmitGapMs;
+        EXPECT_GE(elapsed, (dumps - 1) * perDump);
+
+        for (const auto& [source, target] : c.sourceToTarget)
+            for (int p = 0; p < 99; ++p)
+                ASSERT_EQ(sim().getProgram(target, p), pluginSlot(source, p)) << "bank " << target << " program " << p;
+        EXPECT_EQ(state().m_PresetBank->m_Patch, editBefore);
+        sim().clearLog();
+    }
+}
+
+// CANCEL stops a transmit after the dump in flight: nothing more leaves afterwards.
+TEST_F(BankTransfer, CancelStopsATransmitAfterTheDumpInFlight)
+{
+    state().m_CableBytesPerSecond = 3125.0 * 10.0;
+    state().m_Bank = 0;
+    ASSERT_TRUE(state().StartBankTransfer(100, 3, false));
+    ASSERT_TRUE(Wait::until([&] { return programDumpsReceived() >= 5; }, 20000));
+    state().CancelBankTransfer();
+    settle();
+    const int sent = programDumpsReceived();
+    EXPECT_LT(sent, 99);
+    juce::Thread::sleep(300);
+    settle();
+    EXPECT_EQ(programDumpsReceived(), sent);
+    EXPECT_FALSE(contains(takeCodes(), kFinished));
+}
+
+// An answer that comes after CANCEL for the request in flight goes into its slot only: the edit
+// buffer, with the user's edits, and the current program stay.
+TEST_F(BankTransfer, ALateAnswerAfterCancelFillsItsSlotOnly)
+{
+    for (int p = 0; p < 99; ++p)
+        sim().setProgram(5, p, pattern(300 + p));
+    auto options = sim().getOptions();
+    options.answerDelayMs = 250;
+    sim().setOptions(options);
+    state().SEND_PROGRAM(false, 0, 0, pattern(77));
+    state().m_Bank = 1;
+    state().m_Program = 7;
+    takeCodes();
+
+    ASSERT_TRUE(state().StartBankTransfer(0, 5, true));
+    juce::Thread::sleep(20);
+    state().CancelBankTransfer();
+    settle();
+    juce::Thread::sleep(400);
+    settle();
+
+    EXPECT_EQ(pluginSlot(5, 0), sim().getProgram(5, 0));
+    EXPECT_EQ(state().m_PresetBank->m_Patch, pattern(77));
+    EXPECT_EQ(state().m_Bank, 1);
+    EXPECT_EQ(state().m_Program, 7);
+    const auto codes = takeCodes();
+    EXPECT_TRUE(contains(codes, kBankChanged));
+    EXPECT_FALSE(contains(codes, kEditBufferReplaced));
+    EXPECT_EQ(sim().getReceivedSysex().size(), 1);
+
+    // Only the one answer: a later dump of the same slot from the instrument's panel is an
+    // ordinary program dump again.
+    state().Dump_Request(5, 5, 0);
+    ASSERT_TRUE(waitForCode(kEditBufferReplaced));
+    EXPECT_EQ(state().m_PresetBank->m_Patch, sim().getProgram(5, 0));
+}
+
+// A transfer that cannot go on ends by itself and says why; what arrived stays.
+TEST_F(BankTransfer, TransfersStopOnTheirOwnAndSayWhy)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(SimulatedProphet12::Options&)> change;
+        bool closeOutput;
+        bool receive;
+        int reason;
+        int requests;
+    };
+    const Case cases[] = {
+        { "never answered", [](auto& o) { o.answerNever = true; }, false, true, MidiCntrState::kStopNoAnswer, 1 },
+        { "program 120", [](auto& o) { o.programByte = 120; }, false, true, MidiCntrState::kStopBadDump, 1 },
+        { "bank 9", [](auto& o) { o.bankByte = 9; }, false, true, MidiCntrState::kStopBadDump, 1 },
+        { "receive without an output", [](auto&) {}, true, true, MidiCntrState::kStopNoOutput, 0 },
+        { "transmit without an output", [](auto&) {}, true, false, MidiCntrState::kStopNoOutput, 0 },
+    };
+    state().m_TransferTimeoutMs = 300;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SimulatedProphet12::Options options;
+        c.change(options);
+        sim().setOptions(options);
+        sim().clearLog();
+        if (c.closeOutput)
+            state().DropPort(false);
+
+        ASSERT_TRUE(state().StartBankTransfer(c.receive ? 0 : 100, 2, c.receive));
+        const auto codes = waitForEnd(stopped(c.reason));
+        EXPECT_FALSE(contains(codes, kFinished));
+        EXPECT_EQ(count(codes, UpdateCode::BankTransferStopped), 1);
+        // The overlay stays up, saying why, until CANCEL.
+        EXPECT_TRUE(state().m_TransferDialog.load());
+        settle();
+        EXPECT_EQ(static_cast<int>(sim().getReceivedSysex().size()), c.requests);
+        state().CancelBankTransfer();
+        EXPECT_FALSE(state().m_TransferDialog.load());
+        EXPECT_FALSE(state().m_BankReceive.load());
+        EXPECT_EQ(state().m_TransferMode, -1);
+        if (c.closeOutput)
+            connect();
+    }
+}
+
+// A receive through the transfer start follows the whole chain and ends with 0x19 and 0x16.
+TEST_F(BankTransfer, AReceiveFollowsTheChainToItsEnd)
+{
+    for (int p = 0; p < 99; ++p)
+        sim().setProgram(6, p, pattern(500 + p));
+    ASSERT_TRUE(state().StartBankTransfer(0, 6, true));
+    const auto codes = waitForEnd(kFinished);
+    state().CancelBankTransfer();
+    EXPECT_EQ(count(codes, UpdateCode::BankReceiveProgress), 99);
+    EXPECT_TRUE(contains(codes, kBankChanged));
+    for (int p = 0; p < 99; ++p)
+        ASSERT_EQ(pluginSlot(6, p), sim().getProgram(6, p)) << p;
+}
+
+// Nothing starts for a bank outside 0-7, nor for a one-bank transmit without a current bank.
+TEST_F(BankTransfer, NothingStartsWithoutABank)
+{
+    const std::pair<int, int> currentAndTarget[] = { { -1, 0 }, { 8, 0 }, { 0, -1 }, { 0, 8 } };
+    for (const auto& [current, target] : currentAndTarget)
+    {
+        state().m_Bank = current;
+        EXPECT_FALSE(state().StartBankTransfer(100, target, false)) << current << " " << target;
+        EXPECT_FALSE(state().m_TransferDialog.load());
+        EXPECT_EQ(state().m_TransferMode, -1);
+    }
+    settle();
+    EXPECT_TRUE(sim().getReceivedSysex().isEmpty());
+}
