@@ -138,12 +138,13 @@ int HmsCont::Clamp(int value) const
 void HmsCont::ValueChanged(int value, juce::String text)
 {
     value = Clamp(value);
+    // Outside a drag any value that arrives, even the one shown, is the base of the next edit;
+    // during one the pointer keeps it.
+    if (! m_DragArmed)
+        m_Asked = -1;
     if (value == m_Value)
         return;
     m_Value = value;
-    // Outside a drag the device state has the last word; during one the pointer keeps it.
-    if (! m_DragArmed)
-        m_Asked = -1;
     if (m_Kind == kindKnob)
         m_Frame = FrameOf(value, m_Min, m_Max);
     else if (m_Kind == kindPosition)
@@ -263,6 +264,8 @@ void HmsCont::mouseUp(const juce::MouseEvent& e)
     const bool openMenu = m_Kind == kindValueBox && m_MenuArmed && e.y < Scaled(kMenuZone);
     m_DragArmed = false;
     m_MenuArmed = false;
+    // The gesture ends here: what it asked must not be the base of the next one.
+    m_Asked = -1;
     if (openMenu)
         RunValueMenu();
 }
@@ -282,7 +285,7 @@ void HmsCont::RunValueMenu()
         menu.addItem(n + 1, ParDes::SndParDes(m_ValueList, n), true, false);
     // The menu runs its own message loop: the panel may be closed before it returns.
     const juce::Component::SafePointer<HmsCont> alive(this);
-    const int chosen = MenuRunner::show(menu);
+    const int chosen = MenuRunner::show(menu, this);
     if (alive == nullptr || chosen <= 0 || chosen > m_Max + 1)
         return;
     // A menu choice is judged against the shown value: the menu lists it, so that is what the
@@ -290,7 +293,6 @@ void HmsCont::RunValueMenu()
     const int value = Clamp(chosen - 1);
     if (value == m_Value)
         return;
-    m_Asked = value;
     if (m_Processor != nullptr)
         m_Processor->CHANGE_PARAMETER(ParameterId(), value, true, true, true);
 }
