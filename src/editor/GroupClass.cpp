@@ -96,7 +96,8 @@ bool GroupClass::ShowsLayerLetter(int kind)
     {
         case GroupLayout::G_osc:
         case GroupLayout::G_char:
-        case GroupLayout::G_lpf:
+        // The letter heads the row: on the amplifier, which sits above the low pass filter.
+        case GroupLayout::G_vca:
         case GroupLayout::G_feedback:
         case GroupLayout::G_lfo:
         case GroupLayout::G_env3:

@@ -28,6 +28,8 @@ constexpr KnobBackground kBackgrounds[3] = {
 
 constexpr int kFilmStrip = 0;
 constexpr float kMenuZone = 18.0f;
+// Texts are narrowed to fit down to this share of their width; beyond it they are cut short.
+constexpr float kNarrowest = 0.75f;
 
 // The family is looked up once: a panel paints a hundred captions at a time.
 // The shadow disc under a knob, filled once per size: the same pixels as filling the ellipse at
@@ -312,8 +314,13 @@ void HmsCont::DrawText(juce::Graphics& g, TextLayout& layout, const juce::String
         layout.height = fontHeight;
         layout.justification = justification.getFlags();
         layout.glyphs.clear();
-        layout.glyphs.addCurtailedLineOfText(CalibriOf(fontHeight), text, 0.0f, 0.0f, static_cast<float>(area.getWidth()),
-                                             true);
+        // A text a little too long for its place is narrowed to fit rather than cut short.
+        auto font = CalibriOf(fontHeight);
+        const float needed = font.getStringWidthFloat(text);
+        const float room = static_cast<float>(area.getWidth());
+        if (needed > room && room > 0.0f)
+            font.setHorizontalScale(juce::jmax(kNarrowest, room / needed));
+        layout.glyphs.addCurtailedLineOfText(font, text, 0.0f, 0.0f, room, true);
         layout.glyphs.justifyGlyphs(0, layout.glyphs.getNumGlyphs(), static_cast<float>(area.getX()),
                                     static_cast<float>(area.getY()), static_cast<float>(area.getWidth()),
                                     static_cast<float>(area.getHeight()), justification);
@@ -341,8 +348,9 @@ void HmsCont::paint(juce::Graphics& g)
             if (m_Value == 1)
                 PaintGlow(g, 0, 0, 28, 20);
             g.setColour(juce::Colours::white);
+            // The caption runs from right of the LED to the control's right edge.
             DrawText(g, m_CaptionLayout, m_Name, 12.0f,
-                     { Scaled(32), 0, Scaled(static_cast<float>(m_Width)), Scaled(static_cast<float>(m_Height)) },
+                     { Scaled(32), 0, Scaled(static_cast<float>(m_Width)) - Scaled(32), Scaled(static_cast<float>(m_Height)) },
                      juce::Justification::left);
             break;
         case kindKnob:

@@ -51,6 +51,9 @@ public:
     // Adds a listener once; listeners are never removed (they own the control).
     void addListener(HmsContListener* listener);
 
+    // The caption as last drawn (empty before the first paint).
+    const juce::GlyphArrangement& CaptionGlyphs() const { return m_CaptionLayout.glyphs; }
+
     // layer x 512 + parameter number.
     int ParameterId() const { return m_Layer * 512 + m_ParNumber; }
 

@@ -501,6 +501,31 @@ TEST_F(EditorPanelFixture, UpdateControlClampsAndIgnoresUnshownIds)
     EXPECT_EQ(group(0, EditorPanel::kAbModeColumn).m_ZoneKey->m_SplitKey, 61);
 }
 
+TEST_F(EditorPanelFixture, LayerLetterHeadsItsRow)
+{
+    // A letter stands only on a group at the top of its layer row, never on one stacked below
+    // another (the low pass filter under the amplifier, distortion under the high pass filter).
+    for (int column = 0; column < EditorPanel::kStripColumns; ++column)
+        for (int layer = 0; layer < 2; ++layer)
+        {
+            const auto& g = group(layer, column);
+            if (GroupClass::ShowsLayerLetter(g.m_Kind))
+            {
+                EXPECT_EQ(g.m_StripY, layer * 320) << GroupClass::Title(g.m_Kind);
+            }
+        }
+    // Every layer row still shows its letter whichever section is chosen.
+    for (int section = 1; section <= 11; ++section)
+    {
+        panel->ArrangeMe(section);
+        int lettered = 0;
+        for (int column = 0; column < EditorPanel::kStripColumns; ++column)
+            if (group(0, column).isVisible() && group(0, column).m_InView && GroupClass::ShowsLayerLetter(group(0, column).m_Kind))
+                ++lettered;
+        EXPECT_GT(lettered, 0) << "section " << section;
+    }
+}
+
 // ---- flash view --------------------------------------------------------------------------------
 
 TEST_F(EditorPanelFixture, FlashOpensOnSmallClickAndClosesOnCurtainClick)
