@@ -8,7 +8,6 @@
 #include "widgets/ScaledImageCache.h"
 
 #include <cmath>
-#include <map>
 
 namespace
 {
@@ -32,23 +31,6 @@ constexpr float kMenuZone = 18.0f;
 constexpr float kNarrowest = 0.75f;
 
 // The family is looked up once: a panel paints a hundred captions at a time.
-// The shadow disc under a knob, filled once per size: the same pixels as filling the ellipse at
-// an integer position, without building its outline for every knob of a panel.
-const juce::Image& ShadowDisc(int diameter)
-{
-    static std::map<int, juce::Image> discs;
-    const int d = juce::jlimit(0, 1000, diameter);
-    auto& disc = discs[d];
-    if (disc.isNull() && d > 0)
-    {
-        disc = juce::Image(juce::Image::ARGB, d, d, true);
-        juce::Graphics g(disc);
-        g.setColour(juce::Colour(0x88000000));
-        g.fillEllipse(0.0f, 0.0f, static_cast<float>(d), static_cast<float>(d));
-    }
-    return disc;
-}
-
 juce::Font CalibriOf(float height)
 {
     static const juce::String family = HmsFont::family("Calibri");
@@ -460,7 +442,9 @@ void HmsCont::PaintKnob(juce::Graphics& g)
 
     const int c = (w - 38) / 2;
     g.setColour(juce::Colours::black);
-    g.drawImageAt(ShadowDisc(Scaled(30)), Scaled(static_cast<float>(c + 7)), Scaled(15));
+    // The shadow disc under the knob, filled once per size rather than for every knob of a panel.
+    if (const auto shadow = ScaledImageCache::disc(Scaled(30), juce::Colour(0x88000000)); shadow.isValid())
+        g.drawImageAt(shadow, Scaled(static_cast<float>(c + 7)), Scaled(15));
 
     const int frame = juce::jlimit(0, kFrames - 1, m_Frame);
     g.setColour(juce::Colours::black);

@@ -54,11 +54,15 @@ public:
     std::vector<Nrpn> receivedNrpns() const;
     void clearLog() const;
 
+    // Images the plug-in's windows have prepared and still keep; -1 when it cannot be asked.
+    int preparedImages() const;
+
 private:
     int (*m_SendNrpn)(int, int, int) = nullptr;
     int (*m_SendProgramChange)(int, int, int) = nullptr;
     int (*m_EditBuffer)(unsigned char*, int) = nullptr;
     int (*m_Received)(unsigned char*, int) = nullptr;
     void (*m_ClearLog)() = nullptr;
+    int (*m_PreparedImages)() = nullptr;
     int (*m_DescribeWindows)(char*, int) = nullptr;
 };

@@ -187,6 +187,17 @@ public:
             5000, true);
     }
 
+    // A knob of layer (0 or 1) in view that the host and the instrument both know, with room for
+    // above steps above its value.
+    std::optional<BundleProbes::Shown> editableKnob(const std::map<int, GoldenRow>& golden, int layer, int above)
+    {
+        return find("HmsCont", [&](const BundleProbes::Shown& s) {
+            const auto row = golden.find(s.id);
+            return s.id / 512 == layer && s.kind == 3 && inView(s) && row != golden.end() && row->second.host < 618
+                   && row->second.nrpn >= 0 && s.value >= 0 && s.value + above <= row->second.max;
+        });
+    }
+
     // What the window shows at a control's place.
     juce::Image pixelsOf(const BundleProbes::Shown& s) const { return DesktopUser::grabWindow(s.window, s.bounds); }
 
@@ -409,17 +420,9 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
 
     // A knob of each layer, a two-state switch of layer A: the first in view that the host and the
     // instrument both know, with room above its value.
-    const auto pick = [&](int layer, std::function<bool(const BundleProbes::Shown&)> kindOk) {
-        return find("HmsCont", [&](const BundleProbes::Shown& s) {
-            const auto row = golden.find(s.id);
-            return s.id / 512 == layer && kindOk(s) && inView(s) && row != golden.end() && row->second.host < 618
-                   && row->second.nrpn >= 0 && s.value >= 0 && s.value + 30 <= row->second.max;
-        });
-    };
-    const auto isKnob = [](const BundleProbes::Shown& s) { return s.kind == 3; };
     const auto isSwitch = [](const BundleProbes::Shown& s) { return s.kind == 1; };
-    const auto knobA = pick(0, isKnob);
-    const auto knobB = pick(1, isKnob);
+    const auto knobA = editableKnob(golden, 0, 30);
+    const auto knobB = editableKnob(golden, 1, 30);
     const auto switchA = find("HmsCont", [&](const BundleProbes::Shown& s) {
         const auto row = golden.find(s.id);
         return s.id < 512 && isSwitch(s) && inView(s) && row != golden.end() && row->second.host < 618
@@ -555,4 +558,107 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
         EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(snapshot, out));
     }
     instance().removeListener(&host);
+}
+
+// A knob held and dragged while the host moves its parameter, and one the host moves after the
+// drag: the next wheel notch steps from the value the knob shows, never from the one the drag
+// asked last.
+TEST_F(EditorHostUser, AKnobStepsFromTheValueItShowsWhenTheHostMovedIt)
+{
+    const auto golden = goldenById();
+    const auto own = ownParameters(instance());
+    auto& window = openEditor();
+    const auto knob = editableKnob(golden, 0, 40);
+    ASSERT_TRUE(knob.has_value()) << "a knob in view";
+    const auto& row = golden.at(knob->id);
+    const auto centre = knob->bounds.getPosition() + juce::Point<int>(knob->bounds.getWidth() / 2, 28);
+    const auto hostSets = [&](int value) { own.at(row.host)->setValue((float) value / (float) row.max); };
+    const auto wheelSends = [&](int expected) {
+        EXPECT_TRUE(window.wheel(centre, 1));
+        const BundleProbes::Nrpn sent { 1, row.nrpn, expected };
+        EXPECT_EQ(lastNrpn(*m_Probes, sent), sent);
+        EXPECT_TRUE(waitForShown(knob->id, expected));
+    };
+
+    step("held while the host moves it");
+    ASSERT_TRUE(window.holdAndDrag(centre, centre - juce::Point<int>(0, 30)));
+    EXPECT_TRUE(waitForShown(knob->id, knob->value + 30));
+    hostSets(knob->value + 5);
+    EXPECT_TRUE(waitForShown(knob->id, knob->value + 5)) << "the host's value shows during the drag";
+    ASSERT_TRUE(DesktopUser::releaseOnScreen());
+    wheelSends(knob->value + 6);
+
+    step("moved by the host after the drag");
+    ASSERT_TRUE(window.drag(centre, centre - juce::Point<int>(0, 20)));
+    EXPECT_TRUE(waitForShown(knob->id, knob->value + 26));
+    hostSets(knob->value + 2);
+    EXPECT_TRUE(waitForShown(knob->id, knob->value + 2));
+    wheelSends(knob->value + 3);
+}
+
+// The section zoom at zoom 0.5 on a 1920-pixel screen: OSCILLATORS, wider than the panel at the
+// screen's zoom, opens between the top bar and the zoom box, and each way out closes it: Escape, a
+// click on its title bar, a click beside it.
+TEST_F(EditorHostUser, SectionZoomAlwaysLeavesAWayOut)
+{
+    // Saved at zoom 0.5: the panel is 1100 x 390.
+    {
+        const juce::uint8 record[28] = { 0, 0, 0, 0, 0x04, 0x4C, 0x02, 0x32, 0, 0, 0, 0, 0x04, 0x4C, 0x01, 0x86,
+                                         0, 0, 0x01, 0x86, 0x04, 0x4C, 0, 172, 0x01, 0xF4, 0x03, 0xE8 };
+        juce::MemoryBlock file(100, true);
+        file.copyFrom(record, 0, sizeof(record));
+        ASSERT_TRUE(geometryFile().replaceWithData(file.getData(), file.getSize()));
+    }
+    auto& window = openEditor();
+    const auto panel = find("EditorPanel");
+    ASSERT_TRUE(panel.has_value());
+    ASSERT_EQ(panel->bounds.getHeight(), 390);
+
+    const auto flashOpen = [&] {
+        int curtains = 0;
+        for (const auto& s : m_Probes->windows())
+            if (s.isA("GroupImg"))
+                ++curtains;
+        return curtains >= 4;
+    };
+    const auto oscOnStrip = [&] {
+        return find("GroupClass", [](const BundleProbes::Shown& s) {
+            return s.bounds.getPosition() == juce::Point<int>(0, 54) && s.bounds.getWidth() == 475;
+        });
+    };
+    const auto strip = oscOnStrip();
+    ASSERT_TRUE(strip.has_value()) << "OSCILLATORS of layer A at zoom 0.5";
+
+    const char* ways[] = { "Escape", "title bar", "beside it" };
+    for (const char* way : ways)
+    {
+        step(way);
+        ASSERT_TRUE(window.click(strip->bounds.getPosition() + juce::Point<int>(200, 100)));
+        ASSERT_TRUE(Wait::until(flashOpen, 5000, true)) << way;
+        // The group travels for 200 ms; then it lies whole between the top bar and the zoom box.
+        DesktopUser::pumpMessages(500);
+        const auto big = find("GroupClass", [](const BundleProbes::Shown& s) { return s.bounds.getWidth() > 475; });
+        ASSERT_TRUE(big.has_value()) << way;
+        EXPECT_GE(big->bounds.getY(), 54) << way << " " << big->bounds.toString();
+        EXPECT_LE(big->bounds.getBottom(), panel->bounds.getBottom() - 14) << way << " " << big->bounds.toString();
+        EXPECT_GE(big->bounds.getX(), 0) << way;
+        EXPECT_LE(big->bounds.getRight(), panel->bounds.getRight()) << way;
+        if (way == ways[0])
+        {
+            // The open view, for a person to look at.
+            const auto png = juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("section-zoom-at-0.5.png");
+            png.deleteFile();
+            juce::FileOutputStream out(png);
+            EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(window.grab(), out));
+        }
+
+        if (juce::String(way) == "Escape")
+            EXPECT_TRUE(DesktopUser::key("Escape"));
+        else if (juce::String(way) == "title bar")
+            EXPECT_TRUE(window.click(big->bounds.getPosition() + juce::Point<int>(big->bounds.getWidth() / 2, 5)));
+        else
+            EXPECT_TRUE(window.click({ 5, 5 }));
+        EXPECT_TRUE(Wait::until([&] { return ! flashOpen() && oscOnStrip().has_value(); }, 5000, true))
+            << "closed by " << way;
+    }
 }

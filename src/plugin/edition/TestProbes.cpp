@@ -10,6 +10,7 @@
 #include "widgets/HmsCont.h"
 #include "widgets/HmsLabel.h"
 #include "widgets/LCD_Comp.h"
+#include "widgets/ScaledImageCache.h"
 #include "widgets/SwitchLED.h"
 
 #include <cxxabi.h>
@@ -159,6 +160,15 @@ TERVIX_EXPORTED int tervixSimulatorReceived(unsigned char* out, int maxMessages)
         ++count;
     }
     return count;
+}
+
+// How many images the windows' widgets have prepared and keep (resampled pieces, knob shadows);
+// 0 once the last window has closed.
+TERVIX_EXPORTED int tervixPreparedImages()
+{
+    if (! SystemMidiBackend::simulationRequested())
+        return -1;
+    return ScaledImageCache::size() + ScaledImageCache::discCount();
 }
 
 TERVIX_EXPORTED void tervixSimulatorClearLog()

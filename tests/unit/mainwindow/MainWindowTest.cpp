@@ -9,6 +9,7 @@
 #include "editor/EditorPanel.h"
 #include "editor/GroupClass.h"
 #include "widgets/P_Pad.h"
+#include "widgets/ScaledImageCache.h"
 #include "plugin/PluginProcessor.h"
 #include "resources/ImageSet.h"
 #include "support/OnScreen.h"
@@ -386,6 +387,36 @@ TEST_F(MainWindow, PadCrossLinesFollowSliderValuesFromElsewhere)
         EXPECT_TRUE(SameImage(padOnScreen(), sliders->createComponentSnapshot(pad->getBounds())))
             << c.slider1 << " " << c.slider2;
     }
+}
+
+TEST_F(MainWindow, TheLastWindowToCloseFreesTheImagesItsWidgetsPrepared)
+{
+    // Resampled image pieces and knob shadows live only while a window does: a host that closes
+    // the last editor and unloads the plug-in finds nothing of it left.
+    ScaledImageCache::clear();
+    ASSERT_EQ(ScaledImageCache::users(), 0);
+    auto first = openWindow();
+    auto second = openWindow();
+    for (auto* window : { first.get(), second.get() })
+    {
+        window->m_Editor->ScaleMe(0.8f);
+        window->createComponentSnapshot(window->getLocalBounds());
+    }
+    EXPECT_GT(ScaledImageCache::size(), 0);
+    EXPECT_GT(ScaledImageCache::discCount(), 0);
+
+    first.reset();
+    EXPECT_GT(ScaledImageCache::size(), 0) << "still drawn by the other window";
+    second->createComponentSnapshot(second->getLocalBounds());
+    second.reset();
+    EXPECT_EQ(ScaledImageCache::users(), 0);
+    EXPECT_EQ(ScaledImageCache::size(), 0);
+    EXPECT_EQ(ScaledImageCache::discCount(), 0);
+
+    // A window opened afterwards prepares its images afresh.
+    auto third = openWindow();
+    third->createComponentSnapshot(third->getLocalBounds());
+    EXPECT_GT(ScaledImageCache::discCount(), 0);
 }
 
 TEST_F(MainWindow, CodesPostedFromOtherThreadsAreDrainedInOrderOnTheMessageThread)
