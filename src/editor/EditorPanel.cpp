@@ -518,7 +518,7 @@ void EditorPanel::changeListenerCallback(juce::ChangeBroadcaster* source)
                 if (! m_FlashOpen)
                     showFlash(group);
                 else if (group->m_InFlash && group->m_ChangeCode == GroupClass::kCloseFlashCode)
-                    hideFlash();
+                    LeaveFlash();
                 return;
             }
 
@@ -546,8 +546,17 @@ bool EditorPanel::keyPressed(const juce::KeyPress& key)
 {
     if (key != juce::KeyPress::escapeKey || ! m_FlashOpen)
         return false;
-    hideFlash();
+    LeaveFlash();
     return true;
+}
+
+void EditorPanel::LeaveFlash()
+{
+    // Asked for on purpose (Escape, the title bar): a group still on its way lands at once rather
+    // than ignoring the request as a stray curtain click would be.
+    if (m_Animator->isAnimating())
+        m_Animator->cancelAllAnimations(true);
+    hideFlash();
 }
 
 void EditorPanel::paint(juce::Graphics& g)

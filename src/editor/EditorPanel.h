@@ -108,6 +108,8 @@ public:
 private:
     // Steps of hideFlash before the groups are rescaled: frame and curtains parked.
     void CloseFlash();
+    // hideFlash for Escape and the title bar: also while the group is still moving.
+    void LeaveFlash();
     bool IsOwnGroup(const GroupClass* group) const;
     void PlaceGroup(GroupClass& group, int stripX, int stripY, int stripW, int stripH);
     static void RaiseOnTop(juce::Component& c);

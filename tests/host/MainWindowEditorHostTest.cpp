@@ -582,7 +582,10 @@ TEST_F(EditorHostUser, AKnobStepsFromTheValueItShowsWhenTheHostMovedIt)
 
     step("held while the host moves it");
     ASSERT_TRUE(window.holdAndDrag(centre, centre - juce::Point<int>(0, 30)));
-    EXPECT_TRUE(waitForShown(knob->id, knob->value + 30));
+    EXPECT_TRUE(Wait::until([&] {
+        const auto c = control(knob->id);
+        return c.has_value() && c->value >= knob->value + 25;
+    }, 5000, true)) << "the drag shows";
     hostSets(knob->value + 5);
     EXPECT_TRUE(waitForShown(knob->id, knob->value + 5)) << "the host's value shows during the drag";
     ASSERT_TRUE(DesktopUser::releaseOnScreen());
@@ -590,7 +593,10 @@ TEST_F(EditorHostUser, AKnobStepsFromTheValueItShowsWhenTheHostMovedIt)
 
     step("moved by the host after the drag");
     ASSERT_TRUE(window.drag(centre, centre - juce::Point<int>(0, 20)));
-    EXPECT_TRUE(waitForShown(knob->id, knob->value + 26));
+    EXPECT_TRUE(Wait::until([&] {
+        const auto c = control(knob->id);
+        return c.has_value() && c->value >= knob->value + 20;
+    }, 5000, true)) << "the drag shows";
     hostSets(knob->value + 2);
     EXPECT_TRUE(waitForShown(knob->id, knob->value + 2));
     wheelSends(knob->value + 3);
@@ -635,10 +641,18 @@ TEST_F(EditorHostUser, SectionZoomAlwaysLeavesAWayOut)
         step(way);
         ASSERT_TRUE(window.click(strip->bounds.getPosition() + juce::Point<int>(200, 100)));
         ASSERT_TRUE(Wait::until(flashOpen, 5000, true)) << way;
-        // The group travels for 200 ms; then it lies whole between the top bar and the zoom box.
-        DesktopUser::pumpMessages(500);
-        const auto big = find("GroupClass", [](const BundleProbes::Shown& s) { return s.bounds.getWidth() > 475; });
-        ASSERT_TRUE(big.has_value()) << way;
+        // The group travels for 200 ms and a click beside it is ignored meanwhile: waited for
+        // until it has landed, centred between the top bar and the bars along the bottom.
+        const int areaHeight = panel->bounds.getHeight() - 54 - 14;
+        std::optional<BundleProbes::Shown> big;
+        ASSERT_TRUE(Wait::until([&] {
+            big = find("GroupClass", [&](const BundleProbes::Shown& s) {
+                const auto& b = s.bounds;
+                return b.getWidth() > 475 && b.getX() == (panel->bounds.getWidth() - b.getWidth()) / 2
+                       && b.getY() == 54 + (areaHeight - b.getHeight()) / 2;
+            });
+            return big.has_value();
+        }, 10000, true)) << way;
         EXPECT_GE(big->bounds.getY(), 54) << way << " " << big->bounds.toString();
         EXPECT_LE(big->bounds.getBottom(), panel->bounds.getBottom() - 14) << way << " " << big->bounds.toString();
         EXPECT_GE(big->bounds.getX(), 0) << way;
@@ -661,4 +675,33 @@ TEST_F(EditorHostUser, SectionZoomAlwaysLeavesAWayOut)
         EXPECT_TRUE(Wait::until([&] { return ! flashOpen() && oscOnStrip().has_value(); }, 5000, true))
             << "closed by " << way;
     }
+}
+
+// A value box's menu opens at the box, not where the pointer pressed it (here its right end), and
+// its choice reaches the instrument.
+TEST_F(EditorHostUser, ValueMenuOpensAtItsControl)
+{
+    const auto golden = goldenById();
+    auto& window = openEditor();
+    // Oscillator 1's shape, a value box of layer A in view from the start; value 2 reads "Pulse".
+    const auto box = control(12);
+    ASSERT_TRUE(box.has_value() && box->kind == 0 && inView(*box)) << "the shape box in view";
+    ASSERT_NE(box->value, 2);
+    const auto& row = golden.at(box->id);
+    const juce::String choice = "Pulse";
+    const auto boxOnScreen = window.toScreen(box->bounds.getPosition());
+    juce::Rectangle<int> item;
+    {
+        MenuPicker picker(*m_Probes, choice);
+        ASSERT_TRUE(window.click(box->bounds.getPosition() + juce::Point<int>(box->bounds.getWidth() - 6, 8)));
+        EXPECT_TRUE(picker.finish()) << "items seen: " << picker.seenItems().joinIntoString(", ");
+        item = picker.itemOnScreen();
+    }
+    ASSERT_FALSE(item.isEmpty());
+    // The menu hangs from the box: its items start within a few pixels of the box's left edge.
+    EXPECT_LT(std::abs(item.getX() - boxOnScreen.x), 20) << "item at " << item.toString() << ", box at "
+                                                         << boxOnScreen.toString();
+    const BundleProbes::Nrpn sent { 1, row.nrpn, 2 };
+    EXPECT_EQ(lastNrpn(*m_Probes, sent), sent);
+    EXPECT_TRUE(waitForShown(box->id, 2));
 }

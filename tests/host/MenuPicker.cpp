@@ -21,6 +21,12 @@ bool MenuPicker::finish()
     return m_Clicked;
 }
 
+juce::Rectangle<int> MenuPicker::itemOnScreen() const
+{
+    const std::lock_guard<std::mutex> lock(m_Lock);
+    return m_ItemOnScreen;
+}
+
 juce::StringArray MenuPicker::seenItems() const
 {
     const std::lock_guard<std::mutex> lock(m_Lock);
@@ -54,7 +60,11 @@ void MenuPicker::run()
             if (! shown.type.contains("PopupMenu") || shown.depth == 0)
                 continue;
             if (shown.text == m_ItemText && ! shown.bounds.isEmpty())
+            {
                 item = DesktopUser::toScreen(shown.window, shown.bounds.getCentre());
+                const std::lock_guard<std::mutex> lock(m_Lock);
+                m_ItemOnScreen = shown.bounds.withPosition(DesktopUser::toScreen(shown.window, shown.bounds.getPosition()));
+            }
             if (shown.text.isNotEmpty())
             {
                 const std::lock_guard<std::mutex> lock(m_Lock);

@@ -728,6 +728,30 @@ TEST_F(EditorPanelFixture, FlashViewAlwaysLeavesAWayOut)
     PanelMouse(group(0, 1)).click(20, 3);
     deliver(group(0, 1));
     EXPECT_FALSE(panel->m_FlashOpen);
+
+    // Escape and the title bar work while the group is still on its way (a curtain click then
+    // does not, see above).
+    ScopedMonitor monitor({ 0, 0, 1920, 1080 });
+    for (const bool escape : { true, false })
+    {
+        panel->ScaleMe(0.5f);
+        auto& g = group(0, 2);
+        PanelMouse(g).click(2, 20);
+        deliver(g);
+        ASSERT_TRUE(panel->m_FlashOpen && panel->m_Animator->isAnimating());
+        if (escape)
+        {
+            EXPECT_TRUE(panel->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+        }
+        else
+        {
+            PanelMouse(g).click(5, 3);
+            deliver(g);
+        }
+        EXPECT_FALSE(panel->m_FlashOpen) << escape;
+        EXPECT_FALSE(panel->m_Animator->isAnimating()) << escape;
+        EXPECT_FLOAT_EQ(g.m_Scale, 0.5f) << escape;
+    }
 }
 
 TEST_F(EditorPanelFixture, AbModeBarOpensCentredAndFoldsBack)
