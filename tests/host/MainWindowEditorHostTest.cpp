@@ -4,6 +4,7 @@
 #include "PluginHost.h"
 #include "BundleProbes.h"
 #include "MenuPicker.h"
+#include "support/OnScreen.h"
 #include "support/ParamGolden.h"
 #include "support/Wait.h"
 
@@ -357,17 +358,6 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
 
 namespace
 {
-bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
-
 std::map<int, GoldenRow> goldenById()
 {
     std::map<int, GoldenRow> rows;
@@ -455,7 +445,7 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
     const BundleProbes::Nrpn sentA { 1, rowA.nrpn, valueA };
     EXPECT_EQ(lastNrpn(*m_Probes, sentA), sentA);
     EXPECT_EQ(m_Probes->editBuffer().at((size_t) knobA->id), valueA);
-    EXPECT_FALSE(samePixels(knobPixels, pixelsOf(*control(knobA->id)))) << "the knob was drawn anew";
+    EXPECT_FALSE(SameImage(knobPixels, pixelsOf(*control(knobA->id)))) << "the knob was drawn anew";
 
     step("switch");
     // 2. The switch, clicked on its LED.
@@ -501,7 +491,7 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
     ASSERT_TRUE(m_Probes->sendNrpn(5, rowA.nrpn, fromInstrument));
     EXPECT_TRUE(waitForShown(knobA->id, fromInstrument)) << "the instrument's edit on screen";
     DesktopUser::pumpMessages(100);
-    EXPECT_FALSE(samePixels(beforeInstrument, pixelsOf(*control(knobA->id))));
+    EXPECT_FALSE(SameImage(beforeInstrument, pixelsOf(*control(knobA->id))));
     EXPECT_NEAR(hostValue(rowA), (float) fromInstrument, 0.01f) << "and at the host";
 
     step("host program change");
@@ -573,6 +563,12 @@ TEST_F(EditorHostUser, AKnobStepsFromTheValueItShowsWhenTheHostMovedIt)
     const auto& row = golden.at(knob->id);
     const auto centre = knob->bounds.getPosition() + juce::Point<int>(knob->bounds.getWidth() / 2, 28);
     const auto hostSets = [&](int value) { own.at(row.host)->setValue((float) value / (float) row.max); };
+    const auto dragShows = [&](int atLeast) {
+        return Wait::until([&] {
+            const auto c = control(knob->id);
+            return c.has_value() && c->value >= atLeast;
+        }, 5000, true);
+    };
     const auto wheelSends = [&](int expected) {
         EXPECT_TRUE(window.wheel(centre, 1));
         const BundleProbes::Nrpn sent { 1, row.nrpn, expected };
@@ -582,10 +578,7 @@ TEST_F(EditorHostUser, AKnobStepsFromTheValueItShowsWhenTheHostMovedIt)
 
     step("held while the host moves it");
     ASSERT_TRUE(window.holdAndDrag(centre, centre - juce::Point<int>(0, 30)));
-    EXPECT_TRUE(Wait::until([&] {
-        const auto c = control(knob->id);
-        return c.has_value() && c->value >= knob->value + 25;
-    }, 5000, true)) << "the drag shows";
+    EXPECT_TRUE(dragShows(knob->value + 25));
     hostSets(knob->value + 5);
     EXPECT_TRUE(waitForShown(knob->id, knob->value + 5)) << "the host's value shows during the drag";
     ASSERT_TRUE(DesktopUser::releaseOnScreen());
@@ -593,10 +586,7 @@ TEST_F(EditorHostUser, AKnobStepsFromTheValueItShowsWhenTheHostMovedIt)
 
     step("moved by the host after the drag");
     ASSERT_TRUE(window.drag(centre, centre - juce::Point<int>(0, 20)));
-    EXPECT_TRUE(Wait::until([&] {
-        const auto c = control(knob->id);
-        return c.has_value() && c->value >= knob->value + 20;
-    }, 5000, true)) << "the drag shows";
+    EXPECT_TRUE(dragShows(knob->value + 20));
     hostSets(knob->value + 2);
     EXPECT_TRUE(waitForShown(knob->id, knob->value + 2));
     wheelSends(knob->value + 3);

@@ -30,9 +30,10 @@ struct BufferedHolder : juce::Component
     ~BufferedHolder() override { removeAllChildren(); }
 };
 
+// Two images of the same size with the same pixels; never true for an image that failed to be made.
 inline bool SameImage(const juce::Image& a, const juce::Image& b)
 {
-    if (a.getBounds() != b.getBounds())
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
         return false;
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)

@@ -4,6 +4,7 @@
 #include "resources/ImageSet.h"
 #include "support/Artefacts.h"
 #include "support/KnobImages.h"
+#include "support/OnScreen.h"
 #include "support/PanelMouse.h"
 #include "widgets/HmsFont.h"
 
@@ -202,15 +203,6 @@ TEST_F(GroupFixture, OutOfRangeValuesDrawAsTheirNearestEnd)
 {
     LoadKnobImages(state());
     buildRows();
-    const auto same = [](const juce::Image& a, const juce::Image& b) {
-        if (a.getBounds() != b.getBounds())
-            return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                    return false;
-        return true;
-    };
     const struct
     {
         int layer, kind, parameter, outside, end, other;
@@ -233,7 +225,7 @@ TEST_F(GroupFixture, OutOfRangeValuesDrawAsTheirNearestEnd)
         const auto atOther = Snapshot(control);
         force(g, control, c.outside);
         const auto outside = Snapshot(control);
-        EXPECT_TRUE(same(outside, atEnd));
-        EXPECT_FALSE(same(outside, atOther));
+        EXPECT_TRUE(SameImage(outside, atEnd));
+        EXPECT_FALSE(SameImage(outside, atOther));
     }
 }
