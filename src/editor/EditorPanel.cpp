@@ -403,6 +403,10 @@ void EditorPanel::showFlash(GroupClass* group)
     m_FlashFrame->m_Active = true;
     m_FlashFrame->setVisible(true);
 
+    // The enlarged group lies below the top bar and above the scroll bar and zoom box, so that
+    // both stay in reach and a part of the panel is always left to click.
+    const juce::Rectangle<int> area = FlashArea();
+
     if (group->m_Kind == kAbModeColumn)
     {
         group->Set_AB_Mode_Controls(true);
@@ -410,20 +414,27 @@ void EditorPanel::showFlash(GroupClass* group)
     else
     {
         auto& state = m_Processor->m_State;
-        auto area = monitorAreaSource() ? monitorAreaSource()(*this) : defaultMonitorArea(*this);
+        auto monitor = monitorAreaSource() ? monitorAreaSource()(*this) : defaultMonitorArea(*this);
         // No display holds the panel (a headless host): the panel itself stands for the monitor.
-        if (area.isEmpty())
-            area = getScreenBounds();
-        state.m_MonitorArea = { area.getX(), area.getY(), area.getWidth(), area.getHeight() };
-        group->ScaleGroup(FlashScaleFor(area.getWidth()));
+        if (monitor.isEmpty())
+            monitor = getScreenBounds();
+        state.m_MonitorArea = { monitor.getX(), monitor.getY(), monitor.getWidth(), monitor.getHeight() };
+        // A group that would not fit at the monitor's scale is drawn as large as fits instead:
+        // beyond the area its controls could not be reached.
+        float s = FlashScaleFor(monitor.getWidth());
+        if (group->m_StripW > 0 && group->m_StripH > 0 && ! area.isEmpty())
+            s = juce::jmin(s, (float) area.getWidth() / (float) group->m_StripW,
+                           (float) area.getHeight() / (float) group->m_StripH);
+        group->ScaleGroup(juce::jmax(kMinScale, s));
     }
+    group->m_InFlash = true;
 
     const int gw = group->getWidth();
     const int gh = group->getHeight();
     const int pw = getWidth();
     const int ph = getHeight();
-    const int cx = juce::jmax(0, (pw - gw) / 2);
-    const int cy = juce::jmax(0, (ph - gh) / 2);
+    const int cx = area.getX() + juce::jmax(0, (area.getWidth() - gw) / 2);
+    const int cy = area.getY() + juce::jmax(0, (area.getHeight() - gh) / 2);
     const juce::Rectangle<int> target(cx, cy, gw, gh);
 
     m_Curtains[0]->setBounds(0, 0, cx, ph);
@@ -443,6 +454,11 @@ void EditorPanel::showFlash(GroupClass* group)
     RaiseOnTop(*m_FlashMark);
     m_FlashMark->startTimer(kFlashMs);
 
+    // Escape closes the view too; the panel takes keys only while the view is open.
+    setWantsKeyboardFocus(true);
+    if (isShowing())
+        grabKeyboardFocus();
+
     RaiseOnTop(*group);
     m_Animator->animateComponent(group, target, 1.0f, kFlashMs, false, 1.0, 1.0);
 }
@@ -450,6 +466,12 @@ void EditorPanel::showFlash(GroupClass* group)
 void EditorPanel::CloseFlash()
 {
     m_FlashOpen = false;
+    for (const auto* row : { &m_RowA, &m_RowB })
+        for (auto* group : *row)
+            group->m_InFlash = false;
+    setWantsKeyboardFocus(false);
+    if (hasKeyboardFocus(false))
+        giveAwayKeyboardFocus();
     m_FlashFrame->Park();
     for (auto& curtain : m_Curtains)
         curtain->Park();
@@ -488,6 +510,8 @@ void EditorPanel::changeListenerCallback(juce::ChangeBroadcaster* source)
             {
                 if (! m_FlashOpen)
                     showFlash(group);
+                else if (group->m_InFlash && group->m_ChangeCode == GroupClass::kCloseFlashCode)
+                    LeaveFlash();
                 return;
             }
 
@@ -503,6 +527,29 @@ void EditorPanel::changeListenerCallback(juce::ChangeBroadcaster* source)
         const int k = juce::jlimit(0, AppBar::kSectionButtons - 1, m_ScrollBar->m_Pos);
         ArrangeMe(m_AppBar->m_SectionButtons[k]->m_Id);
     }
+}
+
+juce::Rectangle<int> EditorPanel::FlashArea() const
+{
+    const int bottom = getHeight() >= 55 ? getHeight() - kBarHeight : getHeight();
+    return { 0, juce::jmin(kTopBarHeight, getHeight()), getWidth(), juce::jmax(0, bottom - kTopBarHeight) };
+}
+
+bool EditorPanel::keyPressed(const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey || ! m_FlashOpen)
+        return false;
+    LeaveFlash();
+    return true;
+}
+
+void EditorPanel::LeaveFlash()
+{
+    // Asked for on purpose (Escape, the title bar): a group still on its way lands at once rather
+    // than ignoring the request as a stray curtain click would be.
+    if (m_Animator->isAnimating())
+        m_Animator->cancelAllAnimations(true);
+    hideFlash();
 }
 
 void EditorPanel::paint(juce::Graphics& g)

@@ -66,6 +66,10 @@ public:
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // Escape closes the flash view.
+    bool keyPressed(const juce::KeyPress& key) override;
+    // Where the flash view places its group: the panel between the top bar and the bottom bars.
+    juce::Rectangle<int> FlashArea() const;
 
     // The group of a row (layer 0 row A, 1 row B) at a column; null outside.
     GroupClass* Group(int layer, int column) const;
@@ -104,6 +108,8 @@ public:
 private:
     // Steps of hideFlash before the groups are rescaled: frame and curtains parked.
     void CloseFlash();
+    // hideFlash for Escape and the title bar: also while the group is still moving.
+    void LeaveFlash();
     bool IsOwnGroup(const GroupClass* group) const;
     void PlaceGroup(GroupClass& group, int stripX, int stripY, int stripW, int stripH);
     static void RaiseOnTop(juce::Component& c);

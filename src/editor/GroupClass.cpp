@@ -96,7 +96,8 @@ bool GroupClass::ShowsLayerLetter(int kind)
     {
         case GroupLayout::G_osc:
         case GroupLayout::G_char:
-        case GroupLayout::G_lpf:
+        // The letter heads the row: on the amplifier, which sits above the low pass filter.
+        case GroupLayout::G_vca:
         case GroupLayout::G_feedback:
         case GroupLayout::G_lfo:
         case GroupLayout::G_env3:
@@ -404,8 +405,18 @@ void GroupClass::askForFlash(int code)
 void GroupClass::mouseDown(const juce::MouseEvent& e)
 {
     // A context click is the right button or ctrl on every platform, as on the controls.
-    if (m_Scale < m_FlashThreshold || e.mods.isRightButtonDown() || e.mods.isCtrlDown())
+    const bool context = e.mods.isRightButtonDown() || e.mods.isCtrlDown();
+    if (m_InFlash && ! context && e.y < Trunc(16.0f * m_Scale))
+    {
+        // The enlarged group's title bar is always on screen: a click there closes the view.
+        m_ChangeCode = kCloseFlashCode;
         sendChangeMessage();
+    }
+    else if (m_Scale < m_FlashThreshold || context)
+    {
+        m_ChangeCode = 0;
+        sendChangeMessage();
+    }
 }
 
 void GroupClass::PaintRect(juce::Graphics& g, int width, juce::String title)

@@ -87,6 +87,10 @@ public:
     P_Pad* m_Pad = nullptr;
     std::array<ShapeClass*, 4> m_Shape {};
     float m_FlashThreshold = 0.6f;
+    // Set by the panel while the group is shown enlarged in its flash view.
+    bool m_InFlash = false;
+    // Change code of a click on the title bar of the enlarged group: the panel closes the view.
+    static constexpr int kCloseFlashCode = 1;
 
 private:
     // The one builder: the controls of the kind's rows, then its special widgets, then the

@@ -21,6 +21,7 @@
 #include "device/stateListener.h"
 #include "widgets/winToolListener.h"
 #include "widgets/GridListener.h"
+#include "widgets/ScaledImageCache.h"
 #include "widgets/hmsbutChangeListener.h"
 
 class TervixAudioProcessor;
@@ -145,6 +146,9 @@ public:
     // The editor panel's zoom limits for a monitor area height (zoom-box drag).
     static float MaxEditorScale(int monitorHeight);
 
+    // First, so it goes last, after every widget of the window: the last window frees the images
+    // its widgets prepared.
+    ScaledImageCache::User m_ImageCacheUser;
     TervixAudioProcessor* m_Processor;
     MidiCntrState& m_State;
 

@@ -14,10 +14,12 @@ void putValue(juce::MemoryBlock& record, int k, int value)
     record[2 * k + 1] = static_cast<char>(value & 0xFF);
 }
 
+// Signed: a damaged or foreign file may hold anything, and a negative size falls back to the
+// default like any other size too small to use.
 int getValue(const juce::MemoryBlock& record, int k)
 {
     const auto* bytes = static_cast<const juce::uint8*>(record.getData());
-    return (bytes[2 * k] << 8) | bytes[2 * k + 1];
+    return static_cast<juce::int16>(static_cast<juce::uint16>((bytes[2 * k] << 8) | bytes[2 * k + 1]));
 }
 
 // Scales travel as thousandths, cut to an integer as a float product.
@@ -28,12 +30,11 @@ juce::MemoryBlock MainComp::GeometryRecord(const MidiCntrState::Geometry& geomet
 {
     juce::MemoryBlock record(kGeometryFileSize, true);
     for (int i = 0; i < 4; ++i)
+    {
         putValue(record, i, geometry.mainBounds[i]);
-    // Positions of the editor panel and the keyboard are not kept: their values stay 0.
-    putValue(record, 6, geometry.editorBounds[2]);
-    putValue(record, 7, geometry.editorBounds[3]);
-    putValue(record, 10, geometry.keyboardBounds[2]);
-    putValue(record, 11, geometry.keyboardBounds[3]);
+        putValue(record, 4 + i, geometry.editorBounds[i]);
+        putValue(record, 8 + i, geometry.keyboardBounds[i]);
+    }
     putValue(record, 12, thousandths(geometry.editorScale));
     putValue(record, 13, thousandths(geometry.keyboardScale));
     return record;

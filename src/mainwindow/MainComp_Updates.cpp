@@ -5,6 +5,7 @@
 #include "editor/GroupClass.h"
 #include "params/Numbering.h"
 #include "widgets/HmsCont.h"
+#include "widgets/P_Pad.h"
 #include "widgets/KeyBrd.h"
 #include "widgets/P_Slider.h"
 #include "widgets/PianoPad.h"
@@ -140,6 +141,9 @@ void MainComp::Update_From_State(unsigned code)
                 if (sliders != nullptr && sliders->m_Slider2 != nullptr)
                     sliders->m_Slider2->repaint();
             }
+            // The pad's cross lines draw the same two slider values.
+            if (sliders != nullptr && sliders->m_Pad != nullptr)
+                sliders->m_Pad->repaint();
             break;
         case UpdateCode::SliderLatch:
         {

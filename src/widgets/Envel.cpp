@@ -116,7 +116,7 @@ void Envel::mouseDrag(const juce::MouseEvent& e)
         return;
 
     // The asked values follow the pointer from the values at the press, so the drag goes on while
-    // the device's answer is on its way; the outline moves when the owner gives that answer back.
+    // the device's answer is on its way.
     bool changed = false;
     auto ask = [&changed](float& field, float value) {
         if (field != value)
@@ -146,6 +146,10 @@ void Envel::mouseDrag(const juce::MouseEvent& e)
 
     if (changed)
     {
+        // The outline follows the drag at once; the device's answer, given back through the value
+        // fields, has the last word.
+        PaintMeP();
+        repaint();
         m_ChangeCode = kMoved;
         sendChangeMessage();
     }

@@ -7,8 +7,8 @@ class TervixAudioProcessor;
 // One envelope of the program (attack, decay, sustain, release) as a filled outline with three
 // handles: the attack peak, the decay/sustain corner and the release end. It sends nothing itself:
 // a drag stores the asked values in the four value fields and reports change code 1; the owning
-// section turns them into parameter changes. The outline shows the values the owner last gave
-// with PaintMeP (the device's), so an edit appears once it has come back from the device.
+// section turns them into parameter changes. The outline follows the drag and then shows the
+// values the owner gives back with PaintMeP (the device's).
 class Envel : public juce::Component, public juce::ChangeBroadcaster, public juce::Timer
 {
 public:

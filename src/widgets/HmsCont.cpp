@@ -8,7 +8,6 @@
 #include "widgets/ScaledImageCache.h"
 
 #include <cmath>
-#include <map>
 
 namespace
 {
@@ -28,25 +27,10 @@ constexpr KnobBackground kBackgrounds[3] = {
 
 constexpr int kFilmStrip = 0;
 constexpr float kMenuZone = 18.0f;
+// Texts are narrowed to fit down to this share of their width; beyond it they are cut short.
+constexpr float kNarrowest = 0.75f;
 
 // The family is looked up once: a panel paints a hundred captions at a time.
-// The shadow disc under a knob, filled once per size: the same pixels as filling the ellipse at
-// an integer position, without building its outline for every knob of a panel.
-const juce::Image& ShadowDisc(int diameter)
-{
-    static std::map<int, juce::Image> discs;
-    const int d = juce::jlimit(0, 1000, diameter);
-    auto& disc = discs[d];
-    if (disc.isNull() && d > 0)
-    {
-        disc = juce::Image(juce::Image::ARGB, d, d, true);
-        juce::Graphics g(disc);
-        g.setColour(juce::Colour(0x88000000));
-        g.fillEllipse(0.0f, 0.0f, static_cast<float>(d), static_cast<float>(d));
-    }
-    return disc;
-}
-
 juce::Font CalibriOf(float height)
 {
     static const juce::String family = HmsFont::family("Calibri");
@@ -138,12 +122,13 @@ int HmsCont::Clamp(int value) const
 void HmsCont::ValueChanged(int value, juce::String text)
 {
     value = Clamp(value);
+    // Outside a drag any value that arrives, even the one shown, is the base of the next edit;
+    // during one the pointer keeps it.
+    if (! m_DragArmed)
+        m_Asked = -1;
     if (value == m_Value)
         return;
     m_Value = value;
-    // Outside a drag the device state has the last word; during one the pointer keeps it.
-    if (! m_DragArmed)
-        m_Asked = -1;
     if (m_Kind == kindKnob)
         m_Frame = FrameOf(value, m_Min, m_Max);
     else if (m_Kind == kindPosition)
@@ -263,6 +248,8 @@ void HmsCont::mouseUp(const juce::MouseEvent& e)
     const bool openMenu = m_Kind == kindValueBox && m_MenuArmed && e.y < Scaled(kMenuZone);
     m_DragArmed = false;
     m_MenuArmed = false;
+    // The gesture ends here: what it asked must not be the base of the next one.
+    m_Asked = -1;
     if (openMenu)
         RunValueMenu();
 }
@@ -282,7 +269,7 @@ void HmsCont::RunValueMenu()
         menu.addItem(n + 1, ParDes::SndParDes(m_ValueList, n), true, false);
     // The menu runs its own message loop: the panel may be closed before it returns.
     const juce::Component::SafePointer<HmsCont> alive(this);
-    const int chosen = MenuRunner::show(menu);
+    const int chosen = MenuRunner::show(menu, this);
     if (alive == nullptr || chosen <= 0 || chosen > m_Max + 1)
         return;
     // A menu choice is judged against the shown value: the menu lists it, so that is what the
@@ -290,7 +277,6 @@ void HmsCont::RunValueMenu()
     const int value = Clamp(chosen - 1);
     if (value == m_Value)
         return;
-    m_Asked = value;
     if (m_Processor != nullptr)
         m_Processor->CHANGE_PARAMETER(ParameterId(), value, true, true, true);
 }
@@ -310,8 +296,13 @@ void HmsCont::DrawText(juce::Graphics& g, TextLayout& layout, const juce::String
         layout.height = fontHeight;
         layout.justification = justification.getFlags();
         layout.glyphs.clear();
-        layout.glyphs.addCurtailedLineOfText(CalibriOf(fontHeight), text, 0.0f, 0.0f, static_cast<float>(area.getWidth()),
-                                             true);
+        // A text a little too long for its place is narrowed to fit rather than cut short.
+        auto font = CalibriOf(fontHeight);
+        const float needed = font.getStringWidthFloat(text);
+        const float room = static_cast<float>(area.getWidth());
+        if (needed > room && room > 0.0f)
+            font.setHorizontalScale(juce::jmax(kNarrowest, room / needed));
+        layout.glyphs.addCurtailedLineOfText(font, text, 0.0f, 0.0f, room, true);
         layout.glyphs.justifyGlyphs(0, layout.glyphs.getNumGlyphs(), static_cast<float>(area.getX()),
                                     static_cast<float>(area.getY()), static_cast<float>(area.getWidth()),
                                     static_cast<float>(area.getHeight()), justification);
@@ -339,8 +330,9 @@ void HmsCont::paint(juce::Graphics& g)
             if (m_Value == 1)
                 PaintGlow(g, 0, 0, 28, 20);
             g.setColour(juce::Colours::white);
+            // The caption runs from right of the LED to the control's right edge.
             DrawText(g, m_CaptionLayout, m_Name, 12.0f,
-                     { Scaled(32), 0, Scaled(static_cast<float>(m_Width)), Scaled(static_cast<float>(m_Height)) },
+                     { Scaled(32), 0, Scaled(static_cast<float>(m_Width)) - Scaled(32), Scaled(static_cast<float>(m_Height)) },
                      juce::Justification::left);
             break;
         case kindKnob:
@@ -450,7 +442,9 @@ void HmsCont::PaintKnob(juce::Graphics& g)
 
     const int c = (w - 38) / 2;
     g.setColour(juce::Colours::black);
-    g.drawImageAt(ShadowDisc(Scaled(30)), Scaled(static_cast<float>(c + 7)), Scaled(15));
+    // The shadow disc under the knob, filled once per size rather than for every knob of a panel.
+    if (const auto shadow = ScaledImageCache::disc(Scaled(30), juce::Colour(0x88000000)); shadow.isValid())
+        g.drawImageAt(shadow, Scaled(static_cast<float>(c + 7)), Scaled(15));
 
     const int frame = juce::jlimit(0, kFrames - 1, m_Frame);
     g.setColour(juce::Colours::black);

@@ -51,6 +51,9 @@ public:
     // Adds a listener once; listeners are never removed (they own the control).
     void addListener(HmsContListener* listener);
 
+    // The caption as last drawn (empty before the first paint).
+    const juce::GlyphArrangement& CaptionGlyphs() const { return m_CaptionLayout.glyphs; }
+
     // layer x 512 + parameter number.
     int ParameterId() const { return m_Layer * 512 + m_ParNumber; }
 
@@ -90,9 +93,10 @@ public:
     int m_Step = 0;
     float m_Scale = 1.0f;
     float m_FlashLimit = 0.6f;
-    // The value last asked of the processor while its answer may still be on the way (-1 none).
-    // Edits are compared with it rather than with the shown value, so that a drag or a wheel spin
-    // keeps following the pointer while the round trip through the device state runs.
+    // The value last asked of the processor within the gesture under way while its answer may
+    // still be on the way (-1 none). Edits are compared with it rather than with the shown value,
+    // so that a drag or a wheel spin keeps following the pointer while the round trip through the
+    // device state runs; a release or any value that arrives ends it.
     int m_Asked = -1;
 
 private:

@@ -4,9 +4,9 @@
 
 namespace
 {
-MenuRunner::Runner& runnerSlot()
+MenuRunner::TargetedRunner& runnerSlot()
 {
-    static MenuRunner::Runner runner;
+    static MenuRunner::TargetedRunner runner;
     return runner;
 }
 } // namespace
@@ -16,7 +16,7 @@ int MenuRunner::show(juce::PopupMenu& menu) { return show(menu, nullptr); }
 int MenuRunner::show(juce::PopupMenu& menu, juce::Component* target)
 {
     if (auto& runner = runnerSlot())
-        return runner(menu);
+        return runner(menu, target);
     auto look = ParDes::setLAF();
     menu.setLookAndFeel(look.get());
     auto options = juce::PopupMenu::Options();
@@ -45,6 +45,14 @@ void MenuRunner::tell(const juce::String& text)
 }
 
 void MenuRunner::setRunner(Runner runner)
+{
+    if (runner)
+        runnerSlot() = [r = std::move(runner)](juce::PopupMenu& menu, juce::Component*) { return r(menu); };
+    else
+        runnerSlot() = nullptr;
+}
+
+void MenuRunner::setTargetedRunner(TargetedRunner runner)
 {
     runnerSlot() = std::move(runner);
 }

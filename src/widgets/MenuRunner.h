@@ -26,4 +26,7 @@ public:
 
     // Replaces how menus are shown (an empty runner brings back the real menu); tests only.
     static void setRunner(Runner runner);
+    // The same, for a runner that also sees where the menu is attached (null: at the mouse).
+    using TargetedRunner = std::function<int(juce::PopupMenu&, juce::Component* target)>;
+    static void setTargetedRunner(TargetedRunner runner);
 };

@@ -13,17 +13,20 @@ struct Entry
     ScaledImageCache::Piece piece;
 };
 
-// Freed when JUCE shuts down (the plug-in is unloaded), before static destruction: the image
-// pieces must be gone while JUCE's leak counters still exist.
+// Freed when the last user goes, or at the latest when JUCE shuts down (the plug-in is unloaded),
+// before static destruction: the images must be gone while JUCE's leak counters still exist.
 struct Entries : public juce::DeletedAtShutdown
 {
     ~Entries() override { clearSingletonInstance(); }
     std::map<Key, Entry> cache;
+    std::map<std::pair<int, juce::uint32>, juce::Image> discs;
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(Entries)
 };
 JUCE_IMPLEMENT_SINGLETON(Entries)
 
 std::map<Key, Entry>& entries() { return Entries::getInstance()->cache; }
+
+int userCount = 0;
 
 // The smallest rectangle of image holding every pixel that is not fully transparent.
 juce::Rectangle<int> visibleBounds(const juce::Image& image)
@@ -99,6 +102,47 @@ void ScaledImageCache::draw(juce::Graphics& g, const juce::Image& source, int dx
         g.drawImageAt(piece.image, dx + piece.offset.x, dy + piece.offset.y);
 }
 
-int ScaledImageCache::size() { return static_cast<int>(entries().size()); }
+int ScaledImageCache::size()
+{
+    auto* e = Entries::getInstanceWithoutCreating();
+    return e != nullptr ? static_cast<int>(e->cache.size()) : 0;
+}
 
-void ScaledImageCache::clear() { entries().clear(); }
+void ScaledImageCache::clear()
+{
+    if (auto* e = Entries::getInstanceWithoutCreating())
+        e->cache.clear();
+}
+
+juce::Image ScaledImageCache::disc(int diameter, juce::Colour colour)
+{
+    const int d = juce::jlimit(0, 1000, diameter);
+    if (d <= 0)
+        return {};
+    auto& disc = Entries::getInstance()->discs[{ d, colour.getARGB() }];
+    if (disc.isNull())
+    {
+        // The same pixels as filling the ellipse at an integer position.
+        disc = juce::Image(juce::Image::ARGB, d, d, true);
+        juce::Graphics g(disc);
+        g.setColour(colour);
+        g.fillEllipse(0.0f, 0.0f, static_cast<float>(d), static_cast<float>(d));
+    }
+    return disc;
+}
+
+int ScaledImageCache::discCount()
+{
+    auto* e = Entries::getInstanceWithoutCreating();
+    return e != nullptr ? static_cast<int>(e->discs.size()) : 0;
+}
+
+ScaledImageCache::User::User() { ++userCount; }
+
+ScaledImageCache::User::~User()
+{
+    if (--userCount == 0)
+        Entries::deleteInstance();
+}
+
+int ScaledImageCache::users() { return userCount; }

@@ -5,7 +5,9 @@
 // Image regions drawn by the panel widgets, prepared once and then only copied: resampled to the
 // size a zoomed panel draws them at, and cut to their non-transparent part (a knob's film-strip
 // frame is mostly empty), so a repaint blends only pixels that show. Message thread only; the
-// cache is shared by every panel of the process.
+// cache is shared by every panel of the process and lives only while a user holds it: when the
+// last window that draws with it closes, everything in it is freed, so nothing the plug-in made
+// outlives its windows.
 class ScaledImageCache
 {
 public:
@@ -29,4 +31,19 @@ public:
     static constexpr int kMaxEntries = 512;
     static int size();
     static void clear();
+
+    // A disc of diameter filled with colour, made once and then shared (a knob's shadow).
+    static juce::Image disc(int diameter, juce::Colour colour);
+    static int discCount();
+
+    // Held by each window whose widgets draw through the cache; the last one to go frees it.
+    class User
+    {
+    public:
+        User();
+        ~User();
+        User(const User&) = delete;
+        User& operator=(const User&) = delete;
+    };
+    static int users();
 };

@@ -28,16 +28,22 @@ int ZoneKeyClassB::KeyAt(int x) const
 
 void ZoneKeyClassB::pick(int x)
 {
-    // Only keys 0-127 are ever reported.
-    m_Key = juce::jlimit(0, 127, KeyAt(x));
+    // Only keys 0-127 are ever reported. The shading follows the pick at once.
+    const int key = juce::jlimit(0, 127, KeyAt(x));
+    if (key == m_Key && key == m_ShownKey)
+        return;
+    m_Key = key;
+    m_ShownKey = key;
+    repaint();
 }
 
 void ZoneKeyClassB::setSplitKey(int key)
 {
     const int k = juce::jlimit(0, 127, key);
+    const int before = m_Key;
     if (! m_Dragging)
         m_Key = k;
-    if (k != m_ShownKey)
+    if (k != m_ShownKey || m_Key != before)
     {
         m_ShownKey = k;
         repaint();
@@ -78,5 +84,5 @@ void ZoneKeyClassB::paint(juce::Graphics& g)
     g.fillAll(juce::Colour(0xff101010));
     KeyStrip::PaintKeys(g, m_Image, w, h, s, kOffsets, kOctaveWidth, 3.0f);
     g.setColour(juce::Colour(0x66000000));
-    g.fillRect(0, 0, KeyX(m_ShownKey, s), h);
+    g.fillRect(0, 0, KeyX(m_Key, s), h);
 }

@@ -5,9 +5,9 @@
 #include <array>
 
 // The key strip of the opened AB MODE section: a press or a drag picks a key (m_Key), reported
-// with change code 65 on press and release and 68 on every drag event. The shading shows the
-// split point the device holds (m_ShownKey, given by the owner), so a picked key shows once it
-// has come back.
+// with change code 65 on press and release and 68 on every drag event. The shading runs to the
+// picked key: it follows the press and the drag, and the split point the owner gives back
+// afterwards.
 class ZoneKeyClassB : public juce::Component, public juce::ChangeBroadcaster
 {
 public:
@@ -19,8 +19,8 @@ public:
     // The key under pointer x: negative left of the strip, past 127 right of it (not clamped).
     int KeyAt(int x) const;
 
-    // The owner's split point: shown at once; taken as the picked key too unless a drag runs,
-    // whose pick it would otherwise overwrite before the release reports it.
+    // The owner's split point: taken as the picked key (and shown) unless a drag runs, whose pick
+    // it would otherwise overwrite before the release reports it.
     void setSplitKey(int key);
 
     void mouseDown(const juce::MouseEvent& e) override;

@@ -37,6 +37,7 @@ BundleProbes::BundleProbes(Edition edition)
     bind(handle, "tervixSimulatorReceived", m_Received);
     bind(handle, "tervixSimulatorClearLog", m_ClearLog);
     bind(handle, "tervixDescribeWindows", m_DescribeWindows);
+    bind(handle, "tervixPreparedImages", m_PreparedImages);
     bind(handle, "tervixSimulatorPlay", m_Play);
     bind(handle, "tervixSimulatorSilence", m_Silence);
     bind(handle, "tervixSimulatorProgram", m_Program);
@@ -47,6 +48,11 @@ BundleProbes::BundleProbes(Edition edition)
     if (m_SendProgramChange == nullptr || m_EditBuffer == nullptr || m_Received == nullptr || m_ClearLog == nullptr
         || m_DescribeWindows == nullptr)
         m_SendNrpn = nullptr;
+}
+
+int BundleProbes::preparedImages() const
+{
+    return isAvailable() && m_PreparedImages != nullptr ? m_PreparedImages() : -1;
 }
 
 bool BundleProbes::sendNrpn(int channel, int number, int value) const

@@ -65,6 +65,9 @@ public:
     std::vector<Nrpn> receivedNrpns() const;
     void clearLog() const;
 
+    // Images the plug-in's windows have prepared and still keep; -1 when it cannot be asked.
+    int preparedImages() const;
+
 private:
     int (*m_SendNrpn)(int, int, int) = nullptr;
     int (*m_SendProgramChange)(int, int, int) = nullptr;
@@ -76,5 +79,6 @@ private:
     int (*m_Program)(int, int, unsigned char*, int) = nullptr;
     int (*m_SetProgram)(int, int, const unsigned char*, int) = nullptr;
     int (*m_SetSpeed)(double) = nullptr;
+    int (*m_PreparedImages)() = nullptr;
     int (*m_DescribeWindows)(char*, int) = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace DesktopUser
 {
@@ -180,7 +181,7 @@ bool clickOnScreen(juce::Point<int> p, int button)
                      "sleep", "0.1" });
 }
 
-bool dragOnScreen(juce::Point<int> a, juce::Point<int> b, int steps)
+bool holdAndDragOnScreen(juce::Point<int> a, juce::Point<int> b, int steps)
 {
     juce::StringArray args { "mousemove", juce::String(a.x), juce::String(a.y), "sleep", "0.1", "mousedown", "1",
                              "sleep", "0.1" };
@@ -190,7 +191,22 @@ bool dragOnScreen(juce::Point<int> a, juce::Point<int> b, int steps)
         const auto p = a + (b - a) * k / steps;
         args.addArray({ "mousemove", juce::String(p.x), juce::String(p.y), "sleep", "0.03" });
     }
-    args.addArray({ "sleep", "0.1", "mouseup", "1", "sleep", "0.1" });
+    args.addArray({ "sleep", "0.1" });
+    return xdotool(args);
+}
+
+bool releaseOnScreen() { return xdotool({ "mouseup", "1", "sleep", "0.1" }); }
+
+bool dragOnScreen(juce::Point<int> a, juce::Point<int> b, int steps)
+{
+    return holdAndDragOnScreen(a, b, steps) && releaseOnScreen();
+}
+
+bool wheelOnScreen(juce::Point<int> p, int notches)
+{
+    juce::StringArray args { "mousemove", juce::String(p.x), juce::String(p.y), "sleep", "0.1" };
+    for (int k = 0; k < std::abs(notches); ++k)
+        args.addArray({ "click", notches > 0 ? "4" : "5", "sleep", "0.05" });
     return xdotool(args);
 }
 

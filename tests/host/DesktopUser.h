@@ -50,6 +50,11 @@ juce::Point<int> toScreen(unsigned long window, juce::Point<int> local);
 bool moveOnScreen(juce::Point<int> p);
 bool clickOnScreen(juce::Point<int> p, int button = 1);
 bool dragOnScreen(juce::Point<int> a, juce::Point<int> b, int steps = 12);
+// The same drag with the button still held at b, and its release later.
+bool holdAndDragOnScreen(juce::Point<int> a, juce::Point<int> b, int steps = 12);
+bool releaseOnScreen();
+// The wheel turned at p by notches (positive: up, away from the user).
+bool wheelOnScreen(juce::Point<int> p, int notches);
 // Keys by xdotool's names ("Return", "Down", "ctrl+c") to the window that has the focus.
 bool key(const juce::String& keys);
 
@@ -69,6 +74,11 @@ public:
         return dragOnScreen(toScreen(from), toScreen(to), steps);
     }
     bool moveTo(juce::Point<int> local) { return moveOnScreen(toScreen(local)); }
+    bool holdAndDrag(juce::Point<int> from, juce::Point<int> to, int steps = 12)
+    {
+        return holdAndDragOnScreen(toScreen(from), toScreen(to), steps);
+    }
+    bool wheel(juce::Point<int> local, int notches) { return wheelOnScreen(toScreen(local), notches); }
 
     juce::Image grab() const { return grabWindow(m_Handle); }
     // One pixel (transparent black when it cannot be read).

@@ -5,6 +5,7 @@
 #include "BundleProbes.h"
 #include "MenuPicker.h"
 #include "support/Artefacts.h"
+#include "support/OnScreen.h"
 #include "support/ParamGolden.h"
 #include "support/Wait.h"
 
@@ -191,6 +192,17 @@ public:
             5000, true);
     }
 
+    // A knob of layer (0 or 1) in view that the host and the instrument both know, with room for
+    // above steps above its value.
+    std::optional<BundleProbes::Shown> editableKnob(const std::map<int, GoldenRow>& golden, int layer, int above)
+    {
+        return find("HmsCont", [&](const BundleProbes::Shown& s) {
+            const auto row = golden.find(s.id);
+            return s.id / 512 == layer && s.kind == 3 && inView(s) && row != golden.end() && row->second.host < 618
+                   && row->second.nrpn >= 0 && s.value >= 0 && s.value + above <= row->second.max;
+        });
+    }
+
     // What the window shows at a control's place.
     juce::Image pixelsOf(const BundleProbes::Shown& s) const { return DesktopUser::grabWindow(s.window, s.bounds); }
 
@@ -350,17 +362,6 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
 
 namespace
 {
-bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
-
 std::map<int, GoldenRow> goldenById()
 {
     std::map<int, GoldenRow> rows;
@@ -413,17 +414,9 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
 
     // A knob of each layer, a two-state switch of layer A: the first in view that the host and the
     // instrument both know, with room above its value.
-    const auto pick = [&](int layer, std::function<bool(const BundleProbes::Shown&)> kindOk) {
-        return find("HmsCont", [&](const BundleProbes::Shown& s) {
-            const auto row = golden.find(s.id);
-            return s.id / 512 == layer && kindOk(s) && inView(s) && row != golden.end() && row->second.host < 618
-                   && row->second.nrpn >= 0 && s.value >= 0 && s.value + 30 <= row->second.max;
-        });
-    };
-    const auto isKnob = [](const BundleProbes::Shown& s) { return s.kind == 3; };
     const auto isSwitch = [](const BundleProbes::Shown& s) { return s.kind == 1; };
-    const auto knobA = pick(0, isKnob);
-    const auto knobB = pick(1, isKnob);
+    const auto knobA = editableKnob(golden, 0, 30);
+    const auto knobB = editableKnob(golden, 1, 30);
     const auto switchA = find("HmsCont", [&](const BundleProbes::Shown& s) {
         const auto row = golden.find(s.id);
         return s.id < 512 && isSwitch(s) && inView(s) && row != golden.end() && row->second.host < 618
@@ -456,7 +449,7 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
     const BundleProbes::Nrpn sentA { 1, rowA.nrpn, valueA };
     EXPECT_EQ(lastNrpn(*m_Probes, sentA), sentA);
     EXPECT_EQ(m_Probes->editBuffer().at((size_t) knobA->id), valueA);
-    EXPECT_FALSE(samePixels(knobPixels, pixelsOf(*control(knobA->id)))) << "the knob was drawn anew";
+    EXPECT_FALSE(SameImage(knobPixels, pixelsOf(*control(knobA->id)))) << "the knob was drawn anew";
 
     step("switch");
     // 2. The switch, clicked on its LED.
@@ -502,7 +495,7 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
     ASSERT_TRUE(m_Probes->sendNrpn(5, rowA.nrpn, fromInstrument));
     EXPECT_TRUE(waitForShown(knobA->id, fromInstrument)) << "the instrument's edit on screen";
     DesktopUser::pumpMessages(100);
-    EXPECT_FALSE(samePixels(beforeInstrument, pixelsOf(*control(knobA->id))));
+    EXPECT_FALSE(SameImage(beforeInstrument, pixelsOf(*control(knobA->id))));
     EXPECT_NEAR(hostValue(rowA), (float) fromInstrument, 0.01f) << "and at the host";
 
     step("host program change");
@@ -559,6 +552,149 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
         EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(snapshot, out));
     }
     instance().removeListener(&host);
+}
+
+// A knob held and dragged while the host moves its parameter, and one the host moves after the
+// drag: the next wheel notch steps from the value the knob shows, never from the one the drag
+// asked last.
+TEST_F(EditorHostUser, AKnobStepsFromTheValueItShowsWhenTheHostMovedIt)
+{
+    const auto golden = goldenById();
+    const auto own = ownParameters(instance());
+    auto& window = openEditor();
+    const auto knob = editableKnob(golden, 0, 40);
+    ASSERT_TRUE(knob.has_value()) << "a knob in view";
+    const auto& row = golden.at(knob->id);
+    const auto centre = knob->bounds.getPosition() + juce::Point<int>(knob->bounds.getWidth() / 2, 28);
+    const auto hostSets = [&](int value) { own.at(row.host)->setValue((float) value / (float) row.max); };
+    const auto dragShows = [&](int atLeast) {
+        return Wait::until([&] {
+            const auto c = control(knob->id);
+            return c.has_value() && c->value >= atLeast;
+        }, 5000, true);
+    };
+    const auto wheelSends = [&](int expected) {
+        EXPECT_TRUE(window.wheel(centre, 1));
+        const BundleProbes::Nrpn sent { 1, row.nrpn, expected };
+        EXPECT_EQ(lastNrpn(*m_Probes, sent), sent);
+        EXPECT_TRUE(waitForShown(knob->id, expected));
+    };
+
+    step("held while the host moves it");
+    ASSERT_TRUE(window.holdAndDrag(centre, centre - juce::Point<int>(0, 30)));
+    EXPECT_TRUE(dragShows(knob->value + 25));
+    hostSets(knob->value + 5);
+    EXPECT_TRUE(waitForShown(knob->id, knob->value + 5)) << "the host's value shows during the drag";
+    ASSERT_TRUE(DesktopUser::releaseOnScreen());
+    wheelSends(knob->value + 6);
+
+    step("moved by the host after the drag");
+    ASSERT_TRUE(window.drag(centre, centre - juce::Point<int>(0, 20)));
+    EXPECT_TRUE(dragShows(knob->value + 20));
+    hostSets(knob->value + 2);
+    EXPECT_TRUE(waitForShown(knob->id, knob->value + 2));
+    wheelSends(knob->value + 3);
+}
+
+// The section zoom at zoom 0.5 on a 1920-pixel screen: OSCILLATORS, wider than the panel at the
+// screen's zoom, opens between the top bar and the zoom box, and each way out closes it: Escape, a
+// click on its title bar, a click beside it.
+TEST_F(EditorHostUser, SectionZoomAlwaysLeavesAWayOut)
+{
+    // Saved at zoom 0.5: the panel is 1100 x 390.
+    {
+        const juce::uint8 record[28] = { 0, 0, 0, 0, 0x04, 0x4C, 0x02, 0x32, 0, 0, 0, 0, 0x04, 0x4C, 0x01, 0x86,
+                                         0, 0, 0x01, 0x86, 0x04, 0x4C, 0, 172, 0x01, 0xF4, 0x03, 0xE8 };
+        juce::MemoryBlock file(100, true);
+        file.copyFrom(record, 0, sizeof(record));
+        ASSERT_TRUE(geometryFile().replaceWithData(file.getData(), file.getSize()));
+    }
+    auto& window = openEditor();
+    const auto panel = find("EditorPanel");
+    ASSERT_TRUE(panel.has_value());
+    ASSERT_EQ(panel->bounds.getHeight(), 390);
+
+    const auto flashOpen = [&] {
+        int curtains = 0;
+        for (const auto& s : m_Probes->windows())
+            if (s.isA("GroupImg"))
+                ++curtains;
+        return curtains >= 4;
+    };
+    const auto oscOnStrip = [&] {
+        return find("GroupClass", [](const BundleProbes::Shown& s) {
+            return s.bounds.getPosition() == juce::Point<int>(0, 54) && s.bounds.getWidth() == 475;
+        });
+    };
+    const auto strip = oscOnStrip();
+    ASSERT_TRUE(strip.has_value()) << "OSCILLATORS of layer A at zoom 0.5";
+
+    const char* ways[] = { "Escape", "title bar", "beside it" };
+    for (const char* way : ways)
+    {
+        step(way);
+        ASSERT_TRUE(window.click(strip->bounds.getPosition() + juce::Point<int>(200, 100)));
+        ASSERT_TRUE(Wait::until(flashOpen, 5000, true)) << way;
+        // The group travels for 200 ms and a click beside it is ignored meanwhile: waited for
+        // until it has landed, centred between the top bar and the bars along the bottom.
+        const int areaHeight = panel->bounds.getHeight() - 54 - 14;
+        std::optional<BundleProbes::Shown> big;
+        ASSERT_TRUE(Wait::until([&] {
+            big = find("GroupClass", [&](const BundleProbes::Shown& s) {
+                const auto& b = s.bounds;
+                return b.getWidth() > 475 && b.getX() == (panel->bounds.getWidth() - b.getWidth()) / 2
+                       && b.getY() == 54 + (areaHeight - b.getHeight()) / 2;
+            });
+            return big.has_value();
+        }, 10000, true)) << way;
+        EXPECT_GE(big->bounds.getY(), 54) << way << " " << big->bounds.toString();
+        EXPECT_LE(big->bounds.getBottom(), panel->bounds.getBottom() - 14) << way << " " << big->bounds.toString();
+        EXPECT_GE(big->bounds.getX(), 0) << way;
+        EXPECT_LE(big->bounds.getRight(), panel->bounds.getRight()) << way;
+        if (way == ways[0])
+        {
+            // The open view, for a person to look at.
+            EXPECT_TRUE(WritePng(window.grab(), juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("section-zoom-at-0.5.png")));
+        }
+
+        if (juce::String(way) == "Escape")
+            EXPECT_TRUE(DesktopUser::key("Escape"));
+        else if (juce::String(way) == "title bar")
+            EXPECT_TRUE(window.click(big->bounds.getPosition() + juce::Point<int>(big->bounds.getWidth() / 2, 5)));
+        else
+            EXPECT_TRUE(window.click({ 5, 5 }));
+        EXPECT_TRUE(Wait::until([&] { return ! flashOpen() && oscOnStrip().has_value(); }, 5000, true))
+            << "closed by " << way;
+    }
+}
+
+// A value box's menu opens at the box, not where the pointer pressed it (here its right end), and
+// its choice reaches the instrument.
+TEST_F(EditorHostUser, ValueMenuOpensAtItsControl)
+{
+    const auto golden = goldenById();
+    auto& window = openEditor();
+    // Oscillator 1's shape, a value box of layer A in view from the start; value 2 reads "Pulse".
+    const auto box = control(12);
+    ASSERT_TRUE(box.has_value() && box->kind == 0 && inView(*box)) << "the shape box in view";
+    ASSERT_NE(box->value, 2);
+    const auto& row = golden.at(box->id);
+    const juce::String choice = "Pulse";
+    const auto boxOnScreen = window.toScreen(box->bounds.getPosition());
+    juce::Rectangle<int> item;
+    {
+        MenuPicker picker(*m_Probes, choice);
+        ASSERT_TRUE(window.click(box->bounds.getPosition() + juce::Point<int>(box->bounds.getWidth() - 6, 8)));
+        EXPECT_TRUE(picker.finish()) << "items seen: " << picker.seenItems().joinIntoString(", ");
+        item = picker.itemOnScreen();
+    }
+    ASSERT_FALSE(item.isEmpty());
+    // The menu hangs from the box: its items start within a few pixels of the box's left edge.
+    EXPECT_LT(std::abs(item.getX() - boxOnScreen.x), 20) << "item at " << item.toString() << ", box at "
+                                                         << boxOnScreen.toString();
+    const BundleProbes::Nrpn sent { 1, row.nrpn, 2 };
+    EXPECT_EQ(lastNrpn(*m_Probes, sent), sent);
+    EXPECT_TRUE(waitForShown(box->id, 2));
 }
 
 namespace

@@ -26,7 +26,11 @@ std::optional<juce::Point<int>> MenuPicker::findItem(const juce::String& text)
         if (! shown.type.contains("PopupMenu") || shown.depth == 0)
             continue;
         if (shown.text == text && ! shown.bounds.isEmpty())
+        {
             item = DesktopUser::toScreen(shown.window, shown.bounds.getCentre());
+            const std::lock_guard<std::mutex> lock(m_Lock);
+            m_ItemOnScreen = shown.bounds.withPosition(DesktopUser::toScreen(shown.window, shown.bounds.getPosition()));
+        }
         if (shown.text.isNotEmpty())
         {
             const std::lock_guard<std::mutex> lock(m_Lock);
@@ -43,6 +47,12 @@ bool MenuPicker::finish()
     if (m_Thread.joinable())
         m_Thread.join();
     return m_Clicked;
+}
+
+juce::Rectangle<int> MenuPicker::itemOnScreen() const
+{
+    const std::lock_guard<std::mutex> lock(m_Lock);
+    return m_ItemOnScreen;
 }
 
 juce::StringArray MenuPicker::seenItems() const

@@ -25,6 +25,8 @@ public:
     bool finish();
     // The item texts of the menus seen (for a failure's message).
     juce::StringArray seenItems() const;
+    // Where the item was shown on the screen; empty until it is found.
+    juce::Rectangle<int> itemOnScreen() const;
 
 private:
     void run();
@@ -37,5 +39,6 @@ private:
     std::atomic<bool> m_Clicked { false };
     mutable std::mutex m_Lock;
     juce::StringArray m_Seen;
+    juce::Rectangle<int> m_ItemOnScreen;
     std::thread m_Thread;
 };

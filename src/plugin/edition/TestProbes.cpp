@@ -17,6 +17,7 @@
 #include "widgets/PianoKey.h"
 #include "widgets/WheelCnt.h"
 #include "widgets/LCD_Comp.h"
+#include "widgets/ScaledImageCache.h"
 #include "widgets/SwitchLED.h"
 
 #include <cxxabi.h>
@@ -268,6 +269,15 @@ TERVIX_EXPORTED int tervixSimulatorSetSpeed(double bytesPerSecond)
     options.bytesPerSecond = bytesPerSecond;
     simulator->setOptions(options);
     return 1;
+}
+
+// How many images the windows' widgets have prepared and keep (resampled pieces, knob shadows);
+// 0 once the last window has closed.
+TERVIX_EXPORTED int tervixPreparedImages()
+{
+    if (! SystemMidiBackend::simulationRequested())
+        return -1;
+    return ScaledImageCache::size() + ScaledImageCache::discCount();
 }
 
 TERVIX_EXPORTED void tervixSimulatorClearLog()

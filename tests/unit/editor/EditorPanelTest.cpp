@@ -501,6 +501,31 @@ TEST_F(EditorPanelFixture, UpdateControlClampsAndIgnoresUnshownIds)
     EXPECT_EQ(group(0, EditorPanel::kAbModeColumn).m_ZoneKey->m_SplitKey, 61);
 }
 
+TEST_F(EditorPanelFixture, LayerLetterHeadsItsRow)
+{
+    // A letter stands only on a group at the top of its layer row, never on one stacked below
+    // another (the low pass filter under the amplifier, distortion under the high pass filter).
+    for (int column = 0; column < EditorPanel::kStripColumns; ++column)
+        for (int layer = 0; layer < 2; ++layer)
+        {
+            const auto& g = group(layer, column);
+            if (GroupClass::ShowsLayerLetter(g.m_Kind))
+            {
+                EXPECT_EQ(g.m_StripY, layer * 320) << GroupClass::Title(g.m_Kind);
+            }
+        }
+    // Every layer row still shows its letter whichever section is chosen.
+    for (int section = 1; section <= 11; ++section)
+    {
+        panel->ArrangeMe(section);
+        int lettered = 0;
+        for (int column = 0; column < EditorPanel::kStripColumns; ++column)
+            if (group(0, column).isVisible() && group(0, column).m_InView && GroupClass::ShowsLayerLetter(group(0, column).m_Kind))
+                ++lettered;
+        EXPECT_GT(lettered, 0) << "section " << section;
+    }
+}
+
 // ---- flash view --------------------------------------------------------------------------------
 
 TEST_F(EditorPanelFixture, FlashOpensOnSmallClickAndClosesOnCurtainClick)
@@ -508,7 +533,7 @@ TEST_F(EditorPanelFixture, FlashOpensOnSmallClickAndClosesOnCurtainClick)
     ScopedMonitor monitor({ 0, 0, 1920, 1080 });
     panel->ScaleMe(0.5f);
     panel->ArrangeMe(1);
-    auto& osc = group(0, 1);
+    auto& osc = group(0, 2);
     const auto stripPlace = osc.getBounds();
 
     // A click on the group's background while it is drawn small asks for the flash view.
@@ -521,8 +546,9 @@ TEST_F(EditorPanelFixture, FlashOpensOnSmallClickAndClosesOnCurtainClick)
     EXPECT_EQ(panel->m_FlashFrame->getBounds(), stripPlace);
     EXPECT_TRUE(panel->m_FlashMark->isVisible());
 
-    const int gw = px(950, 1.3f), gh = px(319, 1.3f);
-    const int cx = (1200 - gw) / 2 > 0 ? (1200 - gw) / 2 : 0, cy = (710 - gh) / 2;
+    // Centred between the top bar and the bars along the bottom edge.
+    const int gw = px(246, 1.3f), gh = px(319, 1.3f);
+    const int cx = (1200 - gw) / 2, cy = 54 + (710 - 54 - 14 - gh) / 2;
     const juce::Rectangle<int> target(cx, cy, gw, gh);
     EXPECT_EQ(panel->m_Curtains[0]->getBounds(), juce::Rectangle<int>(0, 0, cx, 710));
     EXPECT_EQ(panel->m_Curtains[1]->getBounds(), juce::Rectangle<int>(cx + gw, 0, juce::jmax(0, 1200 - cx - gw), 710));
@@ -579,7 +605,7 @@ TEST_F(EditorPanelFixture, FlashOpensOnContextClickAtFullScaleButNotOnPlainClick
     ASSERT_TRUE(panel->m_FlashOpen);
     EXPECT_FLOAT_EQ(chr.m_Scale, 1.0f);
     finishAnimation();
-    EXPECT_EQ(chr.getBounds(), juce::Rectangle<int>((1200 - 246) / 2, (710 - 319) / 2, 246, 319));
+    EXPECT_EQ(chr.getBounds(), juce::Rectangle<int>((1200 - 246) / 2, 54 + (642 - 319) / 2, 246, 319));
 
     panel->hideFlash();
     EXPECT_FALSE(panel->m_FlashOpen);
@@ -628,20 +654,108 @@ TEST_F(EditorPanelFixture, FlashScaleFollowsTheMonitorAndFallsBackToThePanel)
     EXPECT_FALSE(panel->m_FlashOpen);
 }
 
-TEST_F(EditorPanelFixture, LargeGroupSitsAtTheOriginAndAbModeBarOpensCentred)
+TEST_F(EditorPanelFixture, FlashViewAlwaysLeavesAWayOut)
 {
-    ScopedMonitor monitor({ 0, 0, 2560, 1440 });
-    panel->setSize(900, 400);
-    panel->ArrangeMe(6);
-    auto& delay = group(0, 7);
-    panel->showFlash(&delay);
-    finishAnimation();
-    EXPECT_EQ(delay.getBounds(), juce::Rectangle<int>(0, 0, px(830, 1.5f), px(319, 1.5f)));
-    // The curtains beyond it cover nothing.
-    EXPECT_TRUE(panel->m_Curtains[1]->getBounds().isEmpty());
-    EXPECT_TRUE(panel->m_Curtains[3]->getBounds().isEmpty());
-    panel->hideFlash();
+    // However large the section and small the panel, the enlarged group stays between the top bar
+    // and the zoom box, part of the panel is left to click, and each way out closes the view.
+    enum Way { curtain, titleBar, escape };
+    const struct { int w, h; float zoom; int section, column; juce::Rectangle<int> monitor; } panels[] = {
+        { 1200, 390, 0.5f, 1, 1, { 0, 0, 1920, 1080 } },  // OSCILLATORS, 1235 x 414 at the monitor's 1.3
+        { 900, 400, 0.5f, 6, 7, { 0, 0, 2560, 1440 } },   // DELAY, 1245 x 478 at 1.5
+        { 1200, 710, 0.4f, 1, 1, { 0, 0, 2560, 1440 } },  // OSCILLATORS, 1425 wide at 1.5
+        { 1200, 710, 0.3f, 1, 6, { 0, 0, 1599, 900 } },   // FEEDBACK fits at 1.0 as it is
+    };
+    for (const auto& p : panels)
+        for (const Way way : { curtain, titleBar, escape })
+        {
+            const auto name = juce::String(p.w) + "x" + juce::String(p.h) + " column " + juce::String(p.column)
+                              + " way " + juce::String((int) way);
+            ScopedMonitor monitor(p.monitor);
+            panel->setSize(p.w, p.h);
+            panel->ScaleMe(p.zoom);
+            panel->ArrangeMe(p.section);
+            auto& g = group(0, p.column);
+            ASSERT_TRUE(g.isVisible()) << name;
+            const auto stripPlace = g.getBounds();
+            PanelMouse(g).click(2, 20);
+            deliver(g);
+            ASSERT_TRUE(panel->m_FlashOpen) << name;
+            finishAnimation();
 
+            const auto area = panel->FlashArea();
+            EXPECT_EQ(area, juce::Rectangle<int>(0, 54, p.w, p.h - 54 - 14)) << name;
+            EXPECT_TRUE(area.contains(g.getBounds())) << name << " " << g.getBounds().toString();
+            EXPECT_FALSE(g.getBounds().intersects(panel->m_ZoomBox->getBounds())) << name;
+            EXPECT_LE(g.m_Scale, EditorPanel::FlashScaleFor(p.monitor.getWidth())) << name;
+            if (p.column == 6)
+            {
+                EXPECT_FLOAT_EQ(g.m_Scale, 1.0f) << name;
+            }
+            // The top bar is never under the group: a curtain covers it.
+            EXPECT_TRUE(panel->m_Curtains[2]->getBounds().contains(p.w / 2, 10)) << name;
+
+            // Clicks inside the enlarged group below its title bar leave it open.
+            PanelMouse(g).click(g.getWidth() / 2, g.getHeight() - 3);
+            deliver(g);
+            PanelMouse(g).contextClick(g.getWidth() / 2, 3);
+            deliver(g);
+            EXPECT_TRUE(panel->m_FlashOpen) << name;
+
+            switch (way)
+            {
+                case curtain:
+                    PanelMouse(*panel->m_Curtains[2]).click(3, 3);
+                    deliver(*panel->m_Curtains[2]);
+                    break;
+                case titleBar:
+                    PanelMouse(g).click(g.getWidth() / 2, 3);
+                    deliver(g);
+                    break;
+                case escape:
+                    EXPECT_TRUE(panel->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey))) << name;
+                    break;
+            }
+            EXPECT_FALSE(panel->m_FlashOpen) << name;
+            EXPECT_FALSE(g.m_InFlash) << name;
+            EXPECT_FLOAT_EQ(g.m_Scale, p.zoom) << name;
+            EXPECT_EQ(g.getBounds(), stripPlace) << name;
+            // Escape means nothing with the view closed; a title bar click on the strip neither.
+            EXPECT_FALSE(panel->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey))) << name;
+        }
+    panel->setSize(1200, 710);
+    panel->ScaleMe(1.0f);
+    panel->ArrangeMe(1);
+    PanelMouse(group(0, 1)).click(20, 3);
+    deliver(group(0, 1));
+    EXPECT_FALSE(panel->m_FlashOpen);
+
+    // Escape and the title bar work while the group is still on its way (a curtain click then
+    // does not, see above).
+    ScopedMonitor monitor({ 0, 0, 1920, 1080 });
+    for (const bool escape : { true, false })
+    {
+        panel->ScaleMe(0.5f);
+        auto& g = group(0, 2);
+        PanelMouse(g).click(2, 20);
+        deliver(g);
+        ASSERT_TRUE(panel->m_FlashOpen && panel->m_Animator->isAnimating());
+        if (escape)
+        {
+            EXPECT_TRUE(panel->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+        }
+        else
+        {
+            PanelMouse(g).click(5, 3);
+            deliver(g);
+        }
+        EXPECT_FALSE(panel->m_FlashOpen) << escape;
+        EXPECT_FALSE(panel->m_Animator->isAnimating()) << escape;
+        EXPECT_FLOAT_EQ(g.m_Scale, 0.5f) << escape;
+    }
+}
+
+TEST_F(EditorPanelFixture, AbModeBarOpensCentredAndFoldsBack)
+{
     // The collapsed AB MODE bar asks (a click on its key strip) and opens at 600 x 100, centred,
     // whatever the editor scale; a curtain click folds it back into the top bar.
     panel->setSize(1200, 710);
@@ -651,7 +765,7 @@ TEST_F(EditorPanelFixture, LargeGroupSitsAtTheOriginAndAbModeBarOpensCentred)
     deliver(ab);
     ASSERT_TRUE(panel->m_FlashOpen);
     finishAnimation();
-    EXPECT_EQ(ab.getBounds(), juce::Rectangle<int>(300, 305, 600, 100));
+    EXPECT_EQ(ab.getBounds(), juce::Rectangle<int>(300, 54 + (642 - 100) / 2, 600, 100));
     EXPECT_FLOAT_EQ(ab.m_Scale, 1.0f);
     PanelMouse(*panel->m_Curtains[2]).click(3, 3);
     deliver(*panel->m_Curtains[2]);

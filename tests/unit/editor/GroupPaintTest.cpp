@@ -4,6 +4,7 @@
 #include "resources/ImageSet.h"
 #include "support/Artefacts.h"
 #include "support/KnobImages.h"
+#include "support/OnScreen.h"
 #include "support/PanelMouse.h"
 #include "widgets/HmsFont.h"
 
@@ -93,6 +94,51 @@ TEST_F(GroupFixture, AbModeBarInBothLooks)
     EXPECT_GT(lettersIn(image, { 20, 80, 70, 20 }), 0) << "A + B and A | B";
 }
 
+// At scale 1.0 every control's caption is drawn whole inside the control, and every title fits its
+// bar, clear of the layer letter.
+TEST_F(GroupFixture, EveryCaptionAndTitleIsWholeAtFullScale)
+{
+    LoadKnobImages(state());
+    buildRows();
+    for (int layer = 0; layer < 2; ++layer)
+        for (auto& gp : m_Rows[layer])
+        {
+            GroupClass& g = *gp;
+            g.ScaleGroup(1.0f);
+            g.m_InView = true;
+            if (g.m_Kind == GroupLayout::G_abmode)
+                g.Set_AB_Mode_Controls(true);
+            Snapshot(g);
+            for (auto* c : g.m_Controls)
+            {
+                // Three-state switches carry no caption of their own (the group labels them), nor do
+                // LED switches no wider than their LED (the value box beside them names them).
+                const bool captioned = c->m_Kind == HmsCont::kindKnob || c->m_Kind == HmsCont::kindValueBox
+                                       || (c->m_Kind == HmsCont::kindLedSwitch && c->getWidth() > 32)
+                                       || c->m_Kind == HmsCont::kindCentredLed;
+                if (! captioned || ! c->isVisible() || c->m_Name.isEmpty() || c->getBottom() > g.getHeight())
+                    continue;
+                auto glyphs = c->CaptionGlyphs();
+                juce::String drawn;
+                for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+                    drawn += juce::String::charToString(glyphs.getGlyph(i).getCharacter());
+                EXPECT_EQ(drawn, c->m_Name) << "kind " << g.m_Kind << " parameter " << c->m_ParNumber;
+                const auto box = glyphs.getBoundingBox(0, -1, true);
+                EXPECT_GE(box.getX(), -0.5f) << c->m_Name;
+                EXPECT_LE(box.getRight(), (float) c->getWidth() + 0.5f) << c->m_Name;
+            }
+
+            const auto title = g.m_Kind == GroupLayout::G_abmode ? juce::String("AB MODE") : GroupClass::Title(g.m_Kind);
+            const auto font = HmsFont::get("Arial", 12.0f, juce::Font::bold);
+            const float titleWidth = font.getStringWidthFloat(title);
+            EXPECT_LE(titleWidth, (float) g.getWidth()) << title;
+            if (GroupClass::ShowsLayerLetter(g.m_Kind))
+            {
+                EXPECT_LT(4.0f + font.getStringWidthFloat("B") + 4.0f, ((float) g.getWidth() - titleWidth) / 2.0f) << title;
+            }
+        }
+}
+
 // Every section kind of layer A (the AB MODE bar expanded) with a factory program, at scale 1.0,
 // and OSCILLATORS at 0.5 to show the flash-view size.
 TEST_F(GroupFixture, ContactSheetOfEverySection)
@@ -157,15 +203,6 @@ TEST_F(GroupFixture, OutOfRangeValuesDrawAsTheirNearestEnd)
 {
     LoadKnobImages(state());
     buildRows();
-    const auto same = [](const juce::Image& a, const juce::Image& b) {
-        if (a.getBounds() != b.getBounds())
-            return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                    return false;
-        return true;
-    };
     const struct
     {
         int layer, kind, parameter, outside, end, other;
@@ -188,7 +225,7 @@ TEST_F(GroupFixture, OutOfRangeValuesDrawAsTheirNearestEnd)
         const auto atOther = Snapshot(control);
         force(g, control, c.outside);
         const auto outside = Snapshot(control);
-        EXPECT_TRUE(same(outside, atEnd));
-        EXPECT_FALSE(same(outside, atOther));
+        EXPECT_TRUE(SameImage(outside, atEnd));
+        EXPECT_FALSE(SameImage(outside, atOther));
     }
 }

@@ -15,8 +15,12 @@
 #include "widgets/MenuRunner.h"
 #include "widgets/ProgBar.h"
 #include "editor/EditorPanel.h"
+#include "editor/GroupClass.h"
+#include "widgets/P_Pad.h"
+#include "widgets/ScaledImageCache.h"
 #include "plugin/PluginProcessor.h"
 #include "resources/ImageSet.h"
+#include "support/OnScreen.h"
 #include "support/Artefacts.h"
 #include "support/TestEdition.h"
 
@@ -207,14 +211,35 @@ TEST_F(MainWindow, ClosingLeavesBothListsAndWritesTheGeometryFile)
 
     juce::MemoryBlock written;
     ASSERT_TRUE(file.loadFileAsData(written));
-    const juce::uint8 expected[28] = { 0, 0, 0, 0, 0x03, 0xE8, 0x02, 0x58,   // main 0, 0, 1000, 600
-                                       0, 0, 0, 0, 0x03, 0xE8, 0x02, 0xC6,   // editor -, -, 1000, 710
-                                       0, 0, 0, 0, 0x03, 0xE8, 0, 172,       // keyboard -, -, 1000, 172
-                                       0x04, 0xB0, 0x03, 0xE8 };             // 1200, 1000
+    const juce::uint8 expected[28] = { 0, 0, 0, 0, 0x03, 0xE8, 0x02, 0x58,           // main 0, 0, 1000, 600
+                                       0, 0, 0, 0, 0x03, 0xE8, 0x02, 0xC6,           // editor 0, 0, 1000, 710
+                                       0, 0, 0x02, 0xC6, 0x03, 0xE8, 0, 172,         // keyboard 0, 710, 1000, 172
+                                       0x04, 0xB0, 0x03, 0xE8 };                     // 1200, 1000
     ASSERT_EQ(written.getSize(), 100u);
     EXPECT_EQ(juce::MemoryBlock(written.getData(), 28), juce::MemoryBlock(expected, 28));
     for (size_t i = 28; i < 100; ++i)
         EXPECT_EQ(written[i], 0) << i;
+}
+
+TEST_F(MainWindow, GeometryFilesOfEitherLayoutReopenTheSameWindow)
+{
+    // Files written before the positions were kept hold 0 there; both kinds give the same window.
+    const struct { const char* what; juce::uint8 editorY, keyboardY; } files[] = { { "old", 0, 0 }, { "new", 0, 0xC6 } };
+    for (const auto& f : files)
+    {
+        juce::uint8 bytes[100] = { 0, 0, 0, 0, 0x03, 0xE8, 0x02, 0x58,
+                                   0, 0, 0, f.editorY, 0x03, 0xE8, 0x02, 0xC6,
+                                   0, 0, f.keyboardY == 0 ? juce::uint8(0) : juce::uint8(0x02), f.keyboardY, 0x03, 0xE8, 0, 150,
+                                   0x03, 0x20, 0x03, 0xE8 };
+        ASSERT_TRUE(FileMan::setting_LTWHFile().replaceWithData(bytes, sizeof(bytes)));
+        state().m_Geometry = {};
+        MainComp::LoadGeometry(state());
+        auto window = openWindow();
+        SCOPED_TRACE(f.what);
+        EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(0, 0, 1000, 600));
+        EXPECT_FLOAT_EQ(state().m_Geometry.editorScale, 0.8f);
+        EXPECT_EQ(window->m_Keyboard->getHeight(), 150);
+    }
 }
 
 TEST_F(MainWindow, ClosingWithTheGeometryPathTakenByAFolderWritesNothing)
@@ -227,27 +252,32 @@ TEST_F(MainWindow, ClosingWithTheGeometryPathTakenByAFolderWritesNothing)
 
 TEST(MainWindowGeometry, RecordRoundTripAndReading)
 {
+    // Every one of the fourteen values is written, positions included, as a signed 16-bit number.
     MidiCntrState::Geometry g;
-    const int main[4] = { 3, 4, 0x8000, 0xFFFF };
+    const int main[4] = { 3, 4, 1200, 730 };
+    const int editor[4] = { 5, 6, 1200, 700 };
+    const int keyboard[4] = { 7, 710, 1100, 172 };
     std::copy(std::begin(main), std::end(main), g.mainBounds);
-    g.editorBounds[2] = 1200;
-    g.editorBounds[3] = 700;
-    g.keyboardBounds[2] = 1100;
-    g.keyboardBounds[3] = 172;
+    std::copy(std::begin(editor), std::end(editor), g.editorBounds);
+    std::copy(std::begin(keyboard), std::end(keyboard), g.keyboardBounds);
     g.editorScale = 0.7f;
     g.keyboardScale = 1.2f;
 
     const auto record = MainComp::GeometryRecord(g);
     ASSERT_EQ(record.getSize(), 100u);
+    const auto* bytes = static_cast<const juce::uint8*>(record.getData());
+    const int expected[14] = { 3, 4, 1200, 730, 5, 6, 1200, 700, 7, 710, 1100, 172, 700, 1200 };
+    for (int k = 0; k < 14; ++k)
+        EXPECT_EQ((bytes[2 * k] << 8) | bytes[2 * k + 1], expected[k]) << "value " << k;
 
     MidiCntrState::Geometry read;
     ASSERT_TRUE(MainComp::ReadGeometryRecord(record, read));
-    // Values are unsigned: 0x8000 and 0xFFFF read back as large positive numbers.
-    EXPECT_EQ(read.mainBounds[2], 32768);
-    EXPECT_EQ(read.mainBounds[3], 65535);
-    EXPECT_EQ(read.mainBounds[0], 3);
-    EXPECT_EQ(read.editorBounds[3], 700);
-    EXPECT_EQ(read.keyboardBounds[3], 172);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(read.mainBounds[i], main[i]) << i;
+        EXPECT_EQ(read.editorBounds[i], editor[i]) << i;
+        EXPECT_EQ(read.keyboardBounds[i], keyboard[i]) << i;
+    }
     EXPECT_EQ(read.savedKeyboardHeight, 172);
     EXPECT_FLOAT_EQ(read.editorScale, 0.7f);
     EXPECT_FLOAT_EQ(read.savedEditorScale, 0.7f);
@@ -255,6 +285,17 @@ TEST(MainWindowGeometry, RecordRoundTripAndReading)
     EXPECT_FLOAT_EQ(read.savedKeyboardScale, 1.2f);
     // Saved again, the scales keep their thousandths.
     EXPECT_EQ(MainComp::GeometryRecord(read), record);
+
+    // Values are signed: 0x8000 and 0xFFFF read back as negative numbers, which the window then
+    // treats as sizes too small to use.
+    auto damaged = record;
+    damaged[4] = static_cast<char>(0x80);
+    damaged[5] = 0;
+    damaged[6] = static_cast<char>(0xFF);
+    damaged[7] = static_cast<char>(0xFF);
+    ASSERT_TRUE(MainComp::ReadGeometryRecord(damaged, read));
+    EXPECT_EQ(read.mainBounds[2], -32768);
+    EXPECT_EQ(read.mainBounds[3], -1);
 }
 
 TEST(MainWindowGeometry, ShortRecordChangesNothingAnd28BytesAreUsedWhole)
@@ -334,6 +375,59 @@ TEST_F(MainWindow, SlidersFollowTheValuesLastSent)
     EXPECT_EQ(state().m_Slider1, 10);
     EXPECT_EQ(state().m_SliderPress, 20);
     EXPECT_EQ(state().m_Slider2, 30);
+}
+
+TEST_F(MainWindow, PadCrossLinesFollowSliderValuesFromElsewhere)
+{
+    // The SLIDERS group is buffered to an image: what the window shows of the pad is that image,
+    // brought up to date only where the pad asked for a repaint.
+    auto window = openWindow();
+    window->m_Editor->ArrangeMe(11);
+    auto* sliders = window->m_Editor->Group(0, 0);
+    ASSERT_TRUE(sliders->isVisible() && sliders->m_InView);
+    auto* pad = sliders->m_Pad;
+    const auto padOnScreen = [&] { return OnScreen(*sliders).getClippedImage(pad->getBounds()).createCopy(); };
+    const struct { int slider1, press, slider2; } cases[] = { { 10, 20, 30 }, { 100, 20, 30 }, { 100, 0, 64 }, { 0, 0, 0 } };
+    padOnScreen();
+    for (const auto& c : cases)
+    {
+        state().m_SentSliders[0] = c.slider1;
+        state().m_SentSliders[1] = c.press;
+        state().m_SentSliders[2] = c.slider2;
+        window->Update_From_State(UpdateCode::plain(UpdateCode::SlidersSent));
+        EXPECT_TRUE(SameImage(padOnScreen(), sliders->createComponentSnapshot(pad->getBounds())))
+            << c.slider1 << " " << c.slider2;
+    }
+}
+
+TEST_F(MainWindow, TheLastWindowToCloseFreesTheImagesItsWidgetsPrepared)
+{
+    // Resampled image pieces and knob shadows live only while a window does: a host that closes
+    // the last editor and unloads the plug-in finds nothing of it left.
+    ScaledImageCache::clear();
+    ASSERT_EQ(ScaledImageCache::users(), 0);
+    auto first = openWindow();
+    auto second = openWindow();
+    for (auto* window : { first.get(), second.get() })
+    {
+        window->m_Editor->ScaleMe(0.8f);
+        window->createComponentSnapshot(window->getLocalBounds());
+    }
+    EXPECT_GT(ScaledImageCache::size(), 0);
+    EXPECT_GT(ScaledImageCache::discCount(), 0);
+
+    first.reset();
+    EXPECT_GT(ScaledImageCache::size(), 0) << "still drawn by the other window";
+    second->createComponentSnapshot(second->getLocalBounds());
+    second.reset();
+    EXPECT_EQ(ScaledImageCache::users(), 0);
+    EXPECT_EQ(ScaledImageCache::size(), 0);
+    EXPECT_EQ(ScaledImageCache::discCount(), 0);
+
+    // A window opened afterwards prepares its images afresh.
+    auto third = openWindow();
+    third->createComponentSnapshot(third->getLocalBounds());
+    EXPECT_GT(ScaledImageCache::discCount(), 0);
 }
 
 TEST_F(MainWindow, CodesPostedFromOtherThreadsAreDrainedInOrderOnTheMessageThread)

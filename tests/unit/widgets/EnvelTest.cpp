@@ -1,5 +1,6 @@
 #include "DisplayWidgetFixture.h"
 
+#include "support/OnScreen.h"
 #include "widgets/Envel.h"
 
 #include <cmath>
@@ -104,25 +105,52 @@ TEST_F(EnvelTest, DraggingTheAttackPeakAsksOneStepPerOneAndAHalfPixels)
     }
 }
 
-TEST_F(EnvelTest, TheOutlineShowsTheDevicesValueNotTheDrag)
+TEST_F(EnvelTest, TheOutlineFollowsTheDragAndThenTheDevice)
 {
-    const auto before = env.corner(1);
-    const auto peak = at(env, before);
-    mouse.press(peak.x, peak.y);
-    mouse.dragBy(15, 0);
-    EXPECT_EQ(env.m_Attack, 40.0f);
-    EXPECT_EQ(env.corner(1), before);
+    // For each handle: what the window shows after a drag step equals an editor that simply shows
+    // the dragged values, and the device's answer afterwards has the last word.
+    env.setVisible(true);
+    const auto looksLike = [this](Values v) {
+        Envel reference(nullptr);
+        reference.setSize(env.getWidth(), env.getHeight());
+        give(reference, v);
+        return SameImage(OnScreen(env), render(reference));
+    };
+    const struct
+    {
+        const char* handle;
+        int corner;
+        int dx, dy;
+        Values dragged;
+    } cases[] = {
+        { "attack peak", 1, 15, 0, { 40, 30, 30, 30 } },
+        { "decay/sustain corner", 2, 6, -9, { 30, 34, 36, 30 } },
+        { "release end", 4, -12, 0, { 30, 30, 30, 22 } },
+    };
+    for (const auto& c : cases)
+    {
+        give(env, { 30, 30, 30, 30 });
+        EXPECT_TRUE(looksLike({ 30, 30, 30, 30 })) << c.handle;
+        const auto grip = at(env, c.corner == 2 ? (env.corner(2) + env.corner(3)) * 0.5f : env.corner(c.corner));
+        mouse.press(grip.x, grip.y);
+        mouse.dragBy(c.dx, c.dy);
+        EXPECT_EQ(log.take().back(), Envel::kMoved) << c.handle;
+        EXPECT_TRUE(looksLike(c.dragged)) << c.handle;
 
-    // The device answers an older value while the drag goes on: the drag keeps following the
-    // pointer from the press, not from the answer.
-    give(env, { 35, 30, 30, 30 });
-    EXPECT_NEAR(env.corner(1).x, 16 + 35 * k, 1e-4);
-    mouse.dragBy(3, 0);
-    EXPECT_EQ(env.m_Attack, 42.0f);
-    EXPECT_EQ(log.take().back(), Envel::kMoved);
+        // The device answers an older value while the drag goes on: it is shown, and the drag
+        // keeps following the pointer from the press, not from the answer.
+        give(env, { 30, 30, 30, 30 });
+        EXPECT_TRUE(looksLike({ 30, 30, 30, 30 })) << c.handle;
+        mouse.dragBy(1, 1);
+        mouse.dragBy(-1, -1);
+        EXPECT_TRUE(looksLike(c.dragged)) << c.handle;
+        mouse.release();
+        env.stopTimer();
 
-    give(env, { 42, 30, 30, 30 });
-    EXPECT_NEAR(env.corner(1).x, 16 + 42 * k, 1e-4);
+        // After the release the device holds another value: that is what shows.
+        give(env, { 33, 31, 29, 28 });
+        EXPECT_TRUE(looksLike({ 33, 31, 29, 28 })) << c.handle;
+    }
 }
 
 TEST_F(EnvelTest, ValuesStopAtTheEndsAndSendNothingMore)

@@ -4,6 +4,8 @@
 #include "support/PanelMouse.h"
 #include "widgets/MenuRunner.h"
 
+#include <functional>
+
 namespace
 {
 struct FlashLog : HmsContListener
@@ -183,6 +185,65 @@ TEST_F(ControlFixture, WheelStepsFromTheLastValueAskedAndStopsAtTheEnds)
     knob->ValueChanged(40, "40");
     mouse.wheel(1.0f);
     EXPECT_EQ(changes(), std::vector<ParamChange>({ edit(8, 41, false) }));
+}
+
+TEST_F(ControlFixture, TheNextEditStartsFromTheShownValueOnceAValueArrivesOrTheGestureEnds)
+{
+    // Knob 0-127 showing 50 (value box 0-19 showing 1 for the menu). Each case leaves an asked
+    // value behind and lets a value arrive from elsewhere (host automation, a program change, the
+    // instrument) or not at all; one wheel notch up must then step from what the control shows.
+    struct Case
+    {
+        const char* what;
+        bool valueBox;
+        std::function<void(HmsCont&, PanelMouse&)> before;
+        int shown;   // the shown value the notch must step from
+    };
+    const Case cases[] = {
+        { "a host value arrives during the drag", false,
+          [](HmsCont& c, PanelMouse& m) { m.press(30, 30); m.dragBy(10, 0); c.ValueChanged(20, "20"); m.release(); }, 20 },
+        { "a host value arrives after the drag", false,
+          [](HmsCont& c, PanelMouse& m) { m.press(30, 30); m.dragBy(10, 0); m.release(); c.ValueChanged(20, "20"); }, 20 },
+        { "the drag's answer never comes back", false,
+          [](HmsCont&, PanelMouse& m) { m.press(30, 30); m.dragBy(10, 0); m.release(); }, 50 },
+        { "the host restates the shown value after the drag", false,
+          [](HmsCont& c, PanelMouse& m) { m.press(30, 30); m.dragBy(10, 0); m.release(); c.ValueChanged(50, "50"); }, 50 },
+        { "the host restates the shown value after a wheel notch", false,
+          [](HmsCont& c, PanelMouse& m) { m.wheel(1.0f); c.ValueChanged(50, "50"); }, 50 },
+        { "the host restates the shown value after a menu choice", true,
+          [](HmsCont& c, PanelMouse& m) {
+              MenuRunner::setRunner([](juce::PopupMenu&) { return 6; });
+              m.click(30, 10);
+              MenuRunner::setRunner({});
+              c.ValueChanged(1, "1");
+          }, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        auto ctl = c.valueBox ? control(0, 12, 0, 19, HmsCont::kindValueBox, 1, 70, 36, 14)
+                              : control(0, 8, 0, 127, HmsCont::kindKnob, 50);
+        PanelMouse mouse(*ctl);
+        c.before(*ctl, mouse);
+        changes();
+        mouse.wheel(1.0f);
+        EXPECT_EQ(changes(), std::vector<ParamChange>({ edit(ctl->m_ParNumber, c.shown + 1, false) })) << c.what;
+    }
+}
+
+TEST_F(ControlFixture, ValueMenuOpensAtItsControl)
+{
+    auto box = control(0, 12, 0, 19, HmsCont::kindValueBox, 1, 70, 36, 14);
+    juce::Component* target = nullptr;
+    int shown = 0;
+    MenuRunner::setTargetedRunner([&](juce::PopupMenu&, juce::Component* at) {
+        ++shown;
+        target = at;
+        return 0;
+    });
+    PanelMouse(*box).click(30, 10);
+    MenuRunner::setRunner({});
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(target, box.get());
 }
 
 TEST_F(ControlFixture, ValueBoxMenuListsTheValueTextsAndSendsTheChoice)

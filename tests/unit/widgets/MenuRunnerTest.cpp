@@ -3,6 +3,8 @@
 #include "widgets/HmsFont.h"
 #include "widgets/MenuRunner.h"
 
+#include <vector>
+
 TEST(MenuRunner, TestRunnerPicksTheItemAndSeesTheMenu)
 {
     juce::PopupMenu menu;
@@ -18,6 +20,17 @@ TEST(MenuRunner, TestRunnerPicksTheItemAndSeesTheMenu)
     EXPECT_EQ(itemsSeen, 2);
     MenuRunner::setRunner([](juce::PopupMenu&) { return 0; });
     EXPECT_EQ(MenuRunner::show(menu), 0);
+
+    // A runner that asks sees where the menu is attached; the plain one still works beside it.
+    juce::Component anchor;
+    std::vector<juce::Component*> targets;
+    MenuRunner::setTargetedRunner([&](juce::PopupMenu&, juce::Component* target) {
+        targets.push_back(target);
+        return 3;
+    });
+    EXPECT_EQ(MenuRunner::show(menu, &anchor), 3);
+    EXPECT_EQ(MenuRunner::show(menu), 3);
+    EXPECT_EQ(targets, (std::vector<juce::Component*> { &anchor, nullptr }));
     MenuRunner::setRunner({});
 }
 

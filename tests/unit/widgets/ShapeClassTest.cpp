@@ -1,19 +1,11 @@
 #include "DisplayWidgetFixture.h"
 
+#include "support/OnScreen.h"
 #include "widgets/ShapeClass.h"
 
 namespace
 {
 bool lit(const juce::Image& wave, int x, int y) { return brightness(wave.getPixelAt(x, y)) > 0.3f; }
-
-bool sameImage(const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
 
 juce::Image waveOf(int shape, int value)
 {
@@ -66,9 +58,9 @@ TEST(ShapeClass, SampledShapesFollowTheWaveTable)
     {
         const auto sine = waveOf(4, v), noise = waveOf(17, v);
         for (int shape = 5; shape <= 16; ++shape)
-            EXPECT_TRUE(sameImage(waveOf(shape, v), sine)) << shape;
+            EXPECT_TRUE(SameImage(waveOf(shape, v), sine)) << shape;
         for (const int shape : { 18, 19 })
-            EXPECT_TRUE(sameImage(waveOf(shape, v), noise)) << shape;
+            EXPECT_TRUE(SameImage(waveOf(shape, v), noise)) << shape;
     }
 }
 
@@ -135,11 +127,11 @@ TEST(ShapeClass, NoiseBlockTiltsWithShapeMod)
 
 TEST(ShapeClass, OutOfRangeShapesAndValuesDrawTheNearestEnd)
 {
-    EXPECT_TRUE(sameImage(waveOf(-3, 50), waveOf(0, 50)));
-    EXPECT_TRUE(sameImage(waveOf(20, 50), waveOf(19, 50)));
-    EXPECT_TRUE(sameImage(waveOf(255, 50), waveOf(19, 50)));
-    EXPECT_TRUE(sameImage(waveOf(4, 300), waveOf(4, 127)));
-    EXPECT_TRUE(sameImage(waveOf(1, -40), waveOf(1, 0)));
+    EXPECT_TRUE(SameImage(waveOf(-3, 50), waveOf(0, 50)));
+    EXPECT_TRUE(SameImage(waveOf(20, 50), waveOf(19, 50)));
+    EXPECT_TRUE(SameImage(waveOf(255, 50), waveOf(19, 50)));
+    EXPECT_TRUE(SameImage(waveOf(4, 300), waveOf(4, 127)));
+    EXPECT_TRUE(SameImage(waveOf(1, -40), waveOf(1, 0)));
 }
 
 TEST(ShapeClass, EachCallRedrawsTheWholeWave)
@@ -149,7 +141,7 @@ TEST(ShapeClass, EachCallRedrawsTheWholeWave)
     view.setValue(127);
     view.m_Shape = 0;
     view.setValue(0);
-    EXPECT_TRUE(sameImage(view.waveImage(), waveOf(0, 0)));
+    EXPECT_TRUE(SameImage(view.waveImage(), waveOf(0, 0)));
 }
 
 TEST(ShapeClass, PaintsTheWaveInsideTheFrameAtBothScales)

@@ -1,7 +1,10 @@
 #include "DisplayWidgetFixture.h"
 
+#include "support/OnScreen.h"
 #include "widgets/ZoneKeyClass.h"
 #include "widgets/ZoneKeyClassB.h"
+
+#include <functional>
 
 TEST(ZoneKeyStrips, KeyPositionsFromTheOctaveTables)
 {
@@ -99,26 +102,42 @@ TEST(ZoneKeyStrips, LargeStripPicksKeysAndReportsEveryEvent)
     mouse.release();
 }
 
-TEST(ZoneKeyStrips, ShadingShowsTheDevicesSplitPointNotThePick)
+TEST(ZoneKeyStrips, ShadingFollowsThePressAndTheDragAndThenTheDevice)
 {
+    // What the window shows of the strip after each step equals a strip that simply shows that key.
     ZoneKeyClassB strip;
     strip.setSplitKey(40);
-    EXPECT_EQ(strip.m_ShownKey, 40);
-    EXPECT_EQ(strip.m_Key, 40);
+    BufferedHolder screen(strip);
     PanelMouse mouse(strip);
-    mouse.press(200, 10);
-    mouse.dragTo(240, 10);
-    EXPECT_EQ(strip.m_Key, 60);
-    EXPECT_EQ(strip.m_ShownKey, 40);
+    const auto shows = [&](int key) {
+        ZoneKeyClassB reference;
+        reference.setSplitKey(key);
+        return SameImage(OnScreen(screen), render(reference));
+    };
+    EXPECT_TRUE(shows(40));
 
-    // The device answers the press's key during the drag: the pick stays, and the release reports
-    // the key under the pointer.
-    strip.setSplitKey(50);
-    EXPECT_EQ(strip.m_ShownKey, 50);
-    EXPECT_EQ(strip.m_Key, 60);
-    strip.m_Key = 50;   // an owner writing the field directly
-    mouse.release();
-    EXPECT_EQ(strip.m_Key, 60);
+    const struct
+    {
+        const char* what;
+        std::function<void()> step;
+        int key;
+    } steps[] = {
+        { "press", [&] { mouse.press(200, 10); }, 50 },
+        { "drag", [&] { mouse.dragTo(240, 10); }, 60 },
+        { "drag back", [&] { mouse.dragTo(100, 10); }, 25 },
+        // The device answers the press's key during the drag: the pick stays shown.
+        { "answer during the drag", [&] { strip.setSplitKey(50); }, 25 },
+        { "release", [&] { mouse.releaseAt(240, 10); }, 60 },
+        // Afterwards the device has the last word, also when it holds another key.
+        { "the device's answer", [&] { strip.setSplitKey(62); }, 62 },
+        { "a value from elsewhere", [&] { strip.setSplitKey(30); }, 30 },
+    };
+    for (const auto& s : steps)
+    {
+        s.step();
+        EXPECT_TRUE(shows(s.key)) << s.what;
+        EXPECT_EQ(strip.m_Key, s.key) << s.what;
+    }
 
     strip.setSplitKey(300);
     EXPECT_EQ(strip.m_ShownKey, 127);
