@@ -72,6 +72,7 @@ TervixAudioProcessor::TervixAudioProcessor()
 
     m_State.addCableListener(this);
     m_State.addChangeListener(this);
+    m_State.m_PostedOnMessageThread = [this](juce::uint32 code) { SyncHostViewFor(code); };
 
     m_ClockBuffer.ensureSize(kClockBufferBytes);
     m_ThruBuffer.ensureSize(kThruBufferBytes);
@@ -93,6 +94,7 @@ TervixAudioProcessor::~TervixAudioProcessor()
     // MIDI input stops (waiting for a message in progress, which may still call this object), its
     // change messages stop, and the timed output stops handing MIDI to the ports.
     m_HostView.Stop();
+    m_State.m_PostedOnMessageThread = nullptr;
     m_State.removeCableListener(this);
     if (auto* ports = m_State.m_Ports.get())
         ports->closeDevice(true, ports->m_InIndex.load());

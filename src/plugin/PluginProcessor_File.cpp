@@ -146,8 +146,16 @@ void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     for (int index = Numbering::kFirstControllerIndex; index < kNumHostParameters; ++index)
         m_HostValues[static_cast<size_t>(index)].store(index == Numbering::kVolumeIndex ? 100 : 0);
 
-    if (storedBytes == kRecord)
-        m_State.SEND_PROGRAM(false, 0, 0, juce::Array<juce::uint8>(stored, kRecord));
-    else
-        m_State.Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
+    {
+        const juce::ScopedValueSetter<bool> restoring(m_Restoring, true);
+        if (storedBytes == kRecord)
+            m_State.SEND_PROGRAM(false, 0, 0, juce::Array<juce::uint8>(stored, kRecord));
+        else
+            m_State.Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
+    }
+    // A restored state is no edit: the host learns its values by reading them back (a VST3 host
+    // does after setting the state, and on the restart notice a changed program sends), so a
+    // project reopened is not marked changed.
+    TakeHostViewAsTold();
+    updateHostDisplay(ChangeDetails().withProgramChanged(true));
 }
