@@ -300,7 +300,7 @@ public:
 
     void TearDown() override
     {
-        m_Editor.reset();
+        DesktopUser::closeEditor(m_Editor);
         DesktopUser::pumpMessages(100);
         HostViewHost::TearDown();
     }
@@ -392,7 +392,7 @@ TEST_P(HostViewEditorHost, ProgramsAndStatesReadAtOnceInARandomOrder)
     instance.setCurrentProgram(current == 50 ? 51 : 50);
     EXPECT_GT(log.takeEdits(), 10) << "the program's values reach the host";
     instance.removeListener(&log);
-    m_Editor.reset();
+    DesktopUser::closeEditor(m_Editor);
     instance.releaseResources();
 }
 

@@ -92,7 +92,7 @@ public:
     void TearDown() override
     {
         m_Window.reset();
-        m_Editor.reset();
+        DesktopUser::closeEditor(m_Editor);
         DesktopUser::pumpMessages(100);
         if (m_Loaded.instance != nullptr)
             m_Loaded.instance->releaseResources();
@@ -104,6 +104,7 @@ public:
     DesktopUser::Window& openEditor()
     {
         m_Window.reset();
+        DesktopUser::closeEditor(m_Editor);
         m_Editor.reset(m_Loaded.instance->createEditorIfNeeded());
         EXPECT_NE(m_Editor, nullptr);
         m_Editor->setTopLeftPosition(40, 40);
@@ -117,7 +118,7 @@ public:
     void closeEditor()
     {
         m_Window.reset();
-        m_Editor.reset();
+        DesktopUser::closeEditor(m_Editor);
         DesktopUser::pumpMessages(100);
     }
 
