@@ -84,6 +84,15 @@ public:
 
     void TearDown() override { defaultProgramFile().deleteFile(); }
 
+    // The bundle of the edition loaded and prepared for 48 kHz, 512-sample blocks.
+    LoadedPlugin loadPrepared()
+    {
+        auto loaded = loadPlugin(GetParam());
+        if (loaded.instance != nullptr)
+            loaded.instance->prepareToPlay(48000.0, 512);
+        return loaded;
+    }
+
     // What getParameter gives for host index h: the edit buffer (the stored program of the bank
     // chunk) over the maximum, the program number over 791; sliders and latches stay 0 here.
     std::vector<float> expected(juce::AudioPluginInstance& instance, int programNumber)
@@ -194,10 +203,9 @@ TEST_P(HostViewHost, HostParametersFollowTheProgramWithoutGestures)
 
 TEST_P(HostViewHost, StateRestoresEveryParameter)
 {
-    auto loaded = loadPlugin(GetParam());
+    auto loaded = loadPrepared();
     ASSERT_NE(loaded.instance, nullptr) << loaded.error;
     auto& instance = *loaded.instance;
-    instance.prepareToPlay(48000.0, 512);
     instance.setCurrentProgram(7);
     ASSERT_EQ(listed(follow(instance, 0)), "(0)");
     run(instance, 2);
@@ -327,10 +335,9 @@ public:
 // for changed); a program the user picks afterwards still arrives as edits.
 TEST_P(HostViewEditorHost, ProgramsAndStatesReadAtOnceInARandomOrder)
 {
-    auto loaded = loadPlugin(GetParam());
+    auto loaded = loadPrepared();
     ASSERT_NE(loaded.instance, nullptr) << loaded.error;
     auto& instance = *loaded.instance;
-    instance.prepareToPlay(48000.0, 512);
     open(instance);
     const auto own = ownParameters(instance);
     ASSERT_EQ(own.size(), 882u);
@@ -401,10 +408,9 @@ TEST_P(HostViewEditorHost, ProgramsAndStatesReadAtOnceInARandomOrder)
 // after its last edit.
 TEST_P(HostViewHost, EachGestureEndsOnItsOwnWhileTheInstrumentKeepsEditing)
 {
-    auto loaded = loadPlugin(GetParam());
+    auto loaded = loadPrepared();
     ASSERT_NE(loaded.instance, nullptr) << loaded.error;
     auto& instance = *loaded.instance;
-    instance.prepareToPlay(48000.0, 512);
     const BundleProbes probes(GetParam());
     ASSERT_TRUE(probes.isAvailable()) << "the bundle does not show its simulated instrument";
     const auto rows = loadParamGolden(TERVIX_PARAM_GOLDEN);
