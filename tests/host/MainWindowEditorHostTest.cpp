@@ -151,8 +151,17 @@ public:
     // window have the new size.
     bool dragCorner(juce::Point<int> delta)
     {
-        const auto corner = find("juce::ResizableCornerComponent");
-        if (! corner.has_value())
+        // The plug-in lays itself out at the window's size a moment after the window has it: the
+        // corner is taken once it sits in the window's bottom right.
+        std::optional<BundleProbes::Shown> corner;
+        const bool placed = Wait::until(
+            [&] {
+                corner = find("juce::ResizableCornerComponent");
+                return corner.has_value()
+                       && corner->bounds.getBottomRight() == juce::Point<int>(m_Editor->getWidth(), m_Editor->getHeight());
+            },
+            5000, true);
+        if (! placed)
             return false;
         const auto from = DesktopUser::toScreen(corner->window, corner->bounds.getCentre());
         const auto wanted = juce::Point<int>(m_Editor->getWidth(), m_Editor->getHeight()) + delta;
