@@ -94,10 +94,11 @@ TervixAudioProcessor::~TervixAudioProcessor()
     // MIDI input stops (waiting for a message in progress, which may still call this object), its
     // change messages stop, and the timed output stops handing MIDI to the ports.
     m_HostView.Stop();
-    m_State.m_PostedOnMessageThread = nullptr;
     m_State.removeCableListener(this);
     if (auto* ports = m_State.m_Ports.get())
         ports->closeDevice(true, ports->m_InIndex.load());
+    // Only once the MIDI input, which posts codes too, has stopped.
+    m_State.m_PostedOnMessageThread = nullptr;
     m_State.removeChangeListener(this);
     stopTimer();
     m_Out.Stop();
