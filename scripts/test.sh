@@ -29,9 +29,8 @@ run_suite() { # name, build dir, target ("" for all), cmake args..., -- ctest ar
 }
 
 run_suite "full suite" "$root/build/test" "" -DCMAKE_BUILD_TYPE=Debug -- -LE host
-# Bundles loaded into a host process: a second try for a test that timed out, since JUCE's own VST3
-# hosting can, rarely and only on a loaded machine, stall when it unloads a plug-in.
-run_suite "hosts" "$root/build/test" "" -DCMAKE_BUILD_TYPE=Debug -- -L host --repeat until-pass:2
+# Bundles loaded into a host process: no second try, a crash or a stall fails the run.
+run_suite "hosts" "$root/build/test" "" -DCMAKE_BUILD_TYPE=Debug -- -L host
 run_suite "AddressSanitizer + UndefinedBehaviorSanitizer" "$root/build/asan" tervix_unit_tests \
     -DCMAKE_BUILD_TYPE=Debug -DTERVIX_SANITIZE=address -DTERVIX_BUILD_PLUGINS=OFF -- -L unit
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -80,6 +81,9 @@ public:
 
     // ---- update codes and listener lists -------------------------------------------------------
     void Internal_UpdInt(unsigned code);
+    // Called with each code Internal_UpdInt posts on the message thread, after the listeners: the
+    // processor tells the host at once what such a change moved. Set before the MIDI input starts.
+    std::function<void(juce::uint32)> m_PostedOnMessageThread;
     void Internal_NoteOff(int channel, int note);
     void Internal_ControlChange(int channel, int controller, int value);
     void KeyPlayCommand(int command, int type);

@@ -95,6 +95,9 @@ void MidiCntrState::postCode(juce::uint32 code)
         return;
 
     const juce::ScopedLock sl(m_UpdateCodesLock);
+    // The audio thread's codes posted before this one go first, so the screen sees every code in
+    // the order it was posted, whichever thread posted it.
+    moveAudioCodesLocked();
     m_UpdateCodes.add(code);
 }
 
@@ -120,6 +123,8 @@ void MidiCntrState::Internal_UpdInt(unsigned code)
         return;
     postCode(code);
     notifyUpdateListeners();
+    if (m_PostedOnMessageThread && juce::MessageManager::existsAndIsCurrentThread())
+        m_PostedOnMessageThread(code);
 }
 
 void MidiCntrState::Internal_NoteOff(int channel, int note)

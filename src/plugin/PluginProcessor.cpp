@@ -72,6 +72,7 @@ TervixAudioProcessor::TervixAudioProcessor()
 
     m_State.addCableListener(this);
     m_State.addChangeListener(this);
+    m_State.m_PostedOnMessageThread = [this](juce::uint32 code) { SyncHostViewFor(code); };
 
     m_ClockBuffer.ensureSize(kClockBufferBytes);
     m_ThruBuffer.ensureSize(kThruBufferBytes);
@@ -96,6 +97,8 @@ TervixAudioProcessor::~TervixAudioProcessor()
     m_State.removeCableListener(this);
     if (auto* ports = m_State.m_Ports.get())
         ports->closeDevice(true, ports->m_InIndex.load());
+    // Only once the MIDI input, which posts codes too, has stopped.
+    m_State.m_PostedOnMessageThread = nullptr;
     m_State.removeChangeListener(this);
     stopTimer();
     m_Out.Stop();

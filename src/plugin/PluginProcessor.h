@@ -83,6 +83,12 @@ public:
     // sliders), without a gesture. The host's own changes are not told back. Runs every
     // kHostViewPeriodMs, and the first time right after construction.
     void SyncHostView();
+    // Message thread: what a code posted there moved (a program loaded, a value, the sliders)
+    // reaches the host before the call that posted it returns.
+    void SyncHostViewFor(juce::uint32 code);
+    // The host's view of parameters 0-623 is taken as what they hold now, without telling it: a
+    // host restoring a state reads every value back itself.
+    void TakeHostViewAsTold();
 
     // Program chunk: Header_Patch + one program (1057 bytes); bank chunk: Header_Bank + 99
     // programs + the stored program + the index byte (102,430 bytes).
@@ -107,8 +113,10 @@ public:
     std::array<std::atomic<int>, kNumHostParameters> m_HostValues;
     // One flag per host index: a host gesture was begun and not yet ended.
     std::array<std::atomic<juce::uint8>, kNumHostParameters> m_GestureOpen;
-    // Host indexes whose gesture the gesture timer ends (message thread only).
+    // Host indexes whose gesture the gesture timer ends, each once, and the millisecond counter
+    // at which each ends (0: not listed). Message thread only.
     juce::Array<juce::uint16> m_GestureEnds;
+    std::array<juce::uint32, kNumHostParameters> m_GestureDue {};
     QM_MidiClock m_Clock;
     juce::MidiBuffer m_ClockBuffer;
     juce::CriticalSection m_ClockLock;
@@ -122,7 +130,7 @@ private:
 
     void BeginGesture(int hostIndex);
     void EndGesture(int hostIndex);
-    // Ends the gesture of hostIndex 200 ms after the last change without an explicit end.
+    // Ends the gesture of hostIndex 200 ms after its last change without an explicit end.
     void ScheduleGestureEnd(int hostIndex);
     // Tells the host a new value of hostIndex (clamped to 0..1); the pass through setParameter
     // compares the unclamped value, so a stored byte above the maximum is not rewritten.
@@ -154,6 +162,8 @@ private:
     double m_ThruNotBefore = 0.0;
     double m_ProgramNotBefore = 0.0;
     HostViewSync m_HostView;
+    // Set while setStateInformation applies a chunk (message thread).
+    bool m_Restoring = false;
     // Clock and forwarded host MIDI on their way to the output; declared last, so it stops first.
     TimedMidiQueue m_Out;
 

@@ -146,8 +146,22 @@ void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     for (int index = Numbering::kFirstControllerIndex; index < kNumHostParameters; ++index)
         m_HostValues[static_cast<size_t>(index)].store(index == Numbering::kVolumeIndex ? 100 : 0);
 
-    if (storedBytes == kRecord)
-        m_State.SEND_PROGRAM(false, 0, 0, juce::Array<juce::uint8>(stored, kRecord));
-    else
-        m_State.Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
+    {
+        const juce::ScopedValueSetter<bool> restoring(m_Restoring, true);
+        if (storedBytes == kRecord)
+            m_State.SEND_PROGRAM(false, 0, 0, juce::Array<juce::uint8>(stored, kRecord));
+        else
+            m_State.Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
+    }
+    // A restored state is no edit: the host learns its values by reading them back (a VST3 host
+    // does after setting the state, and on the restart notice a changed program sends), so a
+    // project reopened is not marked changed. That holds when the host calls on the message
+    // thread. From another thread (a Linux host before it shows the window) the beat on the
+    // message thread may have reported other values meanwhile, which a host such as Ardour 7
+    // keeps over what it reads back: there the restored values are reported on the beat.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        TakeHostViewAsTold();
+        updateHostDisplay(ChangeDetails().withProgramChanged(true));
+    }
 }

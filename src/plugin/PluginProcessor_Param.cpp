@@ -215,6 +215,34 @@ void TervixAudioProcessor::SyncHostView()
     }
 }
 
+void TervixAudioProcessor::SyncHostViewFor(juce::uint32 code)
+{
+    switch (UpdateCode::kind(code))
+    {
+        case UpdateCode::Parameter:
+        case UpdateCode::EditBufferReplaced:
+        case UpdateCode::SlidersSent:
+        case UpdateCode::SliderLatch:
+            if (! m_Restoring)
+                SyncHostView();
+            break;
+        default:
+            break;
+    }
+}
+
+void TervixAudioProcessor::TakeHostViewAsTold()
+{
+    for (int index = 0; index < kHostViewParameters; ++index)
+    {
+        auto& told = m_HostTold[static_cast<size_t>(index)];
+        int last = told.load();
+        // A host change being applied keeps its mark; it stores its own value when done.
+        if (last != kToldPending)
+            told.compare_exchange_strong(last, ValueOf(m_State.m_HostToId[index]));
+    }
+}
+
 void TervixAudioProcessor::NotifyHost(int hostIndex, float value)
 {
     const Echo previous = echo;

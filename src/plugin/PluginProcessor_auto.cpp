@@ -22,10 +22,17 @@ void TervixAudioProcessor::EndGesture(int hostIndex)
 
 void TervixAudioProcessor::ScheduleGestureEnd(int hostIndex)
 {
+    // Each gesture ends kGestureEndMs after its own last change: a parameter the instrument keeps
+    // moving does not hold the others' gestures open.
     if (m_GestureOpen[static_cast<size_t>(hostIndex)].load() != 0)
-        m_GestureEnds.add(static_cast<juce::uint16>(hostIndex));
-    // Restarting counts again, so the gestures end 200 ms after the last change.
-    startTimer(kGestureEndMs);
+    {
+        auto& due = m_GestureDue[static_cast<size_t>(hostIndex)];
+        if (due == 0)
+            m_GestureEnds.add(static_cast<juce::uint16>(hostIndex));
+        due = juce::jmax<juce::uint32>(1, juce::Time::getMillisecondCounter() + kGestureEndMs);
+    }
+    if (! isTimerRunning())
+        startTimer(kGestureEndMs);
 }
 
 void TervixAudioProcessor::CHANGE_PARAMETER(int id, int value, bool endGesture, bool sendToDevice, bool notifyUI)
@@ -73,10 +80,27 @@ void TervixAudioProcessor::CHANGE_PARAMETER(int id, int value, bool endGesture, 
 
 void TervixAudioProcessor::timerCallback()
 {
-    for (const auto hostIndex : m_GestureEnds)
-        if (hostIndex < kNumHostParameters)
-            EndGesture(hostIndex);
-    m_GestureEnds.clearQuick();
+    const auto now = juce::Time::getMillisecondCounter();
+    int next = kGestureEndMs;
+    for (int i = m_GestureEnds.size(); --i >= 0;)
+    {
+        const auto hostIndex = m_GestureEnds.getUnchecked(i);
+        auto& due = m_GestureDue[hostIndex];
+        // Signed difference: the counter may wrap.
+        const auto left = static_cast<int>(due - now);
+        if (left > 0)
+        {
+            next = juce::jmin(next, left);
+            continue;
+        }
+        due = 0;
+        m_GestureEnds.remove(i);
+        EndGesture(hostIndex);
+    }
+    if (m_GestureEnds.isEmpty())
+        stopTimer();
+    else
+        startTimer(juce::jmax(1, next));
 }
 
 void TervixAudioProcessor::changeListenerCallback(juce::ChangeBroadcaster*)

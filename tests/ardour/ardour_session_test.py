@@ -6,8 +6,9 @@
 2. Creates a session with both editions on MIDI tracks: 882 parameters and 99 programs listed;
    the host's view of parameters 0-623 checked against the edit buffer in the state chunk of a
    snapshot saved at the same moment, right after adding, after host programs, after bank select
-   and program change from the track and after the instrument's program dump; parameters set,
-   session saved (create_session.lua).
+   and program change from the track, after the instrument's program dump and after "Program No."
+   automated; the host program a track's program change leaves; parameters set, session saved
+   (create_session.lua).
 3. Marks two host programs inside the saved state chunks, so that a restored state can be told
    from a fresh one.
 4. Reloads the session in a new process (reload_session.lua), which saves it again under another
@@ -46,12 +47,15 @@ MARKS = [(7, 402 + i, c) for i, c in enumerate(b"TERVIX RESTORED ")] + [(7, 0, 4
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "unit", "params", "data", "param_golden.tsv")
 VIEWED = 624
 SIMULATED_PORT = "Simulated Prophet 12 Module"
-# The program number (host parameter 618) each checkpoint leaves; None: not judged. Ardour hands a
-# VST3 plug-in the track's bank select as MIDI but turns its program change into a host program
-# selection (the plug-in's program parameter): after "midi" bank 5 is selected and host program 12
-# loaded.
+# The program number (host parameter 618) each checkpoint leaves; None: not judged. Ardour 7 hands
+# a VST3 plug-in the track's bank select as MIDI, but its program change only as a selection of
+# host program 0 through the plug-in's program parameter (it takes the number from the message's
+# absent second data byte), so the number is lost: after "midi" bank 5 is selected and host
+# program 0 loaded. Automating "Program No." selects any program ("number": bank 5, program 17).
 PROGRAM_NUMBER = {"added": 0, "program4": 0, "program57": 0, "midi": 5 * 99, "dump": 2 * 99 + 0x21,
-                  "reloaded": None}
+                  "number": 5 * 99 + 17, "reloaded": None}
+# The host program (the index byte of the state chunk) a checkpoint leaves, where it is judged.
+HOST_PROGRAM = {"program4": 4, "program57": 57, "midi": 0}
 
 failures = []
 
@@ -193,6 +197,9 @@ def check_views(log, snapshot_of):
             continue
         stored = offset + len(HEADER) + PROGRAMS * PROGRAM_SIZE
         edit = blob[stored:stored + PROGRAM_SIZE]
+        if checkpoint in HOST_PROGRAM:
+            index = blob[stored + PROGRAM_SIZE]
+            check(index == HOST_PROGRAM[checkpoint], what + ": host program %d (%d)" % (HOST_PROGRAM[checkpoint], index))
         wrong = []
         for index, (pid, maximum) in table.items():
             if pid < 1024:

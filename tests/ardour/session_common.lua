@@ -108,7 +108,8 @@ end
 
 -- Checkpoints at which the host's view must show the plug-in's program: right after adding, after
 -- host programs, after bank select and program change from the track, after the instrument's
--- program dump (asked for through the thru). The last two only for the instrument edition.
+-- program dump (asked for through the thru), after "Program No." set. The last three only for the
+-- instrument edition.
 function Tervix.check_view(i, name, proc)
   local plug = proc:to_insert():plugin(0)
   local instrument = (i == 1)
@@ -125,11 +126,14 @@ function Tervix.check_view(i, name, proc)
   if instrument then
     Tervix.send_midi(proc, { 0xB0, 0x20, 0x05 })
     Tervix.wait(200)
-    Tervix.send_midi(proc, { 0xC0, 0x0C })
+    Tervix.send_midi(proc, { 0xC0, 0x11 })
     step("midi")
     Tervix.send_midi(proc, { 0xF0, 0x01, 0x2B, 0x05, 0x02, 0x21, 0xF7 })
     Tervix.wait(800)
     step("dump")
+    -- What a track automates to select a program: bank 5, program 17.
+    ARDOUR.LuaAPI.set_processor_param(proc, 618, (5 * 99 + 17) / 791)
+    step("number")
   end
 end
 

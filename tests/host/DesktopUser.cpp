@@ -56,6 +56,24 @@ XErrorLog::~XErrorLog() { XSetErrorHandler(reinterpret_cast<XErrorHandler>(m_Pre
 
 void pumpMessages(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 
+void drainMessages()
+{
+    auto handled = std::make_shared<std::atomic<bool>>(false);
+    juce::MessageManager::callAsync([handled] { handled->store(true); });
+    Wait::until([&] { return handled->load(); }, 10000, true);
+}
+
+void closeEditor(std::unique_ptr<juce::AudioProcessorEditor>& editor)
+{
+    if (editor == nullptr)
+        return;
+    // Twice: X events handled in the first round may post calls of their own. Nothing is handled
+    // between the second round and the deletion.
+    drainMessages();
+    drainMessages();
+    editor.reset();
+}
+
 bool available()
 {
     return juce::File("/usr/bin/xdotool").existsAsFile() && xdotool({ "getmouselocation" });

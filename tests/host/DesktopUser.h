@@ -1,6 +1,9 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 // A person at the test display: finds a hosted editor's X windows, moves the real pointer and
 // types with xdotool (through the X server, as a person's mouse would), and reads back what the
@@ -25,6 +28,15 @@ private:
 
 // Runs the message loop for ms milliseconds.
 void pumpMessages(int ms);
+
+// Runs the message loop until every message posted before the call has been handled.
+void drainMessages();
+
+// Closes a hosted editor while it is on the desktop, as a host does, once the calls the hosting
+// posted have run. JUCE's window embedding (XEmbedComponent) posts a call to itself, by plain
+// pointer, whenever the plug-in's window is configured; one still queued when the editor is
+// deleted would run on freed memory.
+void closeEditor(std::unique_ptr<juce::AudioProcessorEditor>& editor);
 
 // True when xdotool is installed and the display takes its events.
 bool available();

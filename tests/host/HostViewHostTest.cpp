@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "BundleProbes.h"
+#include "DesktopUser.h"
 #include "PluginHost.h"
 #include "support/ParamGolden.h"
+#include "support/Wait.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -79,6 +83,15 @@ public:
     }
 
     void TearDown() override { defaultProgramFile().deleteFile(); }
+
+    // The bundle of the edition loaded and prepared for 48 kHz, 512-sample blocks.
+    LoadedPlugin loadPrepared()
+    {
+        auto loaded = loadPlugin(GetParam());
+        if (loaded.instance != nullptr)
+            loaded.instance->prepareToPlay(48000.0, 512);
+        return loaded;
+    }
 
     // What getParameter gives for host index h: the edit buffer (the stored program of the bank
     // chunk) over the maximum, the program number over 791; sliders and latches stay 0 here.
@@ -190,10 +203,9 @@ TEST_P(HostViewHost, HostParametersFollowTheProgramWithoutGestures)
 
 TEST_P(HostViewHost, StateRestoresEveryParameter)
 {
-    auto loaded = loadPlugin(GetParam());
+    auto loaded = loadPrepared();
     ASSERT_NE(loaded.instance, nullptr) << loaded.error;
     auto& instance = *loaded.instance;
-    instance.prepareToPlay(48000.0, 512);
     instance.setCurrentProgram(7);
     ASSERT_EQ(listed(follow(instance, 0)), "(0)");
     run(instance, 2);
@@ -225,6 +237,228 @@ TEST_P(HostViewHost, StateRestoresEveryParameter)
     EXPECT_EQ(listed(differing), "(0)");
     instance.releaseResources();
 }
+
+namespace
+{
+// What reaches the host of its parameters: values from the plug-in (the hosting's component
+// handler turns each edit into a parameter change), gestures, with the time each came.
+struct EditLog : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+    {
+        const juce::ScopedLock sl(lock);
+        ++edits[index];
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
+    {
+        const juce::ScopedLock sl(lock);
+        gestures.push_back({ index, true, juce::Time::getMillisecondCounterHiRes() });
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
+    {
+        const juce::ScopedLock sl(lock);
+        gestures.push_back({ index, false, juce::Time::getMillisecondCounterHiRes() });
+    }
+
+    // Edits of the plug-in's parameters 0-623 since the last call.
+    int takeEdits()
+    {
+        const juce::ScopedLock sl(lock);
+        int count = 0;
+        for (const auto& [index, n] : edits)
+            count += index < kViewed ? n : 0;
+        edits.clear();
+        return count;
+    }
+
+    struct Gesture
+    {
+        int index;
+        bool begins;
+        double ms;
+    };
+    juce::CriticalSection lock;
+    std::map<int, int> edits;
+    std::vector<Gesture> gestures;
+};
+
+// The host's window with the plug-in's editor in it: from then on the host's thread is the
+// plug-in's message thread, as in a Linux host once it has shown the window.
+class HostViewEditorHost : public HostViewHost
+{
+public:
+    void SetUp() override
+    {
+        HostViewHost::SetUp();
+        ASSERT_TRUE(DesktopUser::threadsReady());
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "no display";
+    }
+
+    void open(juce::AudioPluginInstance& instance)
+    {
+        m_Editor.reset(instance.createEditorIfNeeded());
+        ASSERT_NE(m_Editor, nullptr);
+        m_Editor->setTopLeftPosition(40, 40);
+        m_Editor->addToDesktop(0);
+        m_Editor->setVisible(true);
+        DesktopUser::pumpMessages(500);
+    }
+
+    void TearDown() override
+    {
+        DesktopUser::closeEditor(m_Editor);
+        DesktopUser::pumpMessages(100);
+        HostViewHost::TearDown();
+    }
+
+    // Host parameters 0-623 whose value the host holds now differs from the plug-in's.
+    std::vector<int> staleNow(juce::AudioPluginInstance& instance, const std::map<int, juce::AudioProcessorParameter*>& own)
+    {
+        const auto want = expected(instance, 0);
+        std::vector<int> stale;
+        for (int index = 0; index < kViewed; ++index)
+            if (want.empty() || std::abs(own.at(index)->getValue() - want[(size_t) index]) > 1.0e-3f)
+                stale.push_back(index);
+        return stale;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> m_Editor;
+    const DesktopUser::XErrorLog m_XErrors;
+};
+} // namespace
+
+// The validator's way: programs changed, parameters automated, the state saved and restored, in
+// an order drawn at random, and after every step every parameter read at once, with no message
+// loop in between. A restored state reaches the host without edits (it would take the project
+// for changed); a program the user picks afterwards still arrives as edits.
+TEST_P(HostViewEditorHost, ProgramsAndStatesReadAtOnceInARandomOrder)
+{
+    auto loaded = loadPrepared();
+    ASSERT_NE(loaded.instance, nullptr) << loaded.error;
+    auto& instance = *loaded.instance;
+    open(instance);
+    const auto own = ownParameters(instance);
+    ASSERT_EQ(own.size(), 882u);
+    EditLog log;
+    instance.addListener(&log);
+
+    const auto seed = juce::Random::getSystemRandom().nextInt64();
+    SCOPED_TRACE("order seed " + std::to_string(seed));
+    juce::Random random(seed);
+    juce::MemoryBlock saved;
+    instance.getStateInformation(saved);
+    enum Step { program, automate, save, restore };
+    const char* const names[] = { "program", "automate", "save", "restore" };
+    std::string order;
+    for (int k = 0; k < 24; ++k)
+    {
+        const auto step = static_cast<Step>(random.nextInt(4));
+        order += std::string(names[step]) + " ";
+        SCOPED_TRACE("steps " + order);
+        switch (step)
+        {
+            case program:
+                instance.setCurrentProgram(random.nextInt(99));
+                break;
+            case automate:
+                for (int n = 0; n < 40; ++n)
+                {
+                    const int index = random.nextInt(618);
+                    const int maximum = m_Table.at(index).second;
+                    if (maximum <= 0)
+                        continue;
+                    // A value the parameter can hold, so the host keeps what the plug-in does.
+                    own.at(index)->setValueNotifyingHost(random.nextInt(maximum + 1) / (float) maximum);
+                }
+                break;
+            case save:
+                saved.reset();
+                instance.getStateInformation(saved);
+                break;
+            case restore:
+                instance.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+                // What the hosting itself announced while it read the restored values back.
+                log.takeEdits();
+                break;
+        }
+        EXPECT_EQ(listed(staleNow(instance, own)), "(0)") << "read at once after " << names[step];
+        if (step == restore)
+        {
+            DesktopUser::pumpMessages(150);
+            EXPECT_EQ(log.takeEdits(), 0) << "a restored state is reported as edits";
+        }
+    }
+
+    // A program the user picks after a restore is told as edits.
+    instance.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    DesktopUser::pumpMessages(100);
+    log.takeEdits();
+    const int current = instance.getCurrentProgram();
+    instance.setCurrentProgram(current == 50 ? 51 : 50);
+    EXPECT_GT(log.takeEdits(), 10) << "the program's values reach the host";
+    instance.removeListener(&log);
+    DesktopUser::closeEditor(m_Editor);
+    instance.releaseResources();
+}
+
+// The instrument keeps sending edits of one parameter: the gesture of another parameter edited
+// once ends 200 ms after its own edit, not when the stream stops; the streamed one ends once,
+// after its last edit.
+TEST_P(HostViewHost, EachGestureEndsOnItsOwnWhileTheInstrumentKeepsEditing)
+{
+    auto loaded = loadPrepared();
+    ASSERT_NE(loaded.instance, nullptr) << loaded.error;
+    auto& instance = *loaded.instance;
+    const BundleProbes probes(GetParam());
+    ASSERT_TRUE(probes.isAvailable()) << "the bundle does not show its simulated instrument";
+    const auto rows = loadParamGolden(TERVIX_PARAM_GOLDEN);
+    // Two layer-A parameters the host sees.
+    const auto& once = rows[1];
+    const auto& stream = rows[5];
+    ASSERT_TRUE(once.nrpn >= 0 && stream.nrpn >= 0 && once.host < kViewed && stream.host < kViewed);
+    EditLog log;
+    instance.addListener(&log);
+
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE(probes.sendNrpn(1, once.nrpn, once.max / 2));
+    double lastStreamed = start;
+    double longestGap = 0.0;
+    for (int k = 0; k < 16; ++k)
+    {
+        DesktopUser::pumpMessages(50);
+        const double now = juce::Time::getMillisecondCounterHiRes();
+        longestGap = std::max(longestGap, now - lastStreamed);
+        lastStreamed = now;
+        ASSERT_TRUE(probes.sendNrpn(1, stream.nrpn, k % (stream.max + 1)));
+    }
+    const auto ended = [&](int index) {
+        const juce::ScopedLock sl(log.lock);
+        return std::count_if(log.gestures.begin(), log.gestures.end(),
+                             [index](const EditLog::Gesture& g) { return g.index == index && ! g.begins; });
+    };
+    EXPECT_TRUE(Wait::until([&] { return ended(stream.host) > 0; }, 3000, true));
+    DesktopUser::pumpMessages(300);
+    instance.removeListener(&log);
+
+    const juce::ScopedLock sl(log.lock);
+    double onceBegun = -1.0, onceEnded = -1.0;
+    for (const auto& g : log.gestures)
+        if (g.index == once.host)
+            (g.begins ? onceBegun : onceEnded) = g.ms;
+    EXPECT_EQ(ended(once.host), 1);
+    EXPECT_EQ(ended(stream.host), 1);
+    ASSERT_GT(onceBegun, 0.0);
+    EXPECT_GE(onceEnded - onceBegun, 150.0) << "not before its 200 ms";
+    // Judged only when the stream kept its pace (every edit within 200 ms of the one before).
+    if (longestGap < 150.0)
+        EXPECT_LT(onceEnded, lastStreamed) << "the gesture waited for the other parameter's stream";
+    instance.releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, HostViewEditorHost, ::testing::Values(Edition::instrument, Edition::control),
+                         [](const auto& info) { return info.param == Edition::instrument ? "Instrument" : "Control"; });
 
 INSTANTIATE_TEST_SUITE_P(Editions, HostViewHost, ::testing::Values(Edition::instrument, Edition::control),
                          [](const auto& info) { return info.param == Edition::instrument ? "Instrument" : "Control"; });

@@ -97,7 +97,7 @@ public:
     void TearDown() override
     {
         m_Window.reset();
-        m_Editor.reset();
+        DesktopUser::closeEditor(m_Editor);
         DesktopUser::pumpMessages(100);
         if (m_Loaded.instance != nullptr)
             m_Loaded.instance->releaseResources();
@@ -109,6 +109,7 @@ public:
     DesktopUser::Window& openEditor()
     {
         m_Window.reset();
+        DesktopUser::closeEditor(m_Editor);
         m_Editor.reset(m_Loaded.instance->createEditorIfNeeded());
         EXPECT_NE(m_Editor, nullptr);
         m_Editor->setTopLeftPosition(40, 40);
@@ -122,7 +123,7 @@ public:
     void closeEditor()
     {
         m_Window.reset();
-        m_Editor.reset();
+        DesktopUser::closeEditor(m_Editor);
         DesktopUser::pumpMessages(100);
     }
 
@@ -155,8 +156,17 @@ public:
     // window have the new size.
     bool dragCorner(juce::Point<int> delta)
     {
-        const auto corner = find("juce::ResizableCornerComponent");
-        if (! corner.has_value())
+        // The plug-in lays itself out at the window's size a moment after the window has it: the
+        // corner is taken once it sits in the window's bottom right.
+        std::optional<BundleProbes::Shown> corner;
+        const bool placed = Wait::until(
+            [&] {
+                corner = find("juce::ResizableCornerComponent");
+                return corner.has_value()
+                       && corner->bounds.getBottomRight() == juce::Point<int>(m_Editor->getWidth(), m_Editor->getHeight());
+            },
+            5000, true);
+        if (! placed)
             return false;
         const auto from = DesktopUser::toScreen(corner->window, corner->bounds.getCentre());
         const auto wanted = juce::Point<int>(m_Editor->getWidth(), m_Editor->getHeight()) + delta;

@@ -5,6 +5,7 @@
 #include "support/TempHome.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -93,6 +94,28 @@ TEST_F(UpdateCodes, PostersQueueMaskedCodesWhileAWindowListens)
     EXPECT_EQ(drain(), expected);
     EXPECT_EQ(calls.size(), expected.size()) << "one handle_Update per code posted";
     EXPECT_TRUE(drain().empty()) << "draining empties the queue";
+}
+
+TEST_F(UpdateCodes, CodesFromEveryThreadKeepTheOrderTheyWerePosted)
+{
+    // This thread plays the host's audio callback: a host-automation value, then a program from
+    // the instrument's thread, then another value, then the screen's section choice. Drained in
+    // that order, so the program replaces only the older value on screen.
+    open();
+    state.SetAudioThread();
+    const auto elsewhere = [this](juce::uint32 code) { std::thread([&] { state.Internal_UpdInt(code); }).join(); };
+    const auto value40 = UpdateCode::parameter(5, 40);
+    const auto program = UpdateCode::plain(UpdateCode::EditBufferReplaced);
+    const auto value41 = UpdateCode::parameter(5, 41);
+    const auto section = UpdateCode::keyPlay(735);
+    state.Internal_UpdInt(value40);
+    elsewhere(program);
+    state.Internal_UpdInt(value41);
+    elsewhere(section);
+    state.Internal_NoteOff(1, 60);
+
+    const std::vector<juce::uint32> expected { value40, program, value41, section, UpdateCode::noteOff(1, 60) };
+    EXPECT_EQ(drain(), expected);
 }
 
 TEST_F(UpdateCodes, KeyPlayCommandsGoToStateListenersOnly)

@@ -5,6 +5,7 @@
 
 #include "device/UpdateCode.h"
 
+#include <algorithm>
 #include <cmath>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
@@ -197,7 +198,12 @@ TEST_F(HostParameters, AutomationOfProgramParameters)
     EXPECT_EQ(state().m_Bank.load(), 1);
     EXPECT_EQ(state().m_Program.load(), 5);
     EXPECT_EQ(sentBytes(), (std::vector<Bytes> { { 0xB0, 0x20, 0x01 }, { 0xC0, 0x05 } }));
-    EXPECT_TRUE(m_Host.take().empty());
+    // The host hears the loaded program's values at once, but neither its own change of 618 nor
+    // a gesture.
+    const auto heard = m_Host.take();
+    EXPECT_FALSE(heard.empty());
+    for (const auto& e : heard)
+        EXPECT_TRUE(e.kind == value && e.index < 618) << e;
 }
 
 TEST_F(HostParameters, HostValuesOutsideZeroToOneAreTakenAtTheNearestEnd)
@@ -233,32 +239,48 @@ TEST_F(HostParameters, ScreenEditInsideAGestureEndedAfter200ms)
     EXPECT_TRUE(m_Host.take().empty()) << "ended once";
 }
 
-TEST_F(HostParameters, TwoEditsInOneGestureWindowEndTogether)
+TEST_F(HostParameters, EachGestureEnds200msAfterItsOwnLastChange)
 {
+    // Parameter 1 is edited once; parameter 2 keeps changing every 50 ms for 700 ms, as an
+    // instrument sending a stream of edits does. Gesture 1 ends on its own meanwhile; gesture 2
+    // ends once, after its last change.
     auto& p = processor();
+    const double start = juce::Time::getMillisecondCounterHiRes();
     p.CHANGE_PARAMETER(1, 10, false, true, true);
-    const double first = juce::Time::getMillisecondCounterHiRes();
-    pump(60);
-    p.CHANGE_PARAMETER(2, 20, false, true, true);
-    const double second = juce::Time::getMillisecondCounterHiRes();
-    pump(50);
-    // JUCE's timers may fire up to 100 ms early; within 90 ms of each edit none has.
-    const bool onTime = second - first < 90.0 && juce::Time::getMillisecondCounterHiRes() - second < 90.0;
-    const auto early = m_Host.take();
+    std::vector<Event> during;
+    double endOfOne = -1.0;
+    double longestGap = 0.0;
+    double last = start;
+    for (int k = 0; k < 14; ++k)
+    {
+        pump(50);
+        const double now = juce::Time::getMillisecondCounterHiRes();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
+        p.CHANGE_PARAMETER(2, 20 + k, false, true, true);
+        for (const auto& e : m_Host.take())
+        {
+            during.push_back(e);
+            if (e == Event { end, 1, 0 } && endOfOne < 0.0)
+                endOfOne = now - start;
+        }
+    }
     pump(500);
-    const auto late = m_Host.take();
+    const auto after = m_Host.take();
 
     const auto ends = [](const std::vector<Event>& events, int index) {
         return std::count(events.begin(), events.end(), Event { end, index, 0 });
     };
-    EXPECT_EQ(ends(early, 1) + ends(late, 1), 1);
-    EXPECT_EQ(ends(early, 2) + ends(late, 2), 1);
-    // Judged only when the loop kept time: shortly after the second edit neither gesture has
-    // ended; both end together afterwards.
-    if (onTime)
+    EXPECT_EQ(ends(during, 1), 1) << "gesture 1 ends while parameter 2 keeps changing";
+    EXPECT_GE(endOfOne, 190.0) << "not before its 200 ms";
+    EXPECT_EQ(ends(during, 1) + ends(after, 1), 1);
+    EXPECT_EQ(ends(during, 2) + ends(after, 2), 1);
+    // Judged only when the loop kept time (each change of parameter 2 within 200 ms of the one
+    // before): gesture 2 stays open until its changes stop.
+    if (longestGap < 150.0)
     {
-        EXPECT_EQ(early, (std::vector<Event> { { begin, 1, 0 }, { value, 1, 10.0f / 120.0f }, { begin, 2, 0 }, { value, 2, 20.0f / 120.0f } }));
-        EXPECT_EQ(late, (std::vector<Event> { { end, 1, 0 }, { end, 2, 0 } }));
+        EXPECT_EQ(ends(during, 2), 0);
+        EXPECT_LT(endOfOne, 450.0);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "device/UpdateCode.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -195,7 +196,9 @@ TEST_F(HostView, HostChangesAndEchoesAreNotTakenForNewValues)
     hear();
     m_Reported.clear();
     const auto program1 = values();
-    p.setCurrentProgram(2);
+    // From another thread than the message thread, so the host hears of program 2 only on the
+    // next beat.
+    std::thread([&] { p.setCurrentProgram(2); }).join();
     const auto program2 = values();
     int echoed = 0;
     m_Backend.clearRecords();
@@ -216,6 +219,81 @@ TEST_F(HostView, HostChangesAndEchoesAreNotTakenForNewValues)
     const float other = program2[static_cast<size_t>(index)] > 0.5f ? 0.0f : 1.0f;
     p.setParameter(index, other);
     EXPECT_EQ(p.getParameter(index), other);
+}
+
+TEST_F(HostView, MessageThreadChangesReachTheHostBeforeTheCallReturns)
+{
+    // Each action on the message thread moves many values; the host hears them all before the
+    // call returns, with no beat in between, and only the changed ones.
+    auto& p = processor();
+    hear();
+    m_Reported.clear();
+    juce::MemoryBlock chunk;
+    chunk.append("Divovor12TervixSettingsVersion100", 33);
+    const auto rec = record(5);
+    chunk.append(rec.data(), rec.size());
+
+    struct Action
+    {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Action actions[] = {
+        { "host program", [&] { p.setCurrentProgram(17); } },
+        { "host program renamed", [&] { p.changeProgramName(40, "Renamed"); } },
+        { "program chunk", [&] { p.setCurrentProgramStateInformation(chunk.getData(), (int) chunk.getSize()); } },
+        { "program chosen on screen", [&] { p.CHANGE_PARAMETER(1024, 3 * 99 + 8, true, true, true); } },
+        { "preset sent from the screen", [&] {
+              state().m_HostProgram = 61;
+              state().SEND_HOST_DISPLAY();
+          } },
+        { "edit on screen", [&] { p.CHANGE_PARAMETER(2, 33, true, true, true); } },
+    };
+    for (const auto& action : actions)
+    {
+        const auto before = values();
+        action.run();
+        // No message loop: only what was told within the call counts.
+        for (const auto& e : m_Host.take())
+            if (e.kind == HostLog::value)
+            {
+                m_Heard[e.index] = e.value;
+                m_Reported.insert(e.index);
+            }
+        expectHostFollows(action.name, before);
+    }
+}
+
+TEST_F(HostView, ARestoredStateIsNotReportedAsEdits)
+{
+    // A project reopened: the host restores the state it saved. The values it restored are not
+    // told back as edits (the host would take the project for changed); a program the user
+    // picks afterwards is.
+    auto& p = processor();
+    p.setCurrentProgram(4);
+    hear();
+    juce::MemoryBlock saved;
+    p.getStateInformation(saved);
+    const auto restored = values();
+
+    p.setCurrentProgram(30);
+    p.CHANGE_PARAMETER(1, 77, true, true, true);
+    state().m_Slider2 = 90;
+    hear();
+    ASSERT_NE(values(), restored);
+    m_Host.take();
+
+    p.setStateInformation(saved.getData(), (int) saved.getSize());
+    EXPECT_EQ(values(), restored);
+    pump(100);
+    int edits = 0;
+    for (const auto& e : m_Host.take())
+        edits += e.kind == HostLog::value ? 1 : 0;
+    EXPECT_EQ(edits, 0) << "the restored values are no edits";
+
+    p.setCurrentProgram(9);
+    hear();
+    EXPECT_FALSE(m_Reported.empty()) << "a program the user picks still reaches the host";
 }
 
 TEST_F(HostView, AudioThreadCodesReachTheWindowInOrder)
