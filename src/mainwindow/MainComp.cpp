@@ -5,6 +5,7 @@
 #include "device/programs/DSIProgram.h"
 #include "editor/AppBar.h"
 #include "editor/EditorPanel.h"
+#include "library/Lib_Manager_Win.h"
 #include "mainwindow/MIDI_Setup.h"
 #include "plugin/EditorFactory.h"
 #include "plugin/PluginProcessor.h"
@@ -68,6 +69,7 @@ MainComp::~MainComp()
         m_Editor.reset();
     }
     m_Clipboard.reset();
+    m_LibraryWindow.reset();
     deleteAllChildren();
 }
 

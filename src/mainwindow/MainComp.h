@@ -25,6 +25,7 @@ class TervixAudioProcessor;
 class MIDI_Setup;
 class EditorPanel;
 class DSI_Program;
+class Lib_Manager_Win;
 
 // The main window controller: the editor's one child. It holds the program editor panel and the
 // keyboard drawer's place below it, follows the device state through its update codes, runs the
@@ -137,6 +138,9 @@ public:
     std::unique_ptr<DSI_Program> m_Clipboard;
     bool m_ClipboardValid = false;
     bool m_AboutShown = false;
+    // The library window: built on the first request from the top bar's menu button, then kept
+    // (hidden when closed) until this window goes.
+    std::unique_ptr<Lib_Manager_Win> m_LibraryWindow;
 
     // The keyboard drawer's place under the editor panel, with what the drawer shows: the status
     // text and the wheels. The drawer itself drops into this slot.
@@ -171,6 +175,8 @@ private:
     // Change messages of the panel's parts (MainComp_Changes.cpp).
     bool PanelChanged(juce::ChangeBroadcaster* source);
     void ChannelMenu();
+    // Builds the library window on first use, then brings it to the front.
+    void ShowLibrary();
     void ProgramMenu();
     void ZoomBoxChanged(int code);
     void ZoomTo(int requestedHeight);

@@ -49,6 +49,22 @@ void TervixAudioProcessor::changeProgramName(int index, const juce::String& newN
     m_State.SEND_HOST_DISPLAY();
 }
 
+void TervixAudioProcessor::CurrentProgramChanged()
+{
+    updateHostDisplay(ChangeDetails().withProgramChanged(true));
+}
+
+void TervixAudioProcessor::ProgramNamesChanged()
+{
+    CurrentProgramChanged();
+    m_HostPrograms.NotifyChanged(kProgramListId);
+}
+
+void TervixAudioProcessor::setIComponentHandler(Steinberg::FUnknown* handler)
+{
+    m_HostPrograms.SetComponentHandler(handler);
+}
+
 juce::String TervixAudioProcessor::Header_Patch() { return juce::String("Divovor12TervixSettings") + "Version100"; }
 
 juce::String TervixAudioProcessor::Header_Bank() { return juce::String("Divovor12TervixBank") + "Version100"; }
