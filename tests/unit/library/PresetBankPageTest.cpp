@@ -1,6 +1,7 @@
 #include "library/LibBut.h"
 #include "library/TextInputCont.h"
 #include "library/TextSetCurCont.h"
+#include "support/Artefacts.h"
 #include "support/DumpFrames.h"
 #include "support/LibraryRecorders.h"
 #include "support/PanelMouse.h"
@@ -415,4 +416,17 @@ TEST_F(PresetBankPage, ACancelledSaveOrAFailedWriteLeavesTheOldFile)
     const auto blocked = file("keep.fxb").getChildFile("inside.fxb");
     EXPECT_FALSE(m_Page->Save_Preset_Bank_File(blocked));
     EXPECT_EQ(DeviceFiles::read(saved), DeviceFiles::bytesOf("old contents"));
+}
+
+// Looked at: the page with its list, and with each of its two overlays up.
+TEST_F(PresetBankPage, PicturesOfThePageAndItsOverlays)
+{
+    PanelMouse(list()).click(100, rowY(4));
+    const auto dir = ArtefactsBesideBinary();
+    ASSERT_TRUE(WritePng(Snapshot(*m_Page), dir.getChildFile("preset_bank_page.png")));
+    press(Plugin_Bank::kRename);
+    ASSERT_TRUE(WritePng(Snapshot(*m_Page), dir.getChildFile("preset_bank_rename.png")));
+    m_Page->m_Question->m_CancelButton.Press();
+    press(Plugin_Bank::kSetCurrent);
+    ASSERT_TRUE(WritePng(Snapshot(*m_Page), dir.getChildFile("preset_bank_set_current.png")));
 }
