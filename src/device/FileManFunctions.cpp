@@ -1,17 +1,19 @@
 #include "device/FileManFunctions.h"
 
-juce::MemoryBlock FileManFunctions::ReadWhole(const juce::File& file)
+juce::MemoryBlock FileManFunctions::ReadWhole(const juce::File& file) { return ReadWhole(file, kMaxFileSize); }
+
+juce::MemoryBlock FileManFunctions::ReadWhole(const juce::File& file, juce::int64 maxSize)
 {
     if (file == juce::File() || ! file.existsAsFile())
         return {};
 
     const auto length = file.getSize();
-    if (length <= 0 || length > kMaxFileSize)
+    if (length <= 0 || length > maxSize)
         return {};
 
     // One byte more than allowed, so a file that grew meanwhile is still caught.
-    auto data = ReadHead(file, static_cast<size_t>(kMaxFileSize + 1));
-    if (static_cast<juce::int64>(data.getSize()) > kMaxFileSize)
+    auto data = ReadHead(file, static_cast<size_t>(maxSize + 1));
+    if (static_cast<juce::int64>(data.getSize()) > maxSize)
         return {};
     return data;
 }
@@ -32,7 +34,19 @@ juce::MemoryBlock FileManFunctions::ReadHead(const juce::File& file, size_t coun
 
 bool FileManFunctions::ReplaceWhole(const juce::File& file, const void* data, size_t size)
 {
-    if (data == nullptr || size == 0 || file == juce::File() || file.isDirectory())
+    return ReplaceWhole(file, { Piece { data, size } });
+}
+
+bool FileManFunctions::ReplaceWhole(const juce::File& file, std::initializer_list<Piece> pieces)
+{
+    size_t size = 0;
+    for (const auto& piece : pieces)
+    {
+        if (piece.data == nullptr && piece.size > 0)
+            return false;
+        size += piece.size;
+    }
+    if (size == 0 || file == juce::File() || file.isDirectory())
         return false;
     if (file.getParentDirectory().createDirectory().failed())
         return false;
@@ -42,7 +56,9 @@ bool FileManFunctions::ReplaceWhole(const juce::File& file, const void* data, si
         juce::FileOutputStream out(temp.getFile(), 8192);
         if (! out.openedOk())
             return false;
-        const bool written = out.write(data, size);
+        bool written = true;
+        for (const auto& piece : pieces)
+            written = written && (piece.size == 0 || out.write(piece.data, piece.size));
         out.flush();
         if (! written || out.getStatus().failed())
             return false;

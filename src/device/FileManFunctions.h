@@ -12,6 +12,8 @@ public:
     // The whole content of file; empty when it is missing, a folder, empty, unreadable or larger
     // than kMaxFileSize.
     static juce::MemoryBlock ReadWhole(const juce::File& file);
+    // The same with a limit of its own, for files that may grow past kMaxFileSize.
+    static juce::MemoryBlock ReadWhole(const juce::File& file, juce::int64 maxSize);
 
     // At most the first count bytes of file; empty when it is missing, a folder or unreadable.
     static juce::MemoryBlock ReadHead(const juce::File& file, size_t count);
@@ -21,4 +23,13 @@ public:
     // and the result is false.
     static bool ReplaceWhole(const juce::File& file, const void* data, size_t size);
     static bool ReplaceWhole(const juce::File& file, const juce::MemoryBlock& data);
+
+    // One stretch of bytes of a file written from several buffers.
+    struct Piece
+    {
+        const void* data;
+        size_t size;
+    };
+    // As above, the file's content being the pieces one after the other.
+    static bool ReplaceWhole(const juce::File& file, std::initializer_list<Piece> pieces);
 };

@@ -4,62 +4,14 @@
 #include "device/FileMan.h"
 #include "device/FileManFunctions.h"
 #include "device/MidiCntrState.h"
+#include "support/FileFaults.h"
 #include "support/TempHome.h"
 
-#include <csignal>
-#include <sys/fsuid.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using DeviceFiles::Bytes;
 
 namespace
 {
-// Makes folder read-only for this thread's file operations. Root passes permission checks, so
-// it also takes an unprivileged file-system identity (which drops that power) for the scope.
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(const juce::File& f) : folder(f)
-    {
-        folder.setReadOnly(true, false);
-        if (geteuid() == 0)
-            setfsuid(65534);
-    }
-    ~ReadOnlyFolder()
-    {
-        if (geteuid() == 0)
-            setfsuid(0);
-        folder.setReadOnly(false, false);
-    }
-
-private:
-    juce::File folder;
-};
-
-// A disk that is full after limitBytes: the process may not grow any file beyond that size.
-class FullDisk
-{
-public:
-    explicit FullDisk(rlim_t limitBytes)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = limitBytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous {};
-    void (*previousHandler)(int) = nullptr;
-};
-
 Bytes counting(size_t size, int seed)
 {
     Bytes b(size);
@@ -97,6 +49,20 @@ TEST_F(SafeWrite, ReplacesTheWholeFileWithoutLeftovers)
     const auto fresh = home.folder().getChildFile("new/deeper/file.dat");
     EXPECT_TRUE(FileManFunctions::ReplaceWhole(fresh, shorter.data(), shorter.size()));
     EXPECT_EQ(DeviceFiles::read(fresh), shorter);
+}
+
+TEST_F(SafeWrite, PiecesAreWrittenOneAfterTheOther)
+{
+    const auto a = counting(5, 5), b = counting(7000, 6);
+    EXPECT_TRUE(FileManFunctions::ReplaceWhole(target, { { a.data(), a.size() }, { nullptr, 0 }, { b.data(), b.size() } }));
+    auto both = a;
+    both.insert(both.end(), b.begin(), b.end());
+    EXPECT_EQ(DeviceFiles::read(target), both);
+
+    DeviceFiles::write(target, old);
+    EXPECT_FALSE(FileManFunctions::ReplaceWhole(target, { { a.data(), a.size() }, { nullptr, 3 } }));
+    EXPECT_FALSE(FileManFunctions::ReplaceWhole(target, { { nullptr, 0 } }));
+    expectOldFileAlone();
 }
 
 TEST_F(SafeWrite, RefusedWritesLeaveThePreviousFile)
