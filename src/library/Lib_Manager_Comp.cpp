@@ -2,6 +2,7 @@
 
 #include "device/programs/ProgramFormat.h"
 #include "library/LibBut.h"
+#include "library/LibClass.h"
 #include "library/Plugin_Bank.h"
 #include "library/Plugin_File.h"
 #include "plugin/PluginProcessor.h"
@@ -109,8 +110,14 @@ void Lib_Manager_Comp::Show_LIB(bool)
 {
     HidePage(m_PresetPage.get());
     m_PageTitle = "LIBRARY";
-    if (m_LibraryPage != nullptr)
-        m_LibraryPage->setVisible(true);
+    if (m_LibraryPage == nullptr)
+    {
+        m_LibraryPage = std::make_unique<LibClass>(m_Processor);
+        addAndMakeVisible(m_LibraryPage.get());
+        m_LibraryPage->doneButton()->addListener(this);
+        m_LibraryPage->Load_Default_Library();
+    }
+    m_LibraryPage->setVisible(true);
     resized();
     repaint();
 }

@@ -8,6 +8,7 @@
 
 class TervixAudioProcessor;
 class LibBut;
+class LibClass;
 class Plugin_Bank;
 class WinMovCan;
 
@@ -46,8 +47,8 @@ public:
     std::unique_ptr<WinMovCan> m_Caption;
     std::unique_ptr<Plugin_Bank> m_PresetPage;
     juce::OwnedArray<LibBut> m_Tabs;
-    // The LIBRARY page comes with the library's own step; its place stays empty until then.
-    std::unique_ptr<juce::Component> m_LibraryPage;
+    // Writes the default library file when it goes (with the window).
+    std::unique_ptr<LibClass> m_LibraryPage;
 
 private:
     void HidePage(juce::Component* page);

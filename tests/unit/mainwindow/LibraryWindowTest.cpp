@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/EditorPanel.h"
+#include "device/FileMan.h"
+#include "library/HmsFile.h"
 #include "library/LibBut.h"
+#include "library/LibClass.h"
 #include "library/Lib_Manager_Comp.h"
 #include "library/Lib_Manager_Win.h"
 #include "library/Plugin_Bank.h"
@@ -138,4 +141,63 @@ TEST_F(LibraryWindow, ClosingTheEditorDeletesTheWindow)
     juce::Component::SafePointer<juce::Component> alive(window);
     m_Main.reset();
     EXPECT_EQ(alive, nullptr);
+}
+
+TEST_F(LibraryWindow, TheLibraryPageStartsFromTheDefaultLibraryFile)
+{
+    // Default file -> records in the library when LIBRARY is first shown.
+    // The first programs of the first factory bank.
+    auto libraryFile = [this](int records, int extra) {
+        juce::MemoryBlock file;
+        file.append("Mopho  Libr >", 13);
+        for (int r = 0; r < records; ++r)
+        {
+            const auto record = state().m_Banks[4]->GetDataM(r);
+            file.append(record.getData(), record.getSize());
+        }
+        file.append("< Mopho  Libr", 13);
+        file.setSize(file.getSize() + static_cast<size_t>(extra), true);
+        return file;
+    };
+    const struct
+    {
+        bool present;
+        juce::MemoryBlock content;
+        int records;
+    } cases[] = {
+        { false, {}, 0 },
+        { true, libraryFile(3, 0), 3 },
+        { true, libraryFile(40, 0), 40 },
+        { true, libraryFile(0, 1036 - 26), 0 },   // 1036 bytes: too short for a record
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = FileMan::DefaultObjectLib();
+        file.deleteFile();
+        if (c.present)
+        {
+            file.getParentDirectory().createDirectory();
+            file.replaceWithData(c.content.getData(), c.content.getSize());
+        }
+        m_Main = std::make_unique<MainComp>(&processor());
+        m_Main->Constuct();
+        openFromMenuButton();
+        EXPECT_EQ(content().m_LibraryPage, nullptr) << "built on its first showing";
+        content().m_Tabs[1]->Press();
+        ASSERT_NE(content().m_LibraryPage, nullptr);
+        auto& page = *content().m_LibraryPage;
+        EXPECT_TRUE(page.isVisible());
+        EXPECT_EQ(page.getBounds(), juce::Rectangle<int>(0, 50, 1000, 528));
+        EXPECT_EQ(page.m_List->LIB.size(), c.records);
+        EXPECT_EQ(page.m_List->rowCount(), c.records);
+        EXPECT_FALSE(content().m_PresetPage->isVisible());
+        if (c.records == 0 || c.records == 40)
+            WritePng(content().createComponentSnapshot(content().getLocalBounds()),
+                     ArtefactsBesideBinary().getChildFile("library_window_library_" + juce::String(c.records) + ".png"));
+
+        // DONE of the library page hides the window too.
+        page.doneButton()->Press();
+        EXPECT_FALSE(m_Main->m_LibraryWindow->isVisible());
+        m_Main.reset();
+    }
 }
