@@ -31,13 +31,8 @@ Lib_Manager_Comp::Lib_Manager_Comp(TervixAudioProcessor* processor) : m_Processo
     setSize(500, 620);
     m_Tabs[0]->Press();
 
-    m_HelpLabel = std::make_unique<juce::Label>();
+    m_HelpLabel = std::make_unique<HelpLine>();
     addAndMakeVisible(m_HelpLabel.get());
-    m_HelpLabel->setFont(juce::Font(15.0f));
-    m_HelpLabel->setJustificationType(juce::Justification::centredLeft);
-    m_HelpLabel->setEditable(false);
-    m_HelpLabel->setColour(juce::Label::textColourId, juce::Colour(0xffcebdbd));
-    m_HelpLabel->setSize(400, 24);
     resized();
 }
 

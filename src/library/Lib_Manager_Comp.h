@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "library/HelpLine.h"
 #include "library/LibButListener.h"
 
 #include <memory>
@@ -39,7 +40,7 @@ public:
     static constexpr int kDragStripBottom = 19;
 
     TervixAudioProcessor* m_Processor;
-    std::unique_ptr<juce::Label> m_HelpLabel;
+    std::unique_ptr<HelpLine> m_HelpLabel;
     juce::String m_PageTitle;
     bool m_Dragging = false;
     juce::Point<int> m_PressPos;

@@ -75,13 +75,8 @@ Plugin_Bank::Plugin_Bank(TervixAudioProcessor* processor) : m_Processor(processo
     setSize(500, 600);
     Keep_Status();
 
-    m_HelpLabel = std::make_unique<juce::Label>();
+    m_HelpLabel = std::make_unique<HelpLine>();
     addAndMakeVisible(m_HelpLabel.get());
-    m_HelpLabel->setFont(juce::Font(15.0f));
-    m_HelpLabel->setJustificationType(juce::Justification::centredLeft);
-    m_HelpLabel->setEditable(false);
-    m_HelpLabel->setColour(juce::Label::textColourId, juce::Colour(0xffcebdbd));
-    m_HelpLabel->setSize(400, 24);
 }
 
 Plugin_Bank::~Plugin_Bank()
@@ -121,7 +116,7 @@ void Plugin_Bank::Keep_Status()
     show(Button(kLoad), true);
     show(Button(kSetCurrent), true);
     show(Button(kDone), true);
-    show(Button(kSave), m_List->RowCount() > 0);
+    show(Button(kSave), m_List->rowCount() > 0);
     show(Button(kRename), m_List->m_SelectedSlot >= 0);
 }
 
@@ -335,7 +330,7 @@ void Plugin_Bank::ShowRename()
 {
     const int slot = m_List->m_SelectedSlot;
     auto* presets = m_Processor->m_State.m_PresetBank.get();
-    if (m_List->RowCount() <= 0 || slot < 0 || presets == nullptr)
+    if (m_List->rowCount() <= 0 || slot < 0 || presets == nullptr)
         return;
     const auto name = PresetName(slot);
     const int categoryAt = slot * PF::kRecordSize + PF::kCategory;
@@ -437,7 +432,7 @@ void Plugin_Bank::SetCur_Action_CANCEL() { HideOverlay(m_SetCurrentBox.get()); }
 void Plugin_Bank::Action_PlugClick(int, int)
 {
     Keep_Status();
-    if (m_List->RowCount() > 0 && m_List->m_SelectedSlot >= 0)
+    if (m_List->rowCount() > 0 && m_List->m_SelectedSlot >= 0)
     {
         m_Processor->setCurrentProgram(juce::jlimit(0, PF::kSlots - 1, m_List->m_SelectedSlot));
         m_Processor->CurrentProgramChanged();

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "library/HelpLine.h"
 #include "library/LibBut.h"
 #include "library/LibButListener.h"
 #include "library/PlugFileListener.h"
@@ -91,7 +92,7 @@ public:
 
     TervixAudioProcessor* m_Processor;
     std::unique_ptr<TextSetCurCont> m_SetCurrentBox;
-    std::unique_ptr<juce::Label> m_HelpLabel;
+    std::unique_ptr<HelpLine> m_HelpLabel;
     juce::OwnedArray<LibBut> m_Buttons;
     std::unique_ptr<Plugin_File> m_List;
     juce::StringArray m_MenuTexts;

@@ -19,13 +19,6 @@ TextSetCurCont::TextSetCurCont(TervixAudioProcessor* processor) : m_Processor(pr
     }
 
     addAndMakeVisible(m_Editor);
-    m_Editor.setMultiLine(false, false);
-    m_Editor.setReturnKeyStartsNewLine(false);
-    m_Editor.setReadOnly(false);
-    m_Editor.setScrollbarsShown(true);
-    m_Editor.setCaretVisible(true);
-    m_Editor.setPopupMenuEnabled(true);
-    m_Editor.setFont(juce::Font(16.0f));
 
     m_SlotBox = { 0, 140, kFieldWidth, 30 };
     setSize(600, 400);

@@ -5,6 +5,7 @@
 #include "library/CallerList.h"
 #include "library/LibBut.h"
 #include "library/LibButListener.h"
+#include "library/NameField.h"
 #include "library/textSetCurListener.h"
 
 class TervixAudioProcessor;
@@ -37,7 +38,7 @@ public:
 
     TervixAudioProcessor* m_Processor;
     CallerList<textSetCurListener> m_Listeners;
-    juce::TextEditor m_Editor;
+    NameField m_Editor;
     juce::Colour m_Background { 0xff191919 };
     juce::Rectangle<int> m_SlotBox { 0, 140, 280, 30 };
     int m_Slot = 0;

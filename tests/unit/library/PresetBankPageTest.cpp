@@ -37,7 +37,7 @@ class PresetBankPage : public PresetPageFixture
 TEST_F(PresetBankPage, StartsWithNinetyNinePresetsAndShowsRenameOnlyOnceARowIsChosen)
 {
     ASSERT_EQ(presets().m_Data.size(), kSlots * kRecord);
-    EXPECT_EQ(list().RowCount(), kSlots);
+    EXPECT_EQ(list().rowCount(), kSlots);
     auto visible = [this](Plugin_Bank::ButtonId id) {
         for (auto* b : m_Page->m_Buttons)
             if (b->m_Id == id)

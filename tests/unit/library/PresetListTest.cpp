@@ -59,8 +59,8 @@ TEST_F(PresetList, PressesReportTheSelectionAndThePopUpHalf)
 
 TEST_F(PresetList, ScrollsOverRowsZeroToEightyFour)
 {
-    EXPECT_EQ(m_List->VisibleRows(), 15);
-    EXPECT_EQ(m_List->TrackLength(), 467);
+    EXPECT_EQ(m_List->visibleRows(), 15);
+    EXPECT_EQ(m_List->trackLength(), 467);
     PanelMouse mouse(*m_List);
 
     for (int i = 0; i < 120; ++i)
@@ -72,7 +72,7 @@ TEST_F(PresetList, ScrollsOverRowsZeroToEightyFour)
     EXPECT_EQ(m_List->m_TopRow, 83);
 
     // The thumb: grabbed where it is drawn, dragged to the top and beyond the bottom.
-    m_List->SetTopRow(0);
+    m_List->setTopRow(0);
     Snapshot(*m_List);   // draws the thumb where the top row puts it
     mouse.press(310, m_List->m_ThumbY + 10);
     EXPECT_TRUE(m_List->m_ThumbPress);
@@ -93,7 +93,7 @@ TEST_F(PresetList, ScrollsOverRowsZeroToEightyFour)
     EXPECT_EQ(m_List->m_TopRow, stopped) << "the release stops the repeat";
 
     // Above the thumb at the top stays at the top.
-    m_List->SetTopRow(0);
+    m_List->setTopRow(0);
     Snapshot(*m_List);
     mouse.click(310, 0);
     EXPECT_EQ(m_List->m_TopRow, 0);
@@ -113,7 +113,7 @@ TEST_F(PresetList, ANarrowListDividesNothing)
         mouse.release();
         mouse.wheel(-1.0f);
         EXPECT_GE(m_List->m_TopRow, 0) << height;
-        EXPECT_LE(m_List->m_TopRow, 98) << height;
+        EXPECT_LE(m_List->m_TopRow, kSlots) << height;
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(PresetList, TheLibraryWindowSelectsAndScrollsToARow)
         EXPECT_EQ(m_List->m_TopRow, c.top);
     }
     // The row already selected keeps the scroll position.
-    m_List->SetTopRow(50);
+    m_List->setTopRow(50);
     m_List->ShowSelectedRow(90);
     EXPECT_EQ(m_List->m_TopRow, 50);
 }
