@@ -18,17 +18,30 @@ juce::MemoryBlock FileManFunctions::ReadWhole(const juce::File& file, juce::int6
     return data;
 }
 
-juce::MemoryBlock FileManFunctions::ReadHead(const juce::File& file, size_t count)
+juce::MemoryBlock FileManFunctions::ReadHead(const juce::File& file, size_t count) { return ReadRange(file, 0, count); }
+
+juce::MemoryBlock FileManFunctions::ReadRange(const juce::File& file, juce::int64 offset, size_t count)
 {
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File() || ! file.existsAsFile() || offset < 0)
         return {};
 
     juce::FileInputStream in(file);
-    if (! in.openedOk())
+    if (! in.openedOk() || ! in.setPosition(offset))
         return {};
 
-    juce::MemoryBlock data;
-    in.readIntoMemoryBlock(data, static_cast<ssize_t>(count));
+    // Read straight into a block of the size the file offers, in pieces an int can count.
+    const auto available = juce::jmax((juce::int64) 0, in.getTotalLength() - offset);
+    juce::MemoryBlock data(static_cast<size_t>(juce::jmin((juce::int64) count, available)), false);
+    size_t got = 0;
+    while (got < data.getSize())
+    {
+        const auto piece = static_cast<int>(juce::jmin(data.getSize() - got, (size_t) (1 << 30)));
+        const int read = in.read(static_cast<char*>(data.getData()) + got, piece);
+        if (read <= 0)
+            break;
+        got += static_cast<size_t>(read);
+    }
+    data.setSize(got);
     return data;
 }
 

@@ -18,6 +18,9 @@ public:
     // At most the first count bytes of file; empty when it is missing, a folder or unreadable.
     static juce::MemoryBlock ReadHead(const juce::File& file, size_t count);
 
+    // At most count bytes of file from offset on; empty when it is missing, a folder or unreadable.
+    static juce::MemoryBlock ReadRange(const juce::File& file, juce::int64 offset, size_t count);
+
     // Replaces file by the bytes through a checked temporary file in the same folder, creating
     // the folder when missing. On any failure, and for no data, the previous file stays as it was
     // and the result is false.

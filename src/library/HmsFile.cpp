@@ -114,7 +114,7 @@ void HmsFile::Populate_Lib(int mode)
         count = 0;
     for (int i = 0; i < n; ++i)
     {
-        const int category = LIB.byteOf(i, kCategory);
+        const int category = LIB.categoryOf(i);
         if (mode != 1 || category == m_ViewCategory)
             m_Rows.add(i);
         if (category < kCountEntries)
@@ -128,9 +128,8 @@ bool HmsFile::Save_Library_File(const juce::File& file)
 {
     if (LIB.isEmpty())
         return false;
-    const auto& bytes = LIB.bytes();
     return FileManFunctions::ReplaceWhole(file, { { kHeader, (size_t) kMarkerSize },
-                                                  { bytes.getData(), bytes.getSize() },
+                                                  { LIB.bytes(), LIB.byteSize() },
                                                   { kTrailer, (size_t) kMarkerSize } });
 }
 
@@ -149,10 +148,15 @@ bool HmsFile::Load_Library_File(const juce::File& file)
 {
     if (file == juce::File() || ! file.existsAsFile())
         return false;
-    auto data = Read_Library_File(file);
-    const bool replaced = data.getSize() >= (size_t) kMarkerSize + Lib_Prog_Obj::kRecordSize;
+    // Only the whole records behind the header are read, straight into the library's block.
+    const auto size = file.getSize();
+    const auto whole = size >= kMarkerSize && size <= kMaxFileSize
+                           ? (size - kMarkerSize) / Lib_Prog_Obj::kRecordSize * Lib_Prog_Obj::kRecordSize
+                           : 0;
+    auto data = whole > 0 ? FileManFunctions::ReadRange(file, kMarkerSize, (size_t) whole) : juce::MemoryBlock();
+    const bool replaced = data.getSize() >= (size_t) Lib_Prog_Obj::kRecordSize;
     if (replaced)
-        LIB.assign(std::move(data), kMarkerSize);
+        LIB.assign(std::move(data), 0);
     Populate_Lib(0);
     return replaced;
 }

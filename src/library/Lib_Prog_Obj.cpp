@@ -54,9 +54,18 @@ bool Lib_Prog_Obj::addRecord(const void* r)
 {
     if (indexOf(r) >= 0)
         return false;
-    m_Data.append(r, kRecordSize);
+    std::memcpy(grow(kRecordSize), r, kRecordSize);
+    m_Used += kRecordSize;
+    m_Categories.push_back(static_cast<const juce::uint8*>(r)[kCategoryOffset]);
     indexAll();
     return true;
+}
+
+juce::uint8* Lib_Prog_Obj::grow(size_t count)
+{
+    if (m_Used + count > m_Data.getSize())
+        m_Data.setSize(juce::jmax(m_Used + count, m_Data.getSize() + m_Data.getSize() / 2), false);
+    return static_cast<juce::uint8*>(m_Data.getData()) + m_Used;
 }
 
 bool Lib_Prog_Obj::CompareNAME(int i, juce::MemoryBlock& block) const
@@ -82,19 +91,23 @@ juce::String Lib_Prog_Obj::NAME(int i) const
 void Lib_Prog_Obj::clear()
 {
     m_Data.reset();
+    m_Used = 0;
+    m_Categories.clear();
     m_Index.clear();
     m_Indexed = 0;
 }
 
 void Lib_Prog_Obj::append(const Lib_Prog_Obj& other)
 {
-    if (&other == this)
-    {
-        const auto copy = other.m_Data;
-        m_Data.append(copy.getData(), copy.getSize());
+    const size_t count = other.m_Used;
+    if (count == 0)
         return;
-    }
-    m_Data.append(other.m_Data.getData(), other.m_Data.getSize());
+    // grow() may move the block, so the records of this very store are taken after it.
+    auto* dest = grow(count);
+    std::memcpy(dest, other.bytes(), count);
+    m_Used += count;
+    const auto categories = other.m_Categories;
+    m_Categories.insert(m_Categories.end(), categories.begin(), categories.end());
 }
 
 void Lib_Prog_Obj::assign(juce::MemoryBlock&& block, size_t offset)
@@ -106,15 +119,22 @@ void Lib_Prog_Obj::assign(juce::MemoryBlock&& block, size_t offset)
     if (whole == 0)
         return;
     m_Data = std::move(block);
-    m_Data.removeSection(0, offset);
-    m_Data.setSize(whole);
+    if (offset > 0)
+        m_Data.removeSection(0, offset);
+    m_Used = whole;
+    m_Categories.resize(m_Used / kRecordSize);
+    for (size_t i = 0; i < m_Categories.size(); ++i)
+        m_Categories[i] = record((int) i)[kCategoryOffset];
 }
 
 void Lib_Prog_Obj::remove(int i)
 {
     if (i < 0 || i >= size())
         return;
-    m_Data.removeSection((size_t) i * kRecordSize, kRecordSize);
+    auto* at = static_cast<juce::uint8*>(m_Data.getData()) + (size_t) i * kRecordSize;
+    std::memmove(at, at + kRecordSize, m_Used - (size_t) (i + 1) * kRecordSize);
+    m_Used -= kRecordSize;
+    m_Categories.erase(m_Categories.begin() + i);
     m_Index.clear();
     m_Indexed = 0;
 }
@@ -135,4 +155,5 @@ void Lib_Prog_Obj::replace(int i, const void* r)
         m_Index.emplace(hashOf(r), i);
     }
     std::memcpy(static_cast<char*>(m_Data.getData()) + (size_t) i * kRecordSize, r, kRecordSize);
+    m_Categories[(size_t) i] = static_cast<const juce::uint8*>(r)[kCategoryOffset];
 }

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include "library/CatListener.h"
+#include "library/HmsFileListener.h"
 #include "library/LibButListener.h"
 #include "library/textmsgListener.h"
 
@@ -51,5 +52,14 @@ struct CategoryRecorder : CatListener
 {
     explicit CategoryRecorder(CallLog& log) : m_Log(log) {}
     void Action_CatCon(int index) override { m_Log.lines.add("category " + juce::String(index)); }
+    CallLog& m_Log;
+};
+
+// "code:value" for a click or rebuild, "double a,b" for a double click.
+struct ListRecorder : HmsFileListener
+{
+    explicit ListRecorder(CallLog& log) : m_Log(log) {}
+    void Action_LibClick(int code, int value) override { m_Log.lines.add(juce::String(code) + ":" + juce::String(value)); }
+    void Action_LibDblClick(int a, int b) override { m_Log.lines.add("double " + juce::String(a) + "," + juce::String(b)); }
     CallLog& m_Log;
 };

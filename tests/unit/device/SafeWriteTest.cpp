@@ -93,6 +93,23 @@ TEST_F(SafeWrite, FullDiskFailsAndKeepsTheFile)
     expectOldFileAlone();
 }
 
+TEST_F(SafeWrite, RangesReadWhatTheFileHoldsFromTheirOffset)
+{
+    const struct { juce::int64 offset; size_t count; size_t from, size; } cases[] = {
+        { 0, 3000, 0, 3000 }, { 13, 1024, 13, 1024 }, { 2990, 100, 2990, 10 }, { 3000, 5, 0, 0 },
+        { 5000, 5, 0, 0 },    { -1, 5, 0, 0 },         { 7, 0, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto data = FileManFunctions::ReadRange(target, c.offset, c.count);
+        const auto* p = static_cast<const juce::uint8*>(data.getData());
+        EXPECT_EQ(Bytes(p, p + data.getSize()), Bytes(old.begin() + (long) c.from, old.begin() + (long) (c.from + c.size)))
+            << c.offset << "+" << c.count;
+    }
+    EXPECT_EQ(FileManFunctions::ReadRange(folder, 0, 10).getSize(), 0u);
+    EXPECT_EQ(FileManFunctions::ReadRange(folder.getChildFile("missing"), 0, 10).getSize(), 0u);
+}
+
 TEST_F(SafeWrite, ReadsStopAtTheSizeCap)
 {
     EXPECT_EQ(FileManFunctions::ReadWhole(target).getSize(), old.size());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "library/HmsFile.h"
+#include "support/LibraryRecorders.h"
 #include "support/LibraryRecords.h"
 #include "support/PanelMouse.h"
 #include "support/Wait.h"
@@ -9,19 +10,6 @@ using LibraryRecords::record;
 
 namespace
 {
-struct ClickLog : HmsFileListener
-{
-    void Action_LibClick(int code, int value) override { lines.add(juce::String(code) + ":" + juce::String(value)); }
-    void Action_LibDblClick(int a, int b) override { lines.add("double " + juce::String(a) + "," + juce::String(b)); }
-    juce::String take()
-    {
-        const auto s = lines.joinIntoString(" ");
-        lines.clear();
-        return s;
-    }
-    juce::StringArray lines;
-};
-
 // The list as the library page places it (15 rows of 34 in 510), holding n records of which
 // every third is of category 2 and the others of category 1.
 struct ListFixture
@@ -35,10 +23,11 @@ struct ListFixture
             list.LIB.ADD_ITEM(b);
         }
         list.Populate_Lib(0);
-        list.addListener(&log);
+        list.addListener(&recorder);
     }
     HmsFile list;
-    ClickLog log;
+    CallLog log;
+    ListRecorder recorder { log };
     PanelMouse mouse { list };
 };
 

@@ -5,6 +5,7 @@
 #include "library/HmsFile.h"
 #include "support/DumpFrames.h"
 #include "support/FileFaults.h"
+#include "support/LibraryRecorders.h"
 #include "support/LibraryRecords.h"
 #include "support/TempHome.h"
 
@@ -36,18 +37,17 @@ void add(Lib_Prog_Obj& store, const Bytes& r)
     store.ADD_ITEM(b);
 }
 
-// Writes down the rebuilds and clicks the list reports.
-struct ListLog : HmsFileListener
+// A list as the page places it, with a log of what it reports.
+struct ReportingList
 {
-    void Action_LibClick(int code, int value) override { lines.add(juce::String(code) + ":" + juce::String(value)); }
-    void Action_LibDblClick(int, int) override { lines.add("double"); }
-    juce::String take()
+    ReportingList()
     {
-        const auto s = lines.joinIntoString(" ");
-        lines.clear();
-        return s;
+        list.setSize(334, 510);
+        list.addListener(&recorder);
     }
-    juce::StringArray lines;
+    HmsFile list;
+    CallLog log;
+    ListRecorder recorder { log };
 };
 
 class LibraryFiles : public ::testing::Test
@@ -92,7 +92,7 @@ TEST(LibProgObj, AddsARecordUnlessAnEqualOneIsStoredOrItIsNotWhole)
         EXPECT_FALSE(store.ADD_ITEM(b)) << size;
     }
     EXPECT_EQ(store.size(), 9);
-    EXPECT_EQ(store.bytes().getSize(), 9u * 1024u);
+    EXPECT_EQ(store.byteSize(), 9u * 1024u);
 }
 
 TEST(LibProgObj, FindsEqualRecordsAsAFullComparisonWouldThroughEveryChange)
@@ -183,9 +183,9 @@ TEST(LibProgObj, NamesReadSixteenCharactersWithUnprintableBytesAsA)
 
 TEST(HmsFileStaging, StagingKeepsWholeDistinctRecordsAndTheLibraryTakesThemAsAsked)
 {
-    HmsFile list;
-    ListLog log;
-    list.addListener(&log);
+    ReportingList f;
+    auto& list = f.list;
+    auto& log = f.log;
 
     // A bank of 99 of which 40 are one and the same program stages 60.
     Bank_Program bank("User Bank 1");
@@ -261,10 +261,9 @@ TEST(HmsFileStaging, ProgramDumpsStageOneRecordEachWhateverTheirCount)
 
 TEST(HmsFileRows, ARebuildShowsTheViewCountsCategoriesAndSelectsNothing)
 {
-    HmsFile list;
-    list.setSize(334, 510);
-    ListLog log;
-    list.addListener(&log);
+    ReportingList f;
+    auto& list = f.list;
+    auto& log = f.log;
     const int categories[] = { 1, 3, 1, 0, 25, 29, 30, 255, 1 };
     for (int i = 0; i < 9; ++i)
         add(list.LIB, record(i, "P", categories[i]));
@@ -298,10 +297,9 @@ TEST(HmsFileRows, ARebuildShowsTheViewCountsCategoriesAndSelectsNothing)
 
 TEST(HmsFileRows, AddingANamedRecordSelectsItInViewsThatShowIt)
 {
-    HmsFile list;
-    list.setSize(334, 510);
-    ListLog log;
-    list.addListener(&log);
+    ReportingList f;
+    auto& list = f.list;
+    auto& log = f.log;
     for (int i = 0; i < 3; ++i)
         add(list.LIB, record(i, "P", 4));
     list.Populate_Lib(0);
@@ -363,13 +361,11 @@ TEST_F(LibraryFiles, ALibraryIsWrittenBetweenItsMarkersAndReadBackWhole)
     add(list.LIB, record(4));
     list.LIB.append(list.LIB);
     ASSERT_TRUE(list.Save_Library_File(file));
-    HmsFile fresh;
-    ListLog log;
-    fresh.addListener(&log);
-    EXPECT_TRUE(fresh.Load_Library_File(file));
-    EXPECT_EQ(recordsOf(fresh.LIB), recordsOf(list.LIB));
-    EXPECT_EQ(fresh.m_Rows.size(), 8);
-    EXPECT_EQ(log.take(), "202:100");
+    ReportingList fresh;
+    EXPECT_TRUE(fresh.list.Load_Library_File(file));
+    EXPECT_EQ(recordsOf(fresh.list.LIB), recordsOf(list.LIB));
+    EXPECT_EQ(fresh.list.m_Rows.size(), 8);
+    EXPECT_EQ(fresh.log.take(), "202:100");
 }
 
 TEST_F(LibraryFiles, ReadersTakeTheWholeRecordsBehindThirteenBytesWhateverSurroundsThem)
