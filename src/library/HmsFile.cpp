@@ -166,7 +166,7 @@ bool HmsFile::Load_Library_File(const juce::File& file)
 
 juce::String HmsFile::RowName(int row) const { return LIB.NAME(m_Rows.getUnchecked(row)); }
 
-int HmsFile::RowCategory(int row) const { return LIB.byteOf(m_Rows.getUnchecked(row), kCategory); }
+int HmsFile::RowCategory(int row) const { return LIB.categoryOf(m_Rows.getUnchecked(row)); }
 
 void HmsFile::RowPressed(const juce::MouseEvent&, int row)
 {
