@@ -47,7 +47,7 @@ TEST_F(EditorHostUser, LibraryWindowFromTheMenuButtonAppliesAndRenamesHostProgra
     std::optional<BundleProbes::Shown> field;
     ASSERT_TRUE(Wait::until(
         [&] {
-            field = find("juce::TextEditor", [&](const BundleProbes::Shown& s) { return s.window == list->window; });
+            field = find("NameField", [&](const BundleProbes::Shown& s) { return s.window == list->window; });
             return field.has_value();
         },
         5000, true));
