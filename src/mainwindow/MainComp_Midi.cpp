@@ -2,6 +2,7 @@
 
 #include "mainwindow/MIDI_Setup.h"
 #include "mainwindow/MIDI_Sync.h"
+#include "widgets/KeyBrd.h"
 
 namespace
 {
@@ -50,6 +51,11 @@ void MainComp::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
     if (source == nullptr || PanelChanged(source))
         return;
+    if (m_Keyboard != nullptr && source == m_Keyboard)
+    {
+        Action_Piano();
+        return;
+    }
     if (! m_MidiShown || m_MidiWindow == nullptr)
         return;
 
