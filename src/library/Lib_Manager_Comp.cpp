@@ -6,6 +6,7 @@
 #include "library/Plugin_Bank.h"
 #include "library/Plugin_File.h"
 #include "plugin/PluginProcessor.h"
+#include "widgets/KeyPlayClass.h"
 #include "widgets/WinMovCan.h"
 
 namespace
@@ -30,6 +31,14 @@ Lib_Manager_Comp::Lib_Manager_Comp(TervixAudioProcessor* processor) : m_Processo
 
     setSize(500, 620);
     m_Tabs[0]->Press();
+
+    m_KeyPlayer = std::make_unique<KeyPlayClass>(m_Processor->m_State, 101);
+    addAndMakeVisible(m_KeyPlayer.get());
+    m_KeyPlayer->addListener(this);
+    m_KeyPlayer->setMouseCursor(juce::MouseCursor::DraggingHandCursor);
+    m_KeyPlayer->m_Background = 0x000a0a0a;
+    m_KeyPlayer->m_TextColour = 0xffffffff;
+    m_KeyPlayer->setBounds(100, 4, 200, 20);
 
     m_HelpLabel = std::make_unique<HelpLine>();
     addAndMakeVisible(m_HelpLabel.get());
@@ -159,7 +168,18 @@ void Lib_Manager_Comp::mouseDown(const juce::MouseEvent& e)
 
 void Lib_Manager_Comp::mouseDrag(const juce::MouseEvent& e)
 {
-    if (! m_Dragging || m_Window == nullptr)
-        return;
-    m_Window->setTopLeftPosition(m_Window->getX() + e.x - m_PressPos.x, m_Window->getY() + e.y - m_PressPos.y);
+    if (m_Dragging)
+        KPMouseDrag(e.x, e.y);
+}
+
+void Lib_Manager_Comp::KPMouseDown(int x, int y)
+{
+    m_PressPos = { x, y };
+    m_Dragging = true;
+}
+
+void Lib_Manager_Comp::KPMouseDrag(int x, int y)
+{
+    if (m_Window != nullptr)
+        m_Window->setTopLeftPosition(m_Window->getX() + x - m_PressPos.x, m_Window->getY() + y - m_PressPos.y);
 }

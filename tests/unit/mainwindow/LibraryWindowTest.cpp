@@ -14,6 +14,7 @@
 #include "support/PanelMouse.h"
 #include "support/ProcessorFixture.h"
 #include "widgets/AppSetBarBut.h"
+#include "widgets/KeyPlayClass.h"
 #include "widgets/WinMovCan.h"
 
 class LibraryWindow : public ProcessorFixture
@@ -108,6 +109,22 @@ TEST_F(LibraryWindow, TheTitleStripDragsTheWindow)
         EXPECT_EQ(window->getPosition(), before + (moves ? juce::Point<int>(30, 10) : juce::Point<int>()))
             << "press at y " << pressY;
     }
+}
+
+TEST_F(LibraryWindow, TheKeyPlayerStripDragsTheWindowFromAnywhereOnIt)
+{
+    auto* window = openFromMenuButton();
+    ASSERT_NE(window, nullptr);
+    auto& strip = *content().m_KeyPlayer;
+    EXPECT_EQ(strip.getBounds(), juce::Rectangle<int>(100, 4, 200, 20));
+    EXPECT_EQ(strip.m_Mode, 101);
+    const auto before = window->getPosition();
+    PanelMouse mouse(strip);
+    mouse.press(150, 19);
+    // The strip moves with the window: the pointer is reported where it now is on it.
+    strip.mouseDrag(mouse.event({ 130, 12 }, 1));
+    mouse.release();
+    EXPECT_EQ(window->getPosition(), before + juce::Point<int>(-20, -7));
 }
 
 TEST_F(LibraryWindow, TabsSwitchPagesAndTheHostProgramIsSelectedAgain)
