@@ -5,13 +5,14 @@
 #include "library/CallerList.h"
 #include "library/HmsFileListener.h"
 #include "library/Lib_Prog_Obj.h"
+#include "library/RowListView.h"
 
 class Bank_Program;
 
 // The program library and its scrolling list: the library's records (LIB), the staging store of
 // an import (m_Lib), the rows of the current view with the selection and the category counts, the
 // library file, and the list's drawing and mouse handling.
-class HmsFile : public juce::Component, public juce::Timer
+class HmsFile : public RowListView
 {
 public:
     static constexpr int kClicked = 201;
@@ -47,49 +48,21 @@ public:
 
     // The selected record, when the list shows rows and it is a valid index; else -1.
     int validSelectedRecord() const;
-    int rowCount() const { return m_Rows.size(); }
-    int visibleRows() const { return m_RowHeight > 0 ? getHeight() / m_RowHeight : 0; }
-    // Sets the first visible row to wanted, kept within the rows, and repaints.
-    void setTopRow(int wanted);
-
-    // View side.
-    void paint(juce::Graphics& g) override;
-    void resized() override {}
-    void mouseDown(const juce::MouseEvent& e) override;
-    void mouseUp(const juce::MouseEvent& e) override;
-    void mouseDrag(const juce::MouseEvent& e) override;
-    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
-    void mouseDoubleClick(const juce::MouseEvent& e) override;
-    bool keyPressed(const juce::KeyPress&) override { return false; }
-    void timerCallback() override;
 
     Lib_Prog_Obj LIB;
     Lib_Prog_Obj m_Lib;
     int m_ViewMode = 0;
     int m_ViewCategory = kAllCategories;
-    juce::Array<int> m_Rows;
-    int m_SelectedRow = -1;
     int m_SelectedRecord = -1;
     juce::Array<int> m_CategoryCounts;
 
-    int m_RowHeight = 34;
-    int m_ListWidth = 302;
-    int m_ThumbWidth = 36;
-    int m_ThumbHeight = 43;
-    int m_TopRow = 0;
-    int m_ThumbY = 0;
-    bool m_ListPress = false;
-    bool m_ThumbPress = false;
-    bool m_RepeatUp = false;
-    juce::Colour m_Background { 0xff373535 };
-    juce::Image m_ThumbImage;
+protected:
+    juce::String RowName(int row) const override;
+    int RowCategory(int row) const override;
+    void RowPressed(const juce::MouseEvent& e, int row) override;
+    void ListDoubleClicked() override;
 
 private:
-    bool hasScrollBar() const { return rowCount() > visibleRows(); }
-    // Track length: the rows' height less the thumb's.
-    int trackLength() const { return visibleRows() * m_RowHeight - m_ThumbHeight; }
-    int thumbY() const;
-    void paintRow(juce::Graphics& g, int row, int y);
     void tellClicked();
 
     CallerList<HmsFileListener> m_Listeners;

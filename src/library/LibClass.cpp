@@ -6,7 +6,6 @@
 #include "device/programs/ProgramFormat.h"
 #include "params/ParDes.h"
 #include "plugin/PluginProcessor.h"
-#include "widgets/HmsFont.h"
 #include "widgets/MenuRunner.h"
 
 namespace
@@ -68,12 +67,7 @@ LibClass::LibClass(TervixAudioProcessor* processor) : m_Processor(processor)
     m_CategoryLabel->setBounds(400, 16, 200, 20);
     addAndMakeVisible(*m_Categories);
 
-    m_HelpLabel = std::make_unique<juce::Label>();
-    m_HelpLabel->setFont(HmsFont::get("Arial", 15.0f));
-    m_HelpLabel->setJustificationType(juce::Justification::centredLeft);
-    m_HelpLabel->setEditable(false, false, false);
-    m_HelpLabel->setColour(juce::Label::textColourId, juce::Colour(0xffcebdbd));
-    m_HelpLabel->setSize(400, 24);
+    m_HelpLabel = std::make_unique<HelpLine>();
     addAndMakeVisible(*m_HelpLabel);
     resized();
 }

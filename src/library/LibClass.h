@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "library/HelpLine.h"
 #include "library/CatContainer.h"
 #include "library/CatListener.h"
 #include "library/HmsFile.h"
@@ -74,7 +75,7 @@ public:
     TervixAudioProcessor* m_Processor;
     juce::Colour m_Background { 0xff373535 };
     juce::OwnedArray<LibBut> m_Buttons;
-    std::unique_ptr<juce::Label> m_HelpLabel;
+    std::unique_ptr<HelpLine> m_HelpLabel;
     std::unique_ptr<TextInputCont> m_Question;
     std::unique_ptr<HmsFile> m_List;
     std::unique_ptr<CatContainer> m_Categories;

@@ -34,13 +34,6 @@ TextInputCont::TextInputCont()
     m_CancelButton.addListener(this);
     m_NoButton.addListener(this);
 
-    m_Editor.setMultiLine(false, false);
-    m_Editor.setReturnKeyStartsNewLine(false);
-    m_Editor.setReadOnly(false);
-    m_Editor.setScrollbarsShown(true);
-    m_Editor.setCaretVisible(true);
-    m_Editor.setPopupMenuEnabled(true);
-    m_Editor.setFont(HmsFont::get("Arial", 16.0f));
     addAndMakeVisible(m_Editor);
 
     m_Title.setFont(HmsFont::get("Arial", 24.0f));

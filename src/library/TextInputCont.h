@@ -5,6 +5,7 @@
 #include "library/CallerList.h"
 #include "library/LibBut.h"
 #include "library/LibButListener.h"
+#include "library/NameField.h"
 #include "library/textmsgListener.h"
 
 // The overlay through which a library-window page asks a question: a title, up to three answer
@@ -33,7 +34,7 @@ public:
     bool keyPressed(const juce::KeyPress&) override { return false; }
 
     CallerList<textmsgListener> m_Listeners;
-    juce::TextEditor m_Editor;
+    NameField m_Editor;
     juce::Colour m_Background { 0xFF191919 };
     juce::Rectangle<int> m_CategoryBox { 0, 0, 150, 30 };
     bool m_ShowCategory = false;

@@ -5,6 +5,7 @@
 #include "device/programs/DSIProgram.h"
 #include "editor/AppBar.h"
 #include "editor/EditorPanel.h"
+#include "library/Lib_Manager_Win.h"
 #include "mainwindow/BankComp.h"
 #include "mainwindow/WriteSnd.h"
 #include "widgets/HmsGrid.h"
@@ -102,6 +103,7 @@ MainComp::~MainComp()
         m_Keyboard = nullptr;
     }
     m_Clipboard.reset();
+    m_LibraryWindow.reset();
     deleteAllChildren();
 }
 

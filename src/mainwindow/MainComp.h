@@ -31,6 +31,7 @@ class WriteSnd;
 class MIDI_Setup;
 class EditorPanel;
 class DSI_Program;
+class Lib_Manager_Win;
 class KeyBrd;
 
 // The main window controller: the editor's one child. It holds the program editor panel and the
@@ -165,6 +166,9 @@ public:
     std::unique_ptr<DSI_Program> m_Clipboard;
     bool m_ClipboardValid = false;
     bool m_AboutShown = false;
+    // The library window: built on the first request from the top bar's menu button, then kept
+    // (hidden when closed) until this window goes.
+    std::unique_ptr<Lib_Manager_Win> m_LibraryWindow;
 
     // The keyboard drawer under the upper panel, always on top of its siblings; a child.
     KeyBrd* m_Keyboard = nullptr;
@@ -203,6 +207,8 @@ private:
     // Change messages of the panel's parts (MainComp_Changes.cpp).
     bool PanelChanged(juce::ChangeBroadcaster* source);
     void ChannelMenu();
+    // Builds the library window on first use, then brings it to the front.
+    void ShowLibrary();
     void ProgramMenu();
     void ZoomBoxChanged(int code);
     void ZoomTo(int requestedHeight);

@@ -4,6 +4,8 @@
 #include "device/programs/ProgramFormat.h"
 #include "editor/AppBar.h"
 #include "editor/EditorPanel.h"
+#include "library/Lib_Manager_Comp.h"
+#include "library/Lib_Manager_Win.h"
 #include "params/Numbering.h"
 #include "params/ParDes.h"
 #include "widgets/AppSetBarBut.h"
@@ -47,7 +49,7 @@ bool MainComp::PanelChanged(juce::ChangeBroadcaster* source)
 
     if (source == m_Editor->m_MenuButton.get())
     {
-        // The library window opens here once it exists; until then the button does nothing.
+        ShowLibrary();
         return true;
     }
     if (source == m_Editor->m_AppBar->m_ChannelLabel.get())
@@ -176,8 +178,20 @@ void MainComp::ScrollToFirstSection()
     bar.repaint();
 }
 
-void MainComp::WIN_Action(WinMovCan*, int)
+void MainComp::ShowLibrary()
 {
-    // Only the library window's strip acts here, and that window comes with its own step; the
-    // top bar's hidden strip does nothing.
+    if (m_LibraryWindow == nullptr)
+    {
+        m_LibraryWindow = std::make_unique<Lib_Manager_Win>(m_Processor);
+        m_LibraryWindow->m_Content->m_Caption->addListener(this);
+    }
+    m_LibraryWindow->BringToFront();
+}
+
+void MainComp::WIN_Action(WinMovCan* strip, int action)
+{
+    // Only the library window's strip acts here; the top bar's hidden strip does nothing.
+    if (m_LibraryWindow != nullptr && strip == m_LibraryWindow->m_Content->m_Caption.get()
+        && action == WinMovCan::kClose)
+        m_LibraryWindow->setVisible(false);
 }

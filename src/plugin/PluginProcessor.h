@@ -15,6 +15,7 @@
 #include "device/CableListener.h"
 #include "device/MidiCntrState.h"
 #include "params/Numbering.h"
+#include "plugin/HostProgramList.h"
 #include "plugin/HostViewSync.h"
 #include "plugin/QM_MidiClock.h"
 #include "plugin/TimedMidiQueue.h"
@@ -25,7 +26,8 @@ class TervixAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeListener,
                              public CableListener,
                              private juce::Timer,
-                             public juce::ChangeBroadcaster
+                             public juce::ChangeBroadcaster,
+                             public juce::VST3ClientExtensions
 {
 public:
     TervixAudioProcessor();
@@ -56,6 +58,16 @@ public:
     void getCurrentProgramStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
     void setCurrentProgramStateInformation(const void* data, int sizeInBytes) override;
+
+    // Message thread: the names or the contents of the host programs changed behind the host's
+    // back (renamed or loaded on the preset bank page); the host reads its program list again.
+    void ProgramNamesChanged();
+    // Message thread: the current host program was chosen on screen; the host follows.
+    void CurrentProgramChanged();
+    // The id under which JUCE's VST3 wrapper lists the programs: with the legacy parameter ids it
+    // follows the host parameters and the wrapper's own bypass parameter.
+    static constexpr int kProgramListId = Numbering::kHostParameters + 1;
+    void setIComponentHandler(Steinberg::FUnknown* handler) override;
 
     // Host parameters: the index-based interface, kept on purpose (882 parameters, no objects).
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
@@ -164,6 +176,7 @@ private:
     HostViewSync m_HostView;
     // Set while setStateInformation applies a chunk (message thread).
     bool m_Restoring = false;
+    HostProgramList m_HostPrograms;
     // Clock and forwarded host MIDI on their way to the output; declared last, so it stops first.
     TimedMidiQueue m_Out;
 

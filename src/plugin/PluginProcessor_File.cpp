@@ -25,14 +25,16 @@ int TervixAudioProcessor::getNumPrograms() { return kNumPrograms; }
 
 int TervixAudioProcessor::getCurrentProgram()
 {
-    if (m_State.m_HostProgram.load() < 0)
-        m_State.m_HostProgram = 0;
+    const int current = m_State.m_HostProgram.load();
+    if (current != juce::jlimit(0, kNumPrograms - 1, current))
+        m_State.m_HostProgram = juce::jlimit(0, kNumPrograms - 1, current);
     return m_State.m_HostProgram.load();
 }
 
 void TervixAudioProcessor::setCurrentProgram(int index)
 {
-    m_State.m_HostProgram = index;
+    // A number beyond the 99 programs would load an empty program: the nearest one is taken.
+    m_State.m_HostProgram = juce::jlimit(0, kNumPrograms - 1, index);
     m_State.SEND_HOST_DISPLAY();
 }
 
@@ -45,8 +47,24 @@ void TervixAudioProcessor::changeProgramName(int index, const juce::String& newN
 {
     if (m_State.m_PresetBank != nullptr)
         m_State.m_PresetBank->set_ProgramName(index, newName);
-    m_State.m_HostProgram = index;
+    m_State.m_HostProgram = juce::jlimit(0, kNumPrograms - 1, index);
     m_State.SEND_HOST_DISPLAY();
+}
+
+void TervixAudioProcessor::CurrentProgramChanged()
+{
+    updateHostDisplay(ChangeDetails().withProgramChanged(true));
+}
+
+void TervixAudioProcessor::ProgramNamesChanged()
+{
+    CurrentProgramChanged();
+    m_HostPrograms.NotifyChanged(kProgramListId);
+}
+
+void TervixAudioProcessor::setIComponentHandler(Steinberg::FUnknown* handler)
+{
+    m_HostPrograms.SetComponentHandler(handler);
 }
 
 juce::String TervixAudioProcessor::Header_Patch() { return juce::String("Divovor12TervixSettings") + "Version100"; }

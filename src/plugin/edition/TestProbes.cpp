@@ -7,6 +7,8 @@
 #include "device/MidiCntrState.h"
 #include "device/SystemMidiBackend.h"
 #include "device/simulated/SimulatedProphet12.h"
+#include "library/LibBut.h"
+#include "library/Plugin_File.h"
 #include "widgets/HmsBut.h"
 #include "widgets/HmsCont.h"
 #include "widgets/HmsGrid.h"
@@ -74,6 +76,17 @@ void describe(const juce::Component& c, const juce::Component& window, juce::poi
         value = button->m_Pressed ? 1 : 0;
         kind = button->m_Style;
         name = button->m_Caption;
+    }
+    else if (auto* libButton = dynamic_cast<const LibBut*>(&c))
+    {
+        id = libButton->m_Id;
+        name = libButton->getCaption();
+    }
+    else if (auto* presets = dynamic_cast<const Plugin_File*>(&c))
+    {
+        // The preset list: its first visible row and its selected row.
+        id = presets->m_TopRow;
+        value = presets->m_SelectedRow;
     }
     else if (auto* label = dynamic_cast<const HmsLabel*>(&c))
     {

@@ -276,14 +276,25 @@ TEST_F(HostPrograms, ShortChunksChangeNothing)
     EXPECT_EQ(editBuffer(), Bytes(kRecord, 0x22));
 }
 
-TEST_F(HostPrograms, IndexBeyondTheBankGivesZerosAndItsLowByte)
+TEST_F(HostPrograms, HostProgramNumbersAreKeptWithinTheBank)
 {
+    // Asked for -> taken, by both ways a host names a program.
+    const std::pair<int, int> cases[] = { { 300, 98 }, { 99, 98 }, { 98, 98 }, { -4, 0 }, { 0, 0 } };
     auto& p = processor();
-    p.setCurrentProgram(300);
-    EXPECT_EQ(editBuffer(), Bytes(kRecord, 0));
-    const auto chunk = bankChunk();
-    EXPECT_EQ(slice(chunk, 101405, kRecord), Bytes(kRecord, 0));
-    EXPECT_EQ(chunk[102429], 300 & 0xFF);
+    for (const auto& [asked, taken] : cases)
+    {
+        p.setCurrentProgram(asked);
+        EXPECT_EQ(p.getCurrentProgram(), taken) << asked;
+        EXPECT_EQ(editBuffer(), presetProgram(taken)) << asked;
+        const auto chunk = bankChunk();
+        EXPECT_EQ(slice(chunk, 101405, kRecord), presetProgram(taken)) << asked;
+        EXPECT_EQ(chunk[102429], taken) << asked;
+
+        p.setCurrentProgram(10);
+        p.changeProgramName(asked, "Renamed");
+        EXPECT_EQ(p.getCurrentProgram(), taken) << asked;
+        EXPECT_EQ(editBuffer(), presetProgram(taken)) << asked;
+    }
 }
 
 TEST_F(HostPrograms, DefaultProgramFile)

@@ -1,0 +1,432 @@
+#include "library/LibBut.h"
+#include "library/TextInputCont.h"
+#include "library/TextSetCurCont.h"
+#include "support/Artefacts.h"
+#include "support/DumpFrames.h"
+#include "support/LibraryRecorders.h"
+#include "support/PanelMouse.h"
+#include "support/PresetPageFixture.h"
+
+namespace PF = ProgramFormat;
+using Bytes = DeviceFiles::Bytes;
+
+namespace
+{
+// A program bank file of count program dumps; dump k holds record(k + 100, "D<k>").
+Bytes programBankFile(int count)
+{
+    Bytes file;
+    for (int k = 0; k < count; ++k)
+    {
+        const auto dump = DumpFrames::programDump(PresetPageFixture::record(static_cast<juce::uint8>(k + 100),
+                                                                            "D" + juce::String(k)),
+                                                  0, k % 99);
+        file.insert(file.end(), dump.begin(), dump.end());
+    }
+    return file;
+}
+
+// The y of row r's middle while the list shows its top.
+int rowY(int r) { return r * 34 + 17; }
+} // namespace
+
+class PresetBankPage : public PresetPageFixture
+{
+};
+
+TEST_F(PresetBankPage, StartsWithNinetyNinePresetsAndShowsRenameOnlyOnceARowIsChosen)
+{
+    ASSERT_EQ(presets().m_Data.size(), kSlots * kRecord);
+    EXPECT_EQ(list().rowCount(), kSlots);
+    auto visible = [this](Plugin_Bank::ButtonId id) {
+        for (auto* b : m_Page->m_Buttons)
+            if (b->m_Id == id)
+                return b->isVisible();
+        return false;
+    };
+    EXPECT_TRUE(visible(Plugin_Bank::kLoad));
+    EXPECT_TRUE(visible(Plugin_Bank::kSave));
+    EXPECT_TRUE(visible(Plugin_Bank::kSetCurrent));
+    EXPECT_TRUE(visible(Plugin_Bank::kDone));
+    EXPECT_FALSE(visible(Plugin_Bank::kRename));
+
+    PanelMouse(list()).click(100, rowY(2));
+    EXPECT_TRUE(visible(Plugin_Bank::kRename));
+}
+
+TEST_F(PresetBankPage, ARowPressMakesItsPresetTheCurrentHostProgramWhateverTheButton)
+{
+    numberPresets();
+    for (const auto mods : { PanelMouse::left(), PanelMouse::right(), PanelMouse::ctrlLeft() })
+    {
+        for (const int row : { 9, 3 })
+        {
+            const int before = m_ProgramLog.programChanges;
+            PanelMouse(list()).click(200, rowY(row), mods);
+            EXPECT_EQ(state().m_HostProgram.load(), row);
+            EXPECT_EQ(editBuffer(), preset(row));
+            EXPECT_GT(m_ProgramLog.programChanges, before) << "the host is told its current program";
+        }
+    }
+}
+
+TEST_F(PresetBankPage, ADoubleClickAppliesTheRowThenPressesDone)
+{
+    numberPresets();
+    CallLog log;
+    LibButRecorder done(log, "done");
+    m_Page->m_Buttons.getLast()->addListener(&done);
+    PanelMouse(list()).doubleClick(100, rowY(5));
+    EXPECT_EQ(state().m_HostProgram.load(), 5);
+    EXPECT_EQ(log.take(), "done:clicked 1201");
+}
+
+TEST_F(PresetBankPage, RenameThroughTheQuestionOverlay)
+{
+    // (typed name, chosen category item or 0 for none, answer) -> name and category of slot 6.
+    const struct
+    {
+        const char* typed;
+        int categoryItem;
+        bool ok;
+        const char* name;
+        int category;
+    } cases[] = {
+        { "Warm Pad", 0, true, "Warm Pad", 3 },
+        { "", 6, true, "P6", 5 },                       // an empty name keeps the name
+        { "A name far longer than sixteen", 0, true, "A name far longe", 3 },
+        { "Never", 8, false, "P6", 3 },                  // CANCEL changes nothing
+    };
+    for (const auto& c : cases)
+    {
+        numberPresets();
+        state().m_HostProgram = 6;
+        setEditBuffer(preset(6));
+        const auto edit = editBuffer();
+        PanelMouse(list()).click(100, rowY(6));
+        const int told = m_Host.listChanges;
+
+        press(Plugin_Bank::kRename);
+        auto& question = *m_Page->m_Question;
+        ASSERT_TRUE(question.isVisible());
+        EXPECT_EQ(question.getBounds(), m_Page->getLocalBounds());
+        EXPECT_EQ(question.m_Title.getText(), "Rename P6:");
+        EXPECT_EQ(question.m_Editor.getText(), "P6");
+        EXPECT_FALSE(question.m_NoButton.isVisible());
+
+        question.m_Editor.setText(c.typed);
+        if (c.categoryItem > 0)
+        {
+            m_Picks.push_back(c.categoryItem);
+            const auto box = question.m_CategoryBox;
+            PanelMouse(question).click(box.getCentreX(), box.getCentreY());
+        }
+        (c.ok ? question.m_OkButton : question.m_CancelButton).Press();
+
+        EXPECT_FALSE(question.isVisible());
+        EXPECT_EQ(question.getBounds(), juce::Rectangle<int>(-100, -100, 50, 50));
+        EXPECT_EQ(presets().get_ProgramName(6), c.name) << c.typed;
+        EXPECT_EQ(preset(6)[PF::kCategory], c.category) << c.typed;
+        EXPECT_EQ(editBuffer(), edit) << "the editor keeps its program";
+        if (c.ok)
+        {
+            EXPECT_GT(m_Host.listChanges, told) << "the host reads its program names again";
+            EXPECT_EQ(m_Host.lastList, TervixAudioProcessor::kProgramListId);
+            EXPECT_EQ(processor().getProgramName(6), c.name);
+        }
+    }
+}
+
+TEST_F(PresetBankPage, SetCurrentOffersTheEditedProgramsName)
+{
+    const struct
+    {
+        Bytes nameBytes;
+        const char* offered;
+    } cases[] = {
+        { DeviceFiles::bytesOf("Bass Line       "), "Bass Line" },
+        { DeviceFiles::bytesOf("---Init---      "), "Untitled" },
+        { Bytes(16, 0), "Untitled" },
+        { Bytes(16, ' '), "" },
+    };
+    for (const auto& c : cases)
+    {
+        auto edit = record(7, "");
+        std::copy(c.nameBytes.begin(), c.nameBytes.end(), edit.begin() + PF::kNameOffset);
+        setEditBuffer(edit);
+        press(Plugin_Bank::kSetCurrent);
+        EXPECT_EQ(m_Page->m_SetCurrentBox->m_Editor.getText(), c.offered);
+        m_Page->m_SetCurrentBox->m_CancelButton.Press();
+    }
+}
+
+TEST_F(PresetBankPage, SetCurrentStoresTheEditedProgramUnderTheNameInTheChosenSlot)
+{
+    numberPresets();
+    state().m_HostProgram = 3;
+    const auto slot3 = preset(3);
+    setEditBuffer(record(0x21, "Edited"));
+
+    press(Plugin_Bank::kSetCurrent);
+    auto& box = *m_Page->m_SetCurrentBox;
+    ASSERT_TRUE(box.isVisible());
+    EXPECT_EQ(box.m_Slot, 3);
+    EXPECT_EQ(box.m_SlotText, "4    P3");
+
+    // The slot box's menu: every preset, chosen as a musician does.
+    m_Picks.push_back(TextSetCurCont::kFirstSlotItem + 40);
+    PanelMouse(box).click(box.m_SlotBox.getCentreX(), box.m_SlotBox.getCentreY());
+    ASSERT_EQ(m_Menus.back().size(), kSlots);
+    EXPECT_EQ(m_Menus.back()[0], "1000=1    P0");
+    EXPECT_EQ(m_Menus.back()[98], "1098=99    P98");
+    EXPECT_EQ(box.m_SlotText, "41    P40");
+
+    box.m_Editor.setText("My Sound");
+    const int told = m_Host.listChanges;
+    box.m_OkButton.Press();
+
+    EXPECT_FALSE(box.isVisible());
+    auto expected = record(0x21, "My Sound");
+    EXPECT_EQ(preset(40), expected);
+    EXPECT_EQ(preset(3), slot3);
+    EXPECT_EQ(state().m_HostProgram.load(), 40);
+    EXPECT_EQ(editBuffer(), expected) << "the editor shows the stored program under its new name";
+    EXPECT_GT(m_Host.listChanges, told);
+}
+
+TEST_F(PresetBankPage, SetCurrentCancelledOrDismissedChangesNothing)
+{
+    numberPresets();
+    state().m_HostProgram = 12;
+    const auto before = allPresets();
+    press(Plugin_Bank::kSetCurrent);
+    auto& box = *m_Page->m_SetCurrentBox;
+    EXPECT_EQ(box.m_SlotText, "13    P12");
+
+    // A dismissed slot menu keeps the slot; a press on the box's top edge opens nothing.
+    const auto menus = m_Menus.size();
+    PanelMouse(box).click(box.m_SlotBox.getX() + 10, box.m_SlotBox.getY());
+    EXPECT_EQ(m_Menus.size(), menus);
+    PanelMouse(box).click(box.m_SlotBox.getCentreX(), box.m_SlotBox.getCentreY());
+    EXPECT_EQ(m_Menus.size(), menus + 1);
+    EXPECT_EQ(box.m_Slot, 12);
+
+    box.m_CancelButton.Press();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(allPresets(), before);
+    EXPECT_EQ(state().m_HostProgram.load(), 12);
+}
+
+TEST_F(PresetBankPage, HostProgramsOutsideTheBankAreBroughtIntoIt)
+{
+    numberPresets();
+    for (const auto& [stored, used] : { std::pair<int, int>{ -1, 0 }, { -7, 0 }, { 99, 98 }, { 500, 98 } })
+    {
+        state().m_HostProgram = stored;
+        press(Plugin_Bank::kSetCurrent);
+        EXPECT_EQ(m_Page->m_SetCurrentBox->m_Slot, used) << stored;
+        EXPECT_EQ(state().m_HostProgram.load(), used) << stored;
+        m_Page->m_SetCurrentBox->m_CancelButton.Press();
+    }
+}
+
+TEST_F(PresetBankPage, LoadMenuListsTheFilesAndTheEightDeviceBanks)
+{
+    press(Plugin_Bank::kLoad);
+    ASSERT_EQ(m_Menus.size(), 1u);
+    EXPECT_EQ(m_Menus[0].joinIntoString("|"),
+              "11=Load Single Preset File|10=Load Preset Bank File|-|14=Load Program Bank From File|-|"
+              "100=Load From User Bank 1|101=Load From User Bank 2|102=Load From User Bank 3|103=Load From User Bank 4|-|"
+              "104=Load From Factory Bank 1|105=Load From Factory Bank 2|106=Load From Factory Bank 3|"
+              "107=Load From Factory Bank 4");
+}
+
+TEST_F(PresetBankPage, LoadFromADeviceBankReplacesEveryPresetButNotTheEditor)
+{
+    numberPresets();
+    setEditBuffer(record(0x55, "Editing"));
+    const auto edit = editBuffer();
+    const int told = m_Host.listChanges;
+    m_Picks.push_back(101);
+    press(Plugin_Bank::kLoad);
+    const auto& bank = *state().m_Banks[1];
+    EXPECT_EQ(allPresets(), Bytes(bank.m_Data.begin(), bank.m_Data.begin() + kSlots * kRecord));
+    EXPECT_EQ(editBuffer(), edit);
+    EXPECT_GT(m_Host.listChanges, told);
+}
+
+TEST_F(PresetBankPage, LoadFromAProgramBankFileTakesAsManyDumpsAsItHolds)
+{
+    // dumps in the file -> presets replaced (the rest keep their numbers).
+    for (const int dumps : { 1, 5, 99, 128 })
+    {
+        numberPresets();
+        const auto bankFile = file("bank" + juce::String(dumps) + ".p12b");
+        DeviceFiles::write(bankFile, programBankFile(dumps));
+        m_Picks.push_back(Plugin_Bank::kLoadProgramBank);
+        m_Files.push_back(bankFile);
+        press(Plugin_Bank::kLoad);
+        for (int slot = 0; slot < kSlots; ++slot)
+        {
+            const auto want = slot < dumps ? record(static_cast<juce::uint8>(slot + 100), "D" + juce::String(slot))
+                                           : record(static_cast<juce::uint8>(slot), "P" + juce::String(slot));
+            ASSERT_EQ(preset(slot), want) << dumps << " dumps, slot " << slot;
+        }
+    }
+}
+
+TEST_F(PresetBankPage, FilesThatHoldNoProgramOfOursChangeNothing)
+{
+    const auto chunkHeader = DeviceFiles::bytesOf("Divovor12TervixSettingsVersion100");
+    const auto bankHeader = DeviceFiles::bytesOf("Divovor12TervixBankVersion100");
+    auto withHeader = [](Bytes header, size_t size) {
+        header.resize(size, 0x11);
+        return header;
+    };
+    const struct
+    {
+        int item;
+        Bytes content;
+        const char* what;
+    } cases[] = {
+        { Plugin_Bank::kLoadPreset, {}, "empty preset file" },
+        { Plugin_Bank::kLoadPreset, withHeader(chunkHeader, 1056), "preset file one byte short" },
+        { Plugin_Bank::kLoadPreset, withHeader(bankHeader, 1057), "preset file of another kind" },
+        { Plugin_Bank::kLoadPresetBank, withHeader(bankHeader, 101404), "bank file one byte short" },
+        { Plugin_Bank::kLoadPresetBank, withHeader(chunkHeader, 102430), "bank file of another kind" },
+        { Plugin_Bank::kLoadPresetBank, Bytes(102430, 0), "bank file of zeros" },
+        { Plugin_Bank::kLoadProgramBank, Bytes(5000, 0xF0), "program bank file without a dump" },
+    };
+    for (const auto& c : cases)
+    {
+        numberPresets();
+        state().m_HostProgram = 4;
+        setEditBuffer(record(0x66, "Editing"));
+        const auto before = allPresets();
+        const auto edit = editBuffer();
+        const int told = m_Host.listChanges;
+        const auto bad = file("bad.bin");
+        DeviceFiles::write(bad, c.content);
+        m_Picks.push_back(c.item);
+        m_Files.push_back(bad);
+        press(Plugin_Bank::kLoad);
+        EXPECT_EQ(allPresets(), before) << c.what;
+        EXPECT_EQ(editBuffer(), edit) << c.what;
+        EXPECT_EQ(state().m_HostProgram.load(), 4) << c.what;
+        EXPECT_EQ(m_Host.listChanges, told) << c.what;
+    }
+
+    // A folder, a vanished file and a cancelled dialog load nothing either.
+    const auto before = allPresets();
+    for (const auto& chosen : { m_Home.folder(), file("gone.fxp"), juce::File() })
+    {
+        m_Picks.push_back(Plugin_Bank::kLoadPreset);
+        m_Files.push_back(chosen);
+        press(Plugin_Bank::kLoad);
+    }
+    EXPECT_EQ(allPresets(), before);
+}
+
+TEST_F(PresetBankPage, APresetFileRoundTripsThroughTheCurrentHostProgram)
+{
+    numberPresets();
+    state().m_HostProgram = 0;
+    setPreset(0, record(9, "Init   "));
+    setEditBuffer(record(0x42, "Init   "));
+
+    const auto saved = file("init.fxp");
+    m_Picks.push_back(Plugin_Bank::kSavePreset);
+    m_Files.push_back(saved);
+    press(Plugin_Bank::kSave);
+    ASSERT_EQ(m_Menus.back().joinIntoString("|"), "21=Save Init Preset as|20=Save Preset Bank as");
+    EXPECT_EQ(m_Dialogs.back().title, "Save FX Preset");
+    EXPECT_EQ(m_Dialogs.back().initialFile.getFileName(), "Init");
+    EXPECT_TRUE(m_Dialogs.back().save);
+
+    const auto bytes = DeviceFiles::read(saved);
+    ASSERT_EQ(bytes.size(), 1057u);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 33), DeviceFiles::bytesOf("Divovor12TervixSettingsVersion100"));
+    EXPECT_EQ(Bytes(bytes.begin() + 33, bytes.end()), record(0x42, "Init   "));
+    EXPECT_EQ(preset(0), record(0x42, "Init   ")) << "saving stores the edit buffer into the current preset";
+
+    // Loaded into another host program of the same page; extra bytes after the chunk are not read.
+    auto longer = bytes;
+    longer.resize(4000, 0x77);
+    const auto longFile = file("long.fxp");
+    DeviceFiles::write(longFile, longer);
+    state().m_HostProgram = 20;
+    const int told = m_Host.listChanges;
+    m_Picks.push_back(Plugin_Bank::kLoadPreset);
+    m_Files.push_back(longFile);
+    press(Plugin_Bank::kLoad);
+    EXPECT_EQ(preset(20), record(0x42, "Init   "));
+    EXPECT_EQ(editBuffer(), record(0x42, "Init   "));
+    EXPECT_EQ(state().m_HostProgram.load(), 20);
+    EXPECT_GT(m_Host.listChanges, told);
+}
+
+TEST_F(PresetBankPage, APresetBankFileBringsTheNinetyNineProgramsIntoAFreshInstance)
+{
+    numberPresets();
+    presets().set_ProgramName(17, "Renamed Here");
+    const auto saved = file("bank.fxb");
+    m_Picks.push_back(Plugin_Bank::kSavePresetBank);
+    m_Files.push_back(saved);
+    press(Plugin_Bank::kSave);
+    EXPECT_EQ(m_Dialogs.back().title, "Save FX Preset Bank");
+    EXPECT_EQ(m_Dialogs.back().initialFile.getFileName(), "Prophet 12 Preset Bank");
+    const auto bytes = DeviceFiles::read(saved);
+    ASSERT_EQ(bytes.size(), 102430u);
+    const auto programs = allPresets();
+
+    // A fresh instance: its page loads the file, its host sees the names.
+    m_Page.reset();
+    destroy();
+    build();
+    m_Page = std::make_unique<Plugin_Bank>(&processor());
+    processor().setIComponentHandler(m_Host.handler());
+    processor().addListener(&m_ProgramLog);
+    state().m_HostProgram = 2;
+    setEditBuffer(record(0x31, "Editing"));
+    const auto edit = editBuffer();
+    const int told = m_Host.listChanges;
+
+    m_Picks.push_back(Plugin_Bank::kLoadPresetBank);
+    m_Files.push_back(saved);
+    press(Plugin_Bank::kLoad);
+
+    EXPECT_EQ(allPresets(), programs);
+    EXPECT_EQ(editBuffer(), edit);
+    EXPECT_EQ(state().m_HostProgram.load(), 2);
+    EXPECT_GT(m_Host.listChanges, told);
+    EXPECT_EQ(processor().getProgramName(17), "Renamed Here");
+    EXPECT_EQ(processor().getProgramName(98), "P98");
+}
+
+TEST_F(PresetBankPage, ACancelledSaveOrAFailedWriteLeavesTheOldFile)
+{
+    const auto saved = file("keep.fxb");
+    DeviceFiles::write(saved, DeviceFiles::bytesOf("old contents"));
+    m_Picks.push_back(Plugin_Bank::kSavePresetBank);
+    m_Files.push_back(juce::File());
+    press(Plugin_Bank::kSave);
+    EXPECT_EQ(DeviceFiles::read(saved), DeviceFiles::bytesOf("old contents"));
+
+    // A file whose folder cannot be made is not written, and nothing else is touched.
+    const auto blocked = file("keep.fxb").getChildFile("inside.fxb");
+    EXPECT_FALSE(m_Page->Save_Preset_Bank_File(blocked));
+    EXPECT_EQ(DeviceFiles::read(saved), DeviceFiles::bytesOf("old contents"));
+}
+
+// Looked at: the page with its list, and with each of its two overlays up.
+TEST_F(PresetBankPage, PicturesOfThePageAndItsOverlays)
+{
+    PanelMouse(list()).click(100, rowY(4));
+    const auto dir = ArtefactsBesideBinary();
+    ASSERT_TRUE(WritePng(Snapshot(*m_Page), dir.getChildFile("preset_bank_page.png")));
+    press(Plugin_Bank::kRename);
+    ASSERT_TRUE(WritePng(Snapshot(*m_Page), dir.getChildFile("preset_bank_rename.png")));
+    m_Page->m_Question->m_CancelButton.Press();
+    press(Plugin_Bank::kSetCurrent);
+    ASSERT_TRUE(WritePng(Snapshot(*m_Page), dir.getChildFile("preset_bank_set_current.png")));
+}
