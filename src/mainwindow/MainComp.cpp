@@ -5,6 +5,7 @@
 #include "device/programs/DSIProgram.h"
 #include "editor/AppBar.h"
 #include "editor/EditorPanel.h"
+#include "mainwindow/AboutPanel.h"
 #include "mainwindow/MIDI_Setup.h"
 #include "plugin/EditorFactory.h"
 #include "plugin/PluginProcessor.h"
@@ -58,10 +59,14 @@ MainComp::~MainComp()
 
     SaveGeometry();
 
-    // The MIDI window goes with the other children; the port file is not written here.
+    // The MIDI window and the About box go with the other children; the port file is not written
+    // here.
     if (m_MidiWindow != nullptr)
         m_MidiWindow->removeChangeListener(this);
     m_MidiWindow = nullptr;
+    if (m_AboutBox != nullptr)
+        m_AboutBox->removeChangeListener(this);
+    m_AboutBox = nullptr;
     if (m_Editor != nullptr)
     {
         removeChildComponent(m_Editor.get());
@@ -142,9 +147,9 @@ void MainComp::Constuct()
                                                                                        : geometry.savedKeyboardHeight;
     PlaceKeyboard(m_State.m_KeyboardScale, m_Editor->getBottom(), width, keyboardHeight);
 
-    // The About splash belongs to the first opening of each processor only.
-    if (! m_State.m_SplashShown)
-        Show_Window(102, true, 2000);
+    // The splash comes with every opening of the editor. It is a child like the others, so the
+    // window's first paint shows it rather than waiting for it.
+    Show_Window(102, true, 2000);
     m_State.m_SplashShown = true;
 
     m_Editor->PROGRAM_EDIT();
@@ -179,10 +184,7 @@ void MainComp::resized()
 void MainComp::ResizePanels()
 {
     const int width = getWidth();
-    const int height = getHeight();
     // The keyboard keeps the scale it has (a saved one included); a resize moves it only.
-    if (m_MidiShown && m_MidiWindow != nullptr)
-        m_MidiWindow->setBounds(m_MidiWindow->getX(), m_MidiWindow->getY(), width, height);
     int top = 0;
     if (m_Editor != nullptr)
     {
@@ -190,6 +192,7 @@ void MainComp::ResizePanels()
         top = m_Editor->getBottom();
     }
     PlaceKeyboard(m_State.m_KeyboardScale, top, width, kKeyboardHeight);
+    FitOverlays();
     repaint();
 }
 

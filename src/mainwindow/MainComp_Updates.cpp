@@ -3,6 +3,8 @@
 #include "device/UpdateCode.h"
 #include "editor/EditorPanel.h"
 #include "editor/GroupClass.h"
+#include "mainwindow/Global_Container.h"
+#include "mainwindow/MIDI_Setup.h"
 #include "params/Numbering.h"
 #include "widgets/HmsCont.h"
 #include "widgets/P_Slider.h"
@@ -86,6 +88,13 @@ void MainComp::Update_From_State(unsigned code)
             const auto strip = juce::Rectangle<int>(20, 0, 200, 20).getIntersection(m_KeyboardArea.withZeroOrigin());
             if (! strip.isEmpty())
                 repaint(strip + m_KeyboardArea.getPosition());
+            if (m_MidiShown && m_MidiWindow != nullptr)
+            {
+                m_MidiWindow->SetStatus(text);
+                // The global rows show what the instrument just sent.
+                if (m_MidiWindow->m_Globals != nullptr && UpdateCode::kind(code) == UpdateCode::GlobalsReceived)
+                    m_MidiWindow->m_Globals->repaint();
+            }
             break;
         }
         case UpdateCode::BankReceiveFinished:
