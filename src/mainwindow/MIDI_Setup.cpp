@@ -174,7 +174,9 @@ void MIDI_Setup::PopPorts(int code)
     juce::PopupMenu menu;
     for (int i = 0; i < list.size(); ++i)
         menu.addItem(i + 1, list[i]);
-    const int chosen = MenuRunner::show(menu);
+    // Under the box rather than at the pointer: the release of the opening click must not land
+    // on an item.
+    const int chosen = MenuRunner::show(menu, *this, { 60, code == kInChosen ? 80 : 130, 290, 24 });
     if (chosen <= 0)
         return;
     (code == kInChosen ? m_InPos : m_OutPos) = chosen - 1;

@@ -133,7 +133,7 @@ void MIDI_Sync::ModeMenu()
     juce::PopupMenu menu;
     for (int i = 0; i < static_cast<int>(std::size(kModeNames)); ++i)
         menu.addItem(kUserMode + i, kModeNames[i]);
-    const int chosen = MenuRunner::show(menu);
+    const int chosen = MenuRunner::show(menu, m_ModeLabel.get());
     const auto text = ModeName(chosen);
     if (text.isEmpty())
         return;

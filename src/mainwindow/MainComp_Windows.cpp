@@ -50,7 +50,8 @@ void MainComp::OpenAbout(int ms)
     box->setAlwaysOnTop(true);
     box->toFront(false);
     box->addChangeListener(this);
-    box->enterModalState(true);
+    // Not yet on the screen (the splash of a window being built) it cannot take the focus.
+    box->enterModalState(box->isShowing());
 }
 
 void MainComp::CloseAbout()

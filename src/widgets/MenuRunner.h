@@ -15,6 +15,8 @@ public:
     static int show(juce::PopupMenu& menu);
     // The same, the menu attached to target (at the mouse when target is null).
     static int show(juce::PopupMenu& menu, juce::Component* target);
+    // The same, the menu attached to area of target (target's coordinates).
+    static int show(juce::PopupMenu& menu, juce::Component& target, juce::Rectangle<int> area);
 
     // Replaces how menus are shown (an empty runner brings back the real menu); tests only.
     static void setRunner(Runner runner);

@@ -1,0 +1,231 @@
+#pragma once
+
+// The hosted editor on the test display, used as a person uses it: the bundle loaded through
+// JUCE's VST3 hosting with its simulated instrument, the editor opened on the desktop, the plug-in's
+// components found through the bundle's probes. Shared by the end-to-end tests of the editor.
+
+#include <gtest/gtest.h>
+
+#include "DesktopUser.h"
+#include "PluginHost.h"
+#include "BundleProbes.h"
+#include "MenuPicker.h"
+#include "support/Wait.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace
+{
+// Before any bundle is loaded in this process: the product then offers the simulated instrument.
+const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
+
+juce::File geometryFile() { return settingsFile("zad12ltwh.dat"); }
+
+// Host-side gestures and changes, from whichever thread the hosting reports them.
+struct HostLog : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+    {
+        const juce::ScopedLock sl(lock);
+        changed[index] = value;
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
+    {
+        const juce::ScopedLock sl(lock);
+        ++begun[index];
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
+    {
+        const juce::ScopedLock sl(lock);
+        ++ended[index];
+    }
+
+    juce::CriticalSection lock;
+    std::map<int, float> changed;
+    std::map<int, int> begun, ended;
+};
+
+class EditorHostUser : public ::testing::Test
+{
+public:
+    // savedPorts: the instrument's ports are saved as the port choice, so the plug-in starts
+    // connected; otherwise there is no port file.
+    explicit EditorHostUser(Edition edition = Edition::instrument, bool savedPorts = true)
+        : m_Edition(edition), m_SavedPorts(savedPorts)
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulated);
+        ASSERT_TRUE(DesktopUser::threadsReady());
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "no display";
+        if (! DesktopUser::available())
+            GTEST_SKIP() << "xdotool is not installed (scripts/setup.sh installs it)";
+        if (m_SavedPorts)
+            saveSimulatedPortChoice(false);
+        else
+            settingsFile("zad12plports.dat").deleteFile();
+        geometryFile().deleteFile();
+        loadInstance();
+    }
+
+    // Loads the bundle (again) into a new instance.
+    void loadInstance()
+    {
+        m_Probes.reset();
+        m_Loaded.instance.reset();
+        m_Loaded = loadPlugin(m_Edition);
+        ASSERT_NE(m_Loaded.instance, nullptr) << m_Loaded.error;
+        m_Loaded.instance->prepareToPlay(48000.0, 512);
+        m_Probes = std::make_unique<BundleProbes>(m_Edition);
+        ASSERT_TRUE(m_Probes->isAvailable()) << "the bundle does not show its simulated instrument";
+    }
+
+    void TearDown() override
+    {
+        m_Window.reset();
+        m_Editor.reset();
+        DesktopUser::pumpMessages(100);
+        if (m_Loaded.instance != nullptr)
+            m_Loaded.instance->releaseResources();
+        m_Probes.reset();
+        m_Loaded.instance.reset();
+    }
+
+    // Opens the editor on the desktop and waits for its first frame and, unless told otherwise,
+    // until the start-up splash has closed itself.
+    DesktopUser::Window& openEditor(bool waitForSplash = true)
+    {
+        m_Window.reset();
+        m_Editor.reset(m_Loaded.instance->createEditorIfNeeded());
+        EXPECT_NE(m_Editor, nullptr);
+        m_Editor->setTopLeftPosition(40, 40);
+        m_Editor->addToDesktop(0);
+        m_Editor->setVisible(true);
+        m_Window = std::make_unique<DesktopUser::Window>(*m_Editor);
+        EXPECT_TRUE(waitForDrawing()) << "the plug-in never drew";
+        if (waitForSplash)
+        {
+            EXPECT_TRUE(Wait::until([this] { return ! find("AboutPanel").has_value(); }, 6000, true))
+                << "the splash never closed";
+        }
+        return *m_Window;
+    }
+
+    void closeEditor()
+    {
+        m_Window.reset();
+        m_Editor.reset();
+        DesktopUser::pumpMessages(100);
+    }
+
+    // True once the window has the editor's size and shows something other than the black of an
+    // empty host window in its middle.
+    bool waitForDrawing()
+    {
+        return Wait::until(
+            [this] {
+                const auto bounds = DesktopUser::windowBounds(m_Window->handle());
+                const auto middle = m_Window->pixelAt(bounds.getCentre() - bounds.getPosition());
+                return bounds.getWidth() == m_Editor->getWidth() && bounds.getHeight() == m_Editor->getHeight()
+                       && middle.getAlpha() == 0xff && middle != juce::Colours::black;
+            },
+            15000, true);
+    }
+
+    // The plug-in's own component of type, shown in the editor's window: the first one for which
+    // accept holds.
+    std::optional<BundleProbes::Shown> find(const char* type,
+                                            const std::function<bool(const BundleProbes::Shown&)>& accept = nullptr)
+    {
+        for (const auto& shown : m_Probes->windows())
+            if (shown.isA(type) && (accept == nullptr || accept(shown)))
+                return shown;
+        return std::nullopt;
+    }
+
+    // Drags the resizer corner, found in the plug-in's component tree, by delta; true once host and
+    // window have the new size.
+    bool dragCorner(juce::Point<int> delta)
+    {
+        const auto corner = find("juce::ResizableCornerComponent");
+        if (! corner.has_value())
+            return false;
+        const auto from = DesktopUser::toScreen(corner->window, corner->bounds.getCentre());
+        const auto wanted = juce::Point<int>(m_Editor->getWidth(), m_Editor->getHeight()) + delta;
+        if (! DesktopUser::dragOnScreen(from, from + delta))
+            return false;
+        return Wait::until([&] { return m_Editor->getWidth() == wanted.x && m_Editor->getHeight() == wanted.y; }, 5000,
+                           true)
+               && waitForDrawing();
+    }
+
+    juce::AudioPluginInstance& instance() { return *m_Loaded.instance; }
+
+    // The plug-in's control of parameter id as shown now, if the editor has one.
+    std::optional<BundleProbes::Shown> control(int id)
+    {
+        return find("HmsCont", [id](const BundleProbes::Shown& s) { return s.id == id; });
+    }
+
+    // Whole inside the editor's window, where a person sees it.
+    bool inView(const BundleProbes::Shown& s) const
+    {
+        return juce::Rectangle<int>(0, 0, m_Editor->getWidth(), m_Editor->getHeight()).contains(s.bounds);
+    }
+
+    // Waits, the message loop running, until the control of id shows value.
+    bool waitForShown(int id, int value)
+    {
+        return Wait::until(
+            [&] {
+                const auto c = control(id);
+                return c.has_value() && c->value == value;
+            },
+            5000, true);
+    }
+
+    // What the window shows at a control's place.
+    juce::Image pixelsOf(const BundleProbes::Shown& s) const { return DesktopUser::grabWindow(s.window, s.bounds); }
+
+    const Edition m_Edition;
+    const bool m_SavedPorts;
+    LoadedPlugin m_Loaded;
+    std::unique_ptr<BundleProbes> m_Probes;
+    std::unique_ptr<juce::AudioProcessorEditor> m_Editor;
+    std::unique_ptr<DesktopUser::Window> m_Window;
+    const DesktopUser::XErrorLog m_XErrors;
+};
+
+// The last NRPN of number the instrument received ({ 0, number, -1 } for none), once it is the one
+// expected or the wait has given up.
+BundleProbes::Nrpn lastNrpn(const BundleProbes& probes, const BundleProbes::Nrpn& expected)
+{
+    BundleProbes::Nrpn last { 0, expected.number, -1 };
+    Wait::until(
+        [&] {
+            for (const auto& n : probes.receivedNrpns())
+                if (n.number == expected.number)
+                    last = n;
+            return last == expected;
+        },
+        5000, true);
+    return last;
+}
+
+// The steps of a long test, so that a hang shows where it is.
+void step(const char* what) { std::fprintf(stderr, "-- %s\n", what); }
+} // namespace
+
+inline std::ostream& operator<<(std::ostream& out, const BundleProbes::Nrpn& n)
+{
+    return out << "NRPN " << n.number << " = " << n.value << " on channel " << n.channel;
+}
