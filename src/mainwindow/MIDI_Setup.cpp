@@ -54,14 +54,7 @@ MIDI_Setup::MIDI_Setup(MidiCntrState& state) : m_State(state)
     const bool instrument = ! tervixIsControlEdition();
 
     m_SysexLabel = std::make_unique<HmsLabel>();
-    m_SysexLabel->m_FontName = "Arial";
-    m_SysexLabel->m_FontHeight = 12.0f;
-    m_SysexLabel->m_TextColour = juce::Colours::white;
-    m_SysexLabel->m_Justification = juce::Justification::centred;
-    m_SysexLabel->m_FrameMode = 2;
-    m_SysexLabel->m_FillColour = juce::Colour(0xFF000000);
-    m_SysexLabel->m_OutlineColour = juce::Colour(0xFF9F9F9F);
-    m_SysexLabel->setOpaque(true);
+    m_SysexLabel->SetLook(12.0f, 2);
     m_SysexLabel->setBounds(180, 172, 100, 16);
     m_SysexLabel->addChangeListener(this);
     addAndMakeVisible(*m_SysexLabel);
@@ -79,11 +72,7 @@ MIDI_Setup::MIDI_Setup(MidiCntrState& state) : m_State(state)
 
     m_StatusLabel = std::make_unique<HmsLabel>();
     m_StatusLabel->m_Text = "------";
-    m_StatusLabel->m_FontName = "Arial";
-    m_StatusLabel->m_FontHeight = 13.0f;
-    m_StatusLabel->m_TextColour = juce::Colours::white;
-    m_StatusLabel->m_Justification = juce::Justification::centred;
-    m_StatusLabel->m_FrameMode = 0;
+    m_StatusLabel->SetLook(13.0f, 0);
     m_StatusLabel->setBounds(40, 30, 400, 14);
     addAndMakeVisible(*m_StatusLabel);
 

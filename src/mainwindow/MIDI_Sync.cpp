@@ -17,14 +17,7 @@ const juce::Colour kTextColour(0xFFF3F3F3);
 std::unique_ptr<HmsLabel> valueLabel(juce::Rectangle<int> bounds)
 {
     auto label = std::make_unique<HmsLabel>();
-    label->m_FontName = "Arial";
-    label->m_FontHeight = 12.0f;
-    label->m_TextColour = juce::Colours::white;
-    label->m_Justification = juce::Justification::centred;
-    label->m_FrameMode = 2;
-    label->m_FillColour = juce::Colour(0xFF282828);
-    label->m_OutlineColour = juce::Colour(0xFF575757);
-    label->setOpaque(true);
+    label->SetLook(12.0f, 2, juce::Colour(0xFF282828), juce::Colour(0xFF575757));
     label->setBounds(bounds);
     return label;
 }

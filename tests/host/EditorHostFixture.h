@@ -10,6 +10,7 @@
 #include "PluginHost.h"
 #include "BundleProbes.h"
 #include "MenuPicker.h"
+#include "support/ParamGolden.h"
 #include "support/Wait.h"
 
 #include <cstdio>
@@ -25,6 +26,15 @@ namespace
 const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
 
 juce::File geometryFile() { return settingsFile("zad12ltwh.dat"); }
+
+// The parameter map's rows by parameter id.
+std::map<int, GoldenRow> goldenById()
+{
+    std::map<int, GoldenRow> rows;
+    for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
+        rows[row.id] = row;
+    return rows;
+}
 
 // Host-side gestures and changes, from whichever thread the hosting reports them.
 struct HostLog : juce::AudioProcessorListener
@@ -180,6 +190,16 @@ public:
     bool inView(const BundleProbes::Shown& s) const
     {
         return juce::Rectangle<int>(0, 0, m_Editor->getWidth(), m_Editor->getHeight()).contains(s.bounds);
+    }
+
+    // How many controls of layer A's section group (by the parameters' group code) are in view.
+    int groupControlsInView(const std::map<int, GoldenRow>& golden, int group)
+    {
+        int shown = 0;
+        for (const auto& s : m_Probes->windows())
+            if (s.isA("HmsCont") && s.id < 512 && golden.count(s.id) != 0 && golden.at(s.id).group == group && inView(s))
+                ++shown;
+        return shown;
     }
 
     // Waits, the message loop running, until the control of id shows value.

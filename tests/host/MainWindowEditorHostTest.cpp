@@ -193,13 +193,6 @@ bool samePixels(const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-std::map<int, GoldenRow> goldenById()
-{
-    std::map<int, GoldenRow> rows;
-    for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
-        rows[row.id] = row;
-    return rows;
-}
 
 } // namespace
 
@@ -342,13 +335,7 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
 
     step("section button");
     // 7. A section button: LPF scrolls the strip to the low-pass filter section.
-    const auto lpfInView = [&] {
-        int shown = 0;
-        for (const auto& s : m_Probes->windows())
-            if (s.isA("HmsCont") && s.id < 512 && golden.count(s.id) != 0 && golden.at(s.id).group == 3 && inView(s))
-                ++shown;
-        return shown;
-    };
+    const auto lpfInView = [&] { return groupControlsInView(golden, 3); };
     EXPECT_EQ(lpfInView(), 0) << "the low-pass filter starts out of view";
     const auto lpfButton = find("HmsBut", [](const BundleProbes::Shown& s) { return s.name == "LPF"; });
     ASSERT_TRUE(lpfButton.has_value());

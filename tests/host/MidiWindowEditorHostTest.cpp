@@ -1,5 +1,4 @@
 #include "EditorHostFixture.h"
-#include "support/ParamGolden.h"
 
 // Connecting the instrument as a musician does, in the hosted editor of each edition: no port
 // file, the MIDI window opened from the top bar, the simulated instrument chosen as input and
@@ -38,25 +37,29 @@ public:
         return label.has_value() ? label->text.fromFirstOccurrenceOf(":", false, false).trim().getIntValue() : 0;
     }
 
+    // Chooses item from the menu that a click at local opens; true once done() holds. The message
+    // loop runs meanwhile: the plug-in takes the click and runs its menu from it.
+    bool chooseFromMenu(juce::Point<int> local, const juce::String& item, const std::function<bool()>& done)
+    {
+        MenuPicker picker(*m_Probes, item);
+        const bool clicked = m_Window->click(local);
+        const bool happened = waitFor(done, 15000);
+        const bool chosen = picker.finish();
+        EXPECT_TRUE(chosen) << "items seen: " << picker.seenItems().joinIntoString(", ");
+        return clicked && happened && chosen;
+    }
+
     // Chooses item from the port menu of the MIDI window's input (y 92) or output (y 142) box.
     bool choosePort(int y, const juce::String& item)
     {
         const auto midi = find("MIDI_Setup");
         if (! midi.has_value())
             return false;
-        MenuPicker picker(*m_Probes, item);
-        const bool clicked = m_Window->click(midi->bounds.getPosition() + juce::Point<int>(200, y));
-        const bool chosen = picker.finish();
-        EXPECT_TRUE(chosen) << "items seen: " << picker.seenItems().joinIntoString(", ");
-        // The choice has taken effect (the menu's loop is over) before anything else is clicked.
         const bool input = y < 120;
-        const bool shownInBox = waitFor([&] {
+        return chooseFromMenu(midi->bounds.getPosition() + juce::Point<int>(200, y), item, [&] {
             const auto m = find("MIDI_Setup");
-            return m.has_value()
-                   && (input ? m->text.startsWith(item + " |") : m->text.endsWith("| " + item));
+            return m.has_value() && (input ? m->text.startsWith(item + " |") : m->text.endsWith("| " + item));
         });
-        EXPECT_TRUE(shownInBox) << item << " in the box";
-        return clicked && chosen && shownInBox;
     }
 
     void writeScreen(const juce::String& name)
@@ -88,9 +91,7 @@ public:
     void connectEditAndReconnect()
     {
         const bool instrument = m_Edition == Edition::instrument;
-        std::map<int, GoldenRow> golden;
-        for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
-            golden[row.id] = row;
+        const auto golden = goldenById();
 
         step("splash");
         const auto opened = juce::Time::getMillisecondCounterHiRes();
@@ -143,17 +144,12 @@ public:
         const auto potMode = find("GlbCont", [](const BundleProbes::Shown& s) { return s.id == 13; });
         ASSERT_TRUE(potMode.has_value());
         const int wanted = (potMode->value + 1) % 3;
-        {
-            MenuPicker picker(*m_Probes, GlbCont_text(13, wanted));
-            ASSERT_TRUE(m_Window->click(potMode->bounds.getCentre()));
-            EXPECT_TRUE(picker.finish()) << "items seen: " << picker.seenItems().joinIntoString(", ");
-        }
-        const BundleProbes::Nrpn sent { channel(), 1024 + 13, wanted };
-        EXPECT_EQ(lastNrpn(*m_Probes, sent), sent) << "the new Pot Mode at the instrument";
-        EXPECT_TRUE(waitFor([&] {
+        EXPECT_TRUE(chooseFromMenu(potMode->bounds.getCentre(), GlbCont_text(13, wanted), [&] {
             const auto row = find("GlbCont", [](const BundleProbes::Shown& s) { return s.id == 13; });
             return row.has_value() && row->value == wanted;
         }));
+        const BundleProbes::Nrpn sent { channel(), 1024 + 13, wanted };
+        EXPECT_EQ(lastNrpn(*m_Probes, sent), sent) << "the new Pot Mode at the instrument";
         writeScreen(instrument ? "global-settings-host-instrument.png" : "global-settings-host-control.png");
 
         step("close box");
@@ -167,13 +163,7 @@ public:
         step("the window under works again");
         for (const char* overlay : { "MIDI_Setup", "Global_Container", "AboutPanel" })
             EXPECT_FALSE(shown(overlay)) << overlay;
-        const auto lpfInView = [&] {
-            int count = 0;
-            for (const auto& s : m_Probes->windows())
-                if (s.isA("HmsCont") && s.id < 512 && golden.count(s.id) != 0 && golden.at(s.id).group == 3 && inView(s))
-                    ++count;
-            return count;
-        };
+        const auto lpfInView = [&] { return groupControlsInView(golden, 3); };
         ASSERT_TRUE(press("LPF"));
         EXPECT_TRUE(waitFor([&] { return lpfInView() >= 4; })) << "the section button scrolls the strip";
         dragAKnob(golden);

@@ -586,6 +586,7 @@ TEST_F(MidiWindow, GlobalRowsStoreAndSendOnlyChangedValues)
     sentSoFar();
     m_Answer = [](const Menu&) { return 6; };
     PanelMouse(*rows[2]).click(50, 10);
+    pump();
     ASSERT_FALSE(m_Menus.empty());
     EXPECT_EQ(m_Menus.back().texts.size(), 17);
     EXPECT_EQ(m_Menus.back().texts[0], "ALL CHANNELS");
@@ -595,10 +596,12 @@ TEST_F(MidiWindow, GlobalRowsStoreAndSendOnlyChangedValues)
     // The same choice again sends nothing.
     sentSoFar();
     PanelMouse(*rows[2]).click(50, 10);
+    pump();
     EXPECT_FALSE(holds(sentSoFar(), nrpn(1026, 5)));
 
     m_Answer = nullptr;
     PanelMouse(*rows[4]).click(50, 10);
+    pump();
     EXPECT_EQ(m_Menus.back().texts, juce::StringArray("MIDI port", "USB", "2"));
 
     // LED: each click toggles and sends.
