@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. the full suite (unit, then the bundles through JUCE's VST3 host and in Ardour) under Xvfb,
 #   2. the unit tests under AddressSanitizer + UndefinedBehaviorSanitizer (widgets included),
-#   3. the concurrency tests under ThreadSanitizer.
+#   3. the concurrency tests under ThreadSanitizer,
+#   4. every fuzz target for a short fixed-seed session (scripts/fuzz.sh).
 # Each sanitizer build compiles only the test executables its run needs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -36,5 +37,10 @@ run_suite "AddressSanitizer + UndefinedBehaviorSanitizer" "$root/build/asan" ter
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 run_suite "ThreadSanitizer" "$root/build/tsan" tervix_concurrency_tests \
     -DCMAKE_BUILD_TYPE=Debug -DTERVIX_SANITIZE=thread -DTERVIX_BUILD_PLUGINS=OFF -- -L concurrency
+
+# --- fuzz stage (clang, ASan + UBSan): each target 25 s from its seed corpus ---------------------
+echo "=== fuzz targets ==="
+TERVIX_FUZZ_FRESH=1 "$root/scripts/fuzz.sh" 25 || status=1
+# --- end of the fuzz stage -------------------------------------------------------------------------
 
 exit "$status"

@@ -74,6 +74,7 @@ juce::File FileMan::SettingsBlockFile() { return settingsChild("vi12setngsV2.dat
 juce::File FileMan::DataFile() { return settingsChild("Vi12_data.dat"); }
 juce::File FileMan::MidiPortsFile() { return settingsChild("zad12plports.dat"); }
 juce::File FileMan::setting_LTWHFile() { return settingsChild("zad12ltwh.dat"); }
+juce::File FileMan::DefaultObjectLib() { return settingsChild("p12Lib.p12l"); }
 
 juce::File FileMan::DefaultProgramFile()
 {

@@ -22,6 +22,8 @@ public:
     static juce::File MidiPortsFile();
     static juce::File setting_LTWHFile();
     static juce::File DefaultProgramFile();
+    // The program library kept between editor openings.
+    static juce::File DefaultObjectLib();
 
     // mode 98 open, 99 save; type as in the dialog table. True when a file was confirmed; it is
     // then in m_File.

@@ -1,38 +1,65 @@
 #include "device/FileManFunctions.h"
 
-juce::MemoryBlock FileManFunctions::ReadWhole(const juce::File& file)
+juce::MemoryBlock FileManFunctions::ReadWhole(const juce::File& file) { return ReadWhole(file, kMaxFileSize); }
+
+juce::MemoryBlock FileManFunctions::ReadWhole(const juce::File& file, juce::int64 maxSize)
 {
     if (file == juce::File() || ! file.existsAsFile())
         return {};
 
     const auto length = file.getSize();
-    if (length <= 0 || length > kMaxFileSize)
+    if (length <= 0 || length > maxSize)
         return {};
 
     // One byte more than allowed, so a file that grew meanwhile is still caught.
-    auto data = ReadHead(file, static_cast<size_t>(kMaxFileSize + 1));
-    if (static_cast<juce::int64>(data.getSize()) > kMaxFileSize)
+    auto data = ReadHead(file, static_cast<size_t>(maxSize + 1));
+    if (static_cast<juce::int64>(data.getSize()) > maxSize)
         return {};
     return data;
 }
 
-juce::MemoryBlock FileManFunctions::ReadHead(const juce::File& file, size_t count)
+juce::MemoryBlock FileManFunctions::ReadHead(const juce::File& file, size_t count) { return ReadRange(file, 0, count); }
+
+juce::MemoryBlock FileManFunctions::ReadRange(const juce::File& file, juce::int64 offset, size_t count)
 {
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File() || ! file.existsAsFile() || offset < 0)
         return {};
 
     juce::FileInputStream in(file);
-    if (! in.openedOk())
+    if (! in.openedOk() || ! in.setPosition(offset))
         return {};
 
-    juce::MemoryBlock data;
-    in.readIntoMemoryBlock(data, static_cast<ssize_t>(count));
+    // Read straight into a block of the size the file offers, in pieces an int can count.
+    const auto available = juce::jmax((juce::int64) 0, in.getTotalLength() - offset);
+    juce::MemoryBlock data(static_cast<size_t>(juce::jmin((juce::int64) count, available)), false);
+    size_t got = 0;
+    while (got < data.getSize())
+    {
+        const auto piece = static_cast<int>(juce::jmin(data.getSize() - got, (size_t) (1 << 30)));
+        const int read = in.read(static_cast<char*>(data.getData()) + got, piece);
+        if (read <= 0)
+            break;
+        got += static_cast<size_t>(read);
+    }
+    data.setSize(got);
     return data;
 }
 
 bool FileManFunctions::ReplaceWhole(const juce::File& file, const void* data, size_t size)
 {
-    if (data == nullptr || size == 0 || file == juce::File() || file.isDirectory())
+    return ReplaceWhole(file, { Piece { data, size } });
+}
+
+bool FileManFunctions::ReplaceWhole(const juce::File& file, std::initializer_list<Piece> pieces)
+{
+    size_t size = 0;
+    for (const auto& piece : pieces)
+    {
+        if (piece.data == nullptr && piece.size > 0)
+            return false;
+        size += piece.size;
+    }
+    if (size == 0 || file == juce::File() || file.isDirectory())
         return false;
     if (file.getParentDirectory().createDirectory().failed())
         return false;
@@ -42,7 +69,9 @@ bool FileManFunctions::ReplaceWhole(const juce::File& file, const void* data, si
         juce::FileOutputStream out(temp.getFile(), 8192);
         if (! out.openedOk())
             return false;
-        const bool written = out.write(data, size);
+        bool written = true;
+        for (const auto& piece : pieces)
+            written = written && (piece.size == 0 || out.write(piece.data, piece.size));
         out.flush();
         if (! written || out.getStatus().failed())
             return false;

@@ -12,13 +12,27 @@ public:
     // The whole content of file; empty when it is missing, a folder, empty, unreadable or larger
     // than kMaxFileSize.
     static juce::MemoryBlock ReadWhole(const juce::File& file);
+    // The same with a limit of its own, for files that may grow past kMaxFileSize.
+    static juce::MemoryBlock ReadWhole(const juce::File& file, juce::int64 maxSize);
 
     // At most the first count bytes of file; empty when it is missing, a folder or unreadable.
     static juce::MemoryBlock ReadHead(const juce::File& file, size_t count);
+
+    // At most count bytes of file from offset on; empty when it is missing, a folder or unreadable.
+    static juce::MemoryBlock ReadRange(const juce::File& file, juce::int64 offset, size_t count);
 
     // Replaces file by the bytes through a checked temporary file in the same folder, creating
     // the folder when missing. On any failure, and for no data, the previous file stays as it was
     // and the result is false.
     static bool ReplaceWhole(const juce::File& file, const void* data, size_t size);
     static bool ReplaceWhole(const juce::File& file, const juce::MemoryBlock& data);
+
+    // One stretch of bytes of a file written from several buffers.
+    struct Piece
+    {
+        const void* data;
+        size_t size;
+    };
+    // As above, the file's content being the pieces one after the other.
+    static bool ReplaceWhole(const juce::File& file, std::initializer_list<Piece> pieces);
 };

@@ -112,6 +112,15 @@ void MidiCntrState::SendVST3_Message(const juce::MidiMessage& message)
         if (stamp >= kNoteLifetimeMs)
             m_HostMidi.clear(0, static_cast<int>(stamp - kNoteLifetimeMs) + 1);
     }
+    if (message.isNoteOnOrOff())
+    {
+        // The keyboard drawer shows what the instrument plays.
+        const int channel = message.getChannel();
+        if (message.isNoteOn())
+            Internal_UpdInt(UpdateCode::noteOn(channel, message.getNoteNumber(), message.getVelocity()));
+        else
+            Internal_NoteOff(channel, message.getNoteNumber());
+    }
     else if (message.isAftertouch())
     {
         Send_ParamVST3(kFirstAftertouchIndex + message.getNoteNumber(), value);

@@ -14,6 +14,7 @@
 #include "widgets/HmsBut.h"
 #include "widgets/HmsLabel.h"
 #include "widgets/HorScrollClass.h"
+#include "widgets/KeyBrd.h"
 #include "widgets/LCD_Comp.h"
 #include "widgets/WinMovCan.h"
 
@@ -26,6 +27,8 @@ constexpr int kMonitorMargin = 10;
 constexpr float kMaxEditorScale = 1.5f;
 constexpr int kKeyboardHeight = 172;
 constexpr int kSmallestKeyboardHeight = 50;
+// A drawer pulled up more than this (times its scale) over the upper panel stays there.
+constexpr float kDrawerKeepsPlace = 140.0f;
 
 void storeRect(juce::int32 (&dest)[4], juce::Rectangle<int> r)
 {
@@ -72,6 +75,13 @@ MainComp::~MainComp()
         removeChildComponent(m_Editor.get());
         m_Editor.reset();
     }
+    if (m_Keyboard != nullptr)
+    {
+        m_Keyboard->removeChangeListener(this);
+        // Its destructor releases every note its keys and player hold.
+        delete m_Keyboard;
+        m_Keyboard = nullptr;
+    }
     m_Clipboard.reset();
     deleteAllChildren();
 }
@@ -114,6 +124,15 @@ void MainComp::Constuct()
         m_Editor->m_Lcd->addChangeListener(this);
     }
 
+    if (m_Keyboard == nullptr)
+    {
+        m_Keyboard = new KeyBrd(m_State);
+        addChildComponent(m_Keyboard);
+        m_Keyboard->addChangeListener(this);
+        m_Keyboard->setAlwaysOnTop(true);
+        m_Keyboard->setVisible(true);
+    }
+
     monitor = MonitorAreaOf(*this);
     m_State.m_MonitorArea = { monitor.getX(), monitor.getY(), monitor.getWidth(), monitor.getHeight() };
 
@@ -142,7 +161,8 @@ void MainComp::Constuct()
 
     if (m_State.m_Geometry.savedKeyboardScale < 0.2f)
         m_State.m_Geometry.savedKeyboardScale = 1.0f;
-    m_State.m_KeyboardScale = m_State.m_Geometry.savedKeyboardScale;
+    // A saved scale at which the drawer would be wider than the window is not taken.
+    m_State.m_KeyboardScale = FittingKeyboardScale(m_State.m_Geometry.savedKeyboardScale);
     const int keyboardHeight = geometry.savedKeyboardHeight < kSmallestKeyboardHeight ? kKeyboardHeight
                                                                                        : geometry.savedKeyboardHeight;
     PlaceKeyboard(m_State.m_KeyboardScale, m_Editor->getBottom(), width, keyboardHeight);
@@ -158,22 +178,7 @@ void MainComp::Constuct()
     StoreGeometry();
 }
 
-void MainComp::paint(juce::Graphics& g)
-{
-    // The background and the keyboard drawer's place.
-    g.fillAll(juce::Colour(0xff15222a));
-    g.setColour(juce::Colour(0xff0d0d0d));
-    g.fillRect(m_KeyboardArea);
-    g.setColour(juce::Colour(0xff457089));
-    g.drawRect(m_KeyboardArea.withHeight(juce::jmin(20, m_KeyboardArea.getHeight())), 1);
-    if (m_StatusText.isNotEmpty() && m_KeyboardArea.getHeight() > 0)
-    {
-        g.setColour(juce::Colour(0xffb4c8d2));
-        g.setFont(12.0f);
-        g.drawText(m_StatusText, m_KeyboardArea.getX() + 20, m_KeyboardArea.getY(), 200,
-                   juce::jmin(20, m_KeyboardArea.getHeight()), juce::Justification::centredLeft, true);
-    }
-}
+void MainComp::paint(juce::Graphics& g) { g.fillAll(juce::Colour(0xff15222a)); }
 
 void MainComp::resized()
 {
@@ -184,7 +189,9 @@ void MainComp::resized()
 void MainComp::ResizePanels()
 {
     const int width = getWidth();
-    // The keyboard keeps the scale it has (a saved one included); a resize moves it only.
+    // The keyboard keeps the scale it has (a saved one included) while the drawer fits the window
+    // at it; a resize moves it and lays it out again.
+    m_State.m_KeyboardScale = FittingKeyboardScale(m_State.m_KeyboardScale);
     int top = 0;
     if (m_Editor != nullptr)
     {
@@ -196,12 +203,16 @@ void MainComp::ResizePanels()
     repaint();
 }
 
-// The drawer keeps a scale of at most 1 for its height; its width follows the scale given.
+float MainComp::FittingKeyboardScale(float scale)
+{
+    // At a scale above 1 the drawer is wider than the window it hangs in.
+    return std::isfinite(scale) && scale >= 0.2f && scale <= 1.0f ? scale : 1.0f;
+}
+
 void MainComp::PlaceKeyboard(float scale, int top, int width, int height)
 {
-    if (scale <= 1.0f)
-        m_KeyboardDrawScale = scale;
-    m_KeyboardArea = { 0, top, static_cast<int>(width * scale), static_cast<int>(height * m_KeyboardDrawScale) };
+    if (m_Keyboard != nullptr)
+        m_Keyboard->ScaleMe(scale, top, width, height);
 }
 
 void MainComp::StoreGeometry()
@@ -210,7 +221,8 @@ void MainComp::StoreGeometry()
     storeRect(geometry.mainBounds, getBounds());
     if (m_Editor != nullptr)
         storeRect(geometry.editorBounds, m_Editor->getBounds());
-    storeRect(geometry.keyboardBounds, m_KeyboardArea);
+    if (m_Keyboard != nullptr)
+        storeRect(geometry.keyboardBounds, m_Keyboard->getBounds());
     geometry.keyboardScale = m_State.m_KeyboardScale;
 }
 
@@ -218,6 +230,16 @@ void MainComp::timerCallback() {}
 
 void MainComp::Action_Grid(HmsGrid*) {}
 
-void MainComp::Action_Piano() {}
+void MainComp::Action_Piano()
+{
+    if (m_Keyboard == nullptr)
+        return;
+    // The upper panel is the editor panel (the bank page takes its place once it exists).
+    const int bottom = m_Editor != nullptr ? m_Editor->getBottom() : 0;
+    if (static_cast<float>(m_Keyboard->getY()) > static_cast<float>(bottom) - kDrawerKeepsPlace * m_State.m_KeyboardScale)
+        m_Keyboard->setTopLeftPosition(m_Keyboard->getX(), bottom);
+    m_Keyboard->setAlwaysOnTop(false);
+    m_Keyboard->setAlwaysOnTop(true);
+}
 
 void MainComp::show_Scan(bool show) { m_State.m_ScanShown = show; }

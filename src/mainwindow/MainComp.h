@@ -27,6 +27,7 @@ class AboutPanel;
 class MIDI_Setup;
 class EditorPanel;
 class DSI_Program;
+class KeyBrd;
 
 // The main window controller: the editor's one child. It holds the program editor panel and the
 // keyboard drawer's place below it, follows the device state through its update codes, runs the
@@ -105,9 +106,12 @@ public:
     // The bank page and the write page come with their own step; until then they stay closed.
     void show_Banks(bool show);
     void show_Write(bool show);
-    // Snaps the keyboard drawer under the upper panel after it was dragged (the drawer comes
-    // with its own step).
+    // Snaps the keyboard drawer under the upper panel after it was dragged, unless it was pulled
+    // well up over the panel.
     void Action_Piano();
+    // The keyboard scale the drawer takes: the one asked for while the drawer fits its window at
+    // it (never wider than the window), else 1.0.
+    static float FittingKeyboardScale(float scale);
 
     // choice is the bank transfer menu's item: 1-8 receive that bank, 200 all user banks, 250 all
     // factory banks, 100-107 / 300 / 350 the transmit items.
@@ -141,13 +145,8 @@ public:
     bool m_ClipboardValid = false;
     bool m_AboutShown = false;
 
-    // The keyboard drawer's place under the editor panel, with what the drawer shows: the status
-    // text and the wheels. The drawer itself drops into this slot.
-    juce::Rectangle<int> m_KeyboardArea;
-    float m_KeyboardDrawScale = 1.0f;
-    juce::String m_StatusText;
-    int m_ModWheel = 0;
-    int m_PitchWheel = 64;
+    // The keyboard drawer under the editor panel, always on top of its siblings; a child.
+    KeyBrd* m_Keyboard = nullptr;
     // The bank transfer overlay and its progress ("U1:1").
     bool m_TransferShown = false;
     int m_TransferValue = 0;
@@ -158,12 +157,16 @@ private:
 
     void ResizePanels();
     void PlaceKeyboard(float scale, int top, int width, int height);
+    // Notes from the instrument or the host lit on the drawer's keys.
+    void ShowNote(unsigned code);
     void StoreGeometry();
     void SaveGeometry() const;
     void EndTransfer();
     void SelectSection(unsigned command);
     // A key-player command that selects an editor section.
     static bool IsSectionCode(unsigned code);
+    // Controller 1: the modulation wheel.
+    static bool IsModulationCode(unsigned code);
     // The editor panel's unscaled height and the bar of controls above it.
     static constexpr int kEditorBaseHeight = 640;
     static constexpr int kEditorBarHeight = 70;

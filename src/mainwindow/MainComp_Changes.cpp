@@ -10,6 +10,7 @@
 #include "widgets/CorButton.h"
 #include "widgets/HmsLabel.h"
 #include "widgets/HorScrollClass.h"
+#include "widgets/KeyBrd.h"
 #include "widgets/LCD_Comp.h"
 #include "widgets/MenuRunner.h"
 #include "widgets/WinMovCan.h"
@@ -154,7 +155,7 @@ void MainComp::ZoomTo(int requestedHeight)
     m_Editor->setBounds(m_Editor->getX(), m_Editor->getY(), getWidth(), static_cast<int>(height));
     m_Editor->ScaleMe(scale);
     ScrollToFirstSection();
-    setBounds(getX(), getY(), getWidth(), m_KeyboardArea.getHeight() + static_cast<int>(height));
+    setBounds(getX(), getY(), getWidth(), (m_Keyboard != nullptr ? m_Keyboard->getHeight() : 0) + static_cast<int>(height));
     ShowZoom(scale);
     // The editor shell takes the new size.
     sendChangeMessage();

@@ -3,6 +3,7 @@
 #include "mainwindow/AboutPanel.h"
 #include "mainwindow/MIDI_Setup.h"
 #include "mainwindow/MIDI_Sync.h"
+#include "widgets/KeyBrd.h"
 
 namespace
 {
@@ -39,6 +40,11 @@ void MainComp::changeListenerCallback(juce::ChangeBroadcaster* source)
     {
         // A click or the timer: the box always closes, whatever page is shown.
         CloseAbout();
+        return;
+    }
+    if (m_Keyboard != nullptr && source == m_Keyboard)
+    {
+        Action_Piano();
         return;
     }
     if (! m_MidiShown || m_MidiWindow == nullptr)

@@ -7,7 +7,10 @@
 #include "mainwindow/MIDI_Setup.h"
 #include "params/Numbering.h"
 #include "widgets/HmsCont.h"
+#include "widgets/KeyBrd.h"
 #include "widgets/P_Slider.h"
+#include "widgets/PianoPad.h"
+#include "widgets/WheelCnt.h"
 
 namespace
 {
@@ -31,15 +34,22 @@ void MainComp::handleAsyncUpdate()
     // refresh shows everything, so value codes and refreshes before the last refresh of the batch
     // are left out, and only the last section choice places the strip. What the screen shows
     // afterwards is what applying every code would show.
+    // The wheels likewise show only the last position of the batch.
     int lastRefresh = -1;
     int lastSection = -1;
-    for (int i = codes.size(); --i >= 0 && (lastRefresh < 0 || lastSection < 0);)
+    int lastBend = -1;
+    int lastModulation = -1;
+    for (int i = codes.size(); --i >= 0 && (lastRefresh < 0 || lastSection < 0 || lastBend < 0 || lastModulation < 0);)
     {
         const auto code = codes.getUnchecked(i);
         if (lastRefresh < 0 && UpdateCode::kind(code) == UpdateCode::EditBufferReplaced)
             lastRefresh = i;
         else if (lastSection < 0 && IsSectionCode(code))
             lastSection = i;
+        else if (lastBend < 0 && UpdateCode::kind(code) == UpdateCode::PitchBend)
+            lastBend = i;
+        else if (lastModulation < 0 && IsModulationCode(code))
+            lastModulation = i;
     }
 
     for (int i = 0; i < codes.size(); ++i)
@@ -50,8 +60,15 @@ void MainComp::handleAsyncUpdate()
             continue;
         if (i < lastSection && IsSectionCode(code))
             continue;
+        if ((i < lastBend && kind == UpdateCode::PitchBend) || (i < lastModulation && IsModulationCode(code)))
+            continue;
         Update_From_State(code);
     }
+}
+
+bool MainComp::IsModulationCode(unsigned code)
+{
+    return UpdateCode::kind(code) == UpdateCode::Controller && UpdateCode::controllerNumber(code) == 1;
 }
 
 bool MainComp::IsSectionCode(unsigned code)
@@ -66,11 +83,12 @@ void MainComp::Update_From_State(unsigned code)
     switch (UpdateCode::kind(code))
     {
         case UpdateCode::Controller:
-            if (UpdateCode::controllerNumber(code) == 1)
-                m_ModWheel = UpdateCode::controllerValue(code);
+            if (IsModulationCode(code) && m_Keyboard != nullptr)
+                m_Keyboard->m_ModWheel->ShowValue(UpdateCode::controllerValue(code));
             break;
         case UpdateCode::PitchBend:
-            m_PitchWheel = UpdateCode::pitchBendValue(code) >> 7;
+            if (m_Keyboard != nullptr)
+                m_Keyboard->m_PitchWheel->ShowValue(UpdateCode::pitchBendValue(code) >> 7);
             break;
         case UpdateCode::Parameter:
             if (m_Editor != nullptr)
@@ -84,10 +102,6 @@ void MainComp::Update_From_State(unsigned code)
         case UpdateCode::GlobalRequestSent:
         {
             const juce::String text = kStatusTexts[UpdateCode::kind(code) == UpdateCode::GlobalsReceived ? kOnLine : 1];
-            m_StatusText = text;
-            const auto strip = juce::Rectangle<int>(20, 0, 200, 20).getIntersection(m_KeyboardArea.withZeroOrigin());
-            if (! strip.isEmpty())
-                repaint(strip + m_KeyboardArea.getPosition());
             if (m_MidiShown && m_MidiWindow != nullptr)
             {
                 m_MidiWindow->SetStatus(text);
@@ -95,6 +109,12 @@ void MainComp::Update_From_State(unsigned code)
                 if (m_MidiWindow->m_Globals != nullptr && UpdateCode::kind(code) == UpdateCode::GlobalsReceived)
                     m_MidiWindow->m_Globals->repaint();
             }
+            if (m_Keyboard == nullptr)
+                break;
+            m_Keyboard->m_StatusText = text;
+            const auto strip = juce::Rectangle<int>(20, 0, 200, 20).getIntersection(m_Keyboard->getLocalBounds());
+            if (! strip.isEmpty())
+                m_Keyboard->repaint(strip);
             break;
         }
         case UpdateCode::BankReceiveFinished:
@@ -146,8 +166,12 @@ void MainComp::Update_From_State(unsigned code)
         case UpdateCode::KeyPlay:
             SelectSection(code);
             break;
+        case UpdateCode::NoteOn:
+        case UpdateCode::NoteOff:
+            ShowNote(code);
+            break;
         default:
-            // Notes and bank contents have no view here until the drawer and the bank page land.
+            // Bank contents have no view here until the bank page lands.
             break;
     }
 }
@@ -164,4 +188,12 @@ void MainComp::EndTransfer()
 {
     m_State.CancelBankTransfer();
     m_TransferShown = false;
+}
+
+void MainComp::ShowNote(unsigned code)
+{
+    if (m_Keyboard == nullptr)
+        return;
+    const bool on = UpdateCode::kind(code) == UpdateCode::NoteOn;
+    m_Keyboard->m_Piano->ShowNote(on ? UpdateCode::noteOnNote(code) : UpdateCode::noteOffNote(code), on);
 }

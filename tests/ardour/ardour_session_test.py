@@ -14,6 +14,11 @@
    name; the programs in the chunks saved then must be the marked ones, and the parameters set
    before saving come back with the edit buffer.
 
+With --soak, steps 2-4 are the soak instead: ten parameters of each edition automated
+(soak_session.lua), a loop range added, the transport looping for 30 s (soak_play.lua), the
+programs marked, the session reloaded, played and saved again (soak_reload.lua); the automation
+and the marked programs must come back, and no step may hang (each has a time limit).
+
 Exit status 0 on success, 1 on failure, 77 (skipped) when Ardour is not installed.
 """
 
@@ -66,17 +71,26 @@ def bundle_of(path):
     return path
 
 
-def run(command, env, log):
+def run(command, env, log, timeout=600):
     print("$ " + " ".join(command))
-    result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
+    try:
+        result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
+    except subprocess.TimeoutExpired as expired:
+        output = (expired.output or b"").decode("utf-8", "replace")
+        with open(log, "w") as f:
+            f.write(output)
+        check(False, "%s ends within %d s" % (os.path.basename(command[-1]), timeout))
+        return None, output
     output = result.stdout.decode("utf-8", "replace")
     with open(log, "w") as f:
         f.write(output)
     return result.returncode, output
 
 
-def lua_step(script, env, log):
-    code, output = run([LUA, script], env, log)
+def lua_step(script, env, log, timeout=600):
+    code, output = run([LUA, script], env, log, timeout)
+    if code is None:
+        return False
     lines = [l for l in output.splitlines() if l.startswith(("PASS ", "FAIL ", "RESULT "))]
     print("\n".join(lines))
     check(code == 0, os.path.basename(script) + " exits normally (status %d)" % code)
@@ -194,11 +208,115 @@ def check_views(log, snapshot_of):
         check(not wrong, what + ": the host shows the program (%d differ%s)" % (len(wrong), (": " + ", ".join(wrong[:6])) if wrong else ""))
 
 
+def mark_programs(saved):
+    """Marks programs in the saved state chunks of both plug-ins; {name: the 99 programs}."""
+    text, found = chunks_in(saved)
+    marked = {}
+    # Replace from the end of the file so the earlier spans stay valid.
+    for name in sorted(PLUGINS, key=lambda n: found.get(n, (None, (0, 0)))[1][0], reverse=True):
+        if not check(name in found, name + ": state chunk saved in the session"):
+            continue
+        blob, span = found[name]
+        offset = bank_chunk(name, blob)
+        if offset is None:
+            continue
+        for program, index, value in MARKS:
+            blob[offset + len(HEADER) + program * PROGRAM_SIZE + index] = value
+        marked[name] = programs_of(blob, offset)
+        text = text[:span[0]] + base64.b64encode(bytes(blob)).decode("ascii") + text[span[1]:]
+    with open(saved, "w") as f:
+        f.write(text)
+    return marked
+
+
+def check_programs_back(saved_again, marked):
+    _, again = chunks_in(saved_again)
+    for name in PLUGINS:
+        if not check(name in again, name + ": state chunk saved after the reload"):
+            continue
+        blob, _ = again[name]
+        offset = bank_chunk(name, blob)
+        if offset is not None and name in marked:
+            check(programs_of(blob, offset) == marked[name], name + ": the 99 programs came back as saved")
+
+
+def automation_in(log):
+    """{(plug-in, checkpoint): "index:points:state ..."} from the AUTOMATION lines of a step."""
+    found = {}
+    with open(log) as f:
+        for line in f:
+            if line.startswith("AUTOMATION "):
+                name, rest = line[len("AUTOMATION "):].rstrip("\n").split("|", 1)
+                checkpoint, entries = rest.split(" ", 1)
+                found[(name, checkpoint)] = entries
+    return found
+
+
+def session_steps(here, work, session, env):
+    if not lua_step(os.path.join(here, "create_session.lua"), env, os.path.join(work, "create.log")):
+        return
+    index_of = {name: i + 1 for i, name in enumerate(PLUGINS)}
+    check_views(os.path.join(work, "create.log"),
+                lambda name, checkpoint: os.path.join(session, "view-%d-%s.ardour" % (index_of[name], checkpoint)))
+
+    marked = mark_programs(os.path.join(session, "tervix.ardour"))
+    if failures:
+        return
+    if not lua_step(os.path.join(here, "reload_session.lua"), env, os.path.join(work, "reload.log")):
+        return
+    check_views(os.path.join(work, "reload.log"), lambda name, checkpoint: os.path.join(session, "reloaded.ardour"))
+    check_programs_back(os.path.join(session, "reloaded.ardour"), marked)
+
+
+def add_loop_range(session_file, seconds):
+    """Gives the saved session a loop range over its first seconds (Ardour's time unit: 1/282240000 s)."""
+    with open(session_file) as f:
+        text = f.read()
+    location = ('<Location id="900001" name="Loop" start="a0" end="a%d" flags="IsAutoLoop,IsHidden" locked="0" '
+                'timestamp="0" cue="0"/>' % (seconds * 282240000))
+    if "<Locations/>" in text:
+        text = text.replace("<Locations/>", "<Locations>" + location + "</Locations>", 1)
+    else:
+        text = text.replace("<Locations>", "<Locations>" + location, 1)
+    with open(session_file, "w") as f:
+        f.write(text)
+
+
+def soak_steps(here, work, session, env):
+    started = time.time()
+    saved = os.path.join(session, "tervix.ardour")
+    # Each step takes well under a minute beyond its playing time; longer is a hang.
+    if not lua_step(os.path.join(here, "soak_session.lua"), env, os.path.join(work, "soak_create.log"), 120):
+        return
+    add_loop_range(saved, 4)
+    played = os.path.join(work, "soak_play.log")
+    if not lua_step(os.path.join(here, "soak_play.lua"), env, played, 150):
+        return
+    print("soak played and saved after %.0f s" % (time.time() - started))
+    marked = mark_programs(saved)
+    if failures:
+        return
+    reloaded = os.path.join(work, "soak_reload.log")
+    if not lua_step(os.path.join(here, "soak_reload.lua"), env, reloaded, 120):
+        return
+    before, after = automation_in(played), automation_in(reloaded)
+    for name in PLUGINS:
+        entries = before.get((name, "played"), "")
+        points = [e.split(":") for e in entries.split()]
+        check(len(points) == 10 and all(int(n) > 1 for _, n, _ in points),
+              name + ": ten automated parameters with their points (" + entries + ")")
+        check(after.get((name, "reloaded")) == entries,
+              name + ": the automation came back (" + str(after.get((name, "reloaded"))) + ")")
+    check_programs_back(os.path.join(session, "reloaded.ardour"), marked)
+    print("soak took %.0f s" % (time.time() - started))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--instrument", required=True)
     parser.add_argument("--control", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--soak", action="store_true")
     args = parser.parse_args()
 
     if LUA is None or not os.access(SCANNER, os.X_OK):
@@ -250,44 +368,7 @@ def main():
     if not check(len(cached) == 2, "scanner cache holds both bundles"):
         return 1
 
-    if not lua_step(os.path.join(here, "create_session.lua"), env, os.path.join(work, "create.log")):
-        return 1
-    index_of = {name: i + 1 for i, name in enumerate(PLUGINS)}
-    check_views(os.path.join(work, "create.log"),
-                lambda name, checkpoint: os.path.join(session, "view-%d-%s.ardour" % (index_of[name], checkpoint)))
-
-    saved = os.path.join(session, "tervix.ardour")
-    text, found = chunks_in(saved)
-    marked = {}
-    # Replace from the end of the file so the earlier spans stay valid.
-    for name in sorted(PLUGINS, key=lambda n: found.get(n, (None, (0, 0)))[1][0], reverse=True):
-        if not check(name in found, name + ": state chunk saved in the session"):
-            continue
-        blob, span = found[name]
-        offset = bank_chunk(name, blob)
-        if offset is None:
-            continue
-        for program, index, value in MARKS:
-            blob[offset + len(HEADER) + program * PROGRAM_SIZE + index] = value
-        marked[name] = programs_of(blob, offset)
-        text = text[:span[0]] + base64.b64encode(bytes(blob)).decode("ascii") + text[span[1]:]
-    with open(saved, "w") as f:
-        f.write(text)
-    if failures:
-        return 1
-
-    if not lua_step(os.path.join(here, "reload_session.lua"), env, os.path.join(work, "reload.log")):
-        return 1
-    check_views(os.path.join(work, "reload.log"), lambda name, checkpoint: os.path.join(session, "reloaded.ardour"))
-
-    _, again = chunks_in(os.path.join(session, "reloaded.ardour"))
-    for name in PLUGINS:
-        if not check(name in again, name + ": state chunk saved after the reload"):
-            continue
-        blob, _ = again[name]
-        offset = bank_chunk(name, blob)
-        if offset is not None:
-            check(programs_of(blob, offset) == marked[name], name + ": the 99 programs came back as saved")
+    (soak_steps if args.soak else session_steps)(here, work, session, env)
 
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0

@@ -6,12 +6,8 @@ AudioEngine:set_backend("None (Dummy)", "", "")
 local s = create_session(Tervix.session_dir, "tervix", 48000)
 if Tervix.check(s ~= nil, "session created") then
   for i, name in ipairs(Tervix.plugins) do
-    local track = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
-      ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, ARDOUR.PluginInfo(), nil, nil, 1,
-      Tervix.track_name(i), ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
-    local proc = ARDOUR.LuaAPI.new_plugin(Session, name, ARDOUR.PluginType.VST3, "")
-    if Tervix.check(not proc:isnil(), name .. ": loads") then
-      track:front():add_processor_by_index(proc, 0, nil, true)
+    local proc = Tervix.add_plugin_track(i, name)
+    if proc ~= nil then
       local plug = proc:to_insert():plugin(0)
       Tervix.check_view(i, name, proc)
       Tervix.check_parameters(plug, name)

@@ -29,6 +29,17 @@ end
 
 function Tervix.track_name(i) return "Synth " .. i end
 
+-- Edition i on a new MIDI track of its own; the plug-in's processor, or nil when it did not load.
+function Tervix.add_plugin_track(i, name)
+  local track = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
+    ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, ARDOUR.PluginInfo(), nil, nil, 1,
+    Tervix.track_name(i), ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
+  local proc = ARDOUR.LuaAPI.new_plugin(Session, name, ARDOUR.PluginType.VST3, "")
+  if not Tervix.check(not proc:isnil(), name .. ": loads") then return nil end
+  track:front():add_processor_by_index(proc, 0, nil, true)
+  return proc
+end
+
 -- The plug-in's own parameters come first; the host adds "Bypass" after them.
 function Tervix.check_parameters(plug, name)
   local n = plug:parameter_count()
@@ -120,4 +131,38 @@ function Tervix.check_view(i, name, proc)
     Tervix.wait(800)
     step("dump")
   end
+end
+
+-- The soak's automation: ten parameters of each edition (both layers, the performance controls
+-- and host controllers), each with a ramp of points over the four-second loop, played back.
+Tervix.automated = { 0, 7, 42, 120, 310, 400, 618, 625, 631, 880 }
+
+function Tervix.automate(proc, name, rate)
+  for k, index in ipairs(Tervix.automated) do
+    local al, cl, pd = ARDOUR.LuaAPI.plugin_automation(proc, index)
+    if Tervix.check(not al:isnil(), name .. ": parameter " .. index .. " can be automated") then
+      for step = 0, 16 do
+        local when = Temporal.timepos_t(math.floor(step * rate / 4))
+        local phase = ((step + k) % 5) / 4
+        cl:add(when, pd.lower + phase * (pd.upper - pd.lower), false, true)
+      end
+      local control = proc:to_automatable():automation_control(
+        Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, index), false)
+      control:set_automation_state(ARDOUR.AutoState.Play)
+    end
+  end
+end
+
+-- "AUTOMATION <plug-in>|<checkpoint> <index>:<points>:<state> ..." for the driver to compare.
+function Tervix.print_automation(proc, name, checkpoint)
+  local entries = {}
+  for _, index in ipairs(Tervix.automated) do
+    local al = ARDOUR.LuaAPI.plugin_automation(proc, index)
+    local control = proc:to_automatable():automation_control(
+      Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, index), false)
+    local points = al:isnil() and -1 or al:size()
+    local state = control:isnil() and -1 or control:automation_state()
+    entries[#entries + 1] = index .. ":" .. points .. ":" .. tostring(state)
+  end
+  print("AUTOMATION " .. name .. "|" .. checkpoint .. " " .. table.concat(entries, " "))
 end

@@ -37,6 +37,8 @@ BundleProbes::BundleProbes(Edition edition)
     bind(handle, "tervixSimulatorReceived", m_Received);
     bind(handle, "tervixSimulatorClearLog", m_ClearLog);
     bind(handle, "tervixDescribeWindows", m_DescribeWindows);
+    bind(handle, "tervixSimulatorPlay", m_Play);
+    bind(handle, "tervixSimulatorSilence", m_Silence);
     // The hosting keeps the binary loaded; this reference is not needed beyond the look-up.
     dlclose(handle);
     if (m_SendProgramChange == nullptr || m_EditBuffer == nullptr || m_Received == nullptr || m_ClearLog == nullptr
@@ -52,6 +54,21 @@ bool BundleProbes::sendNrpn(int channel, int number, int value) const
 bool BundleProbes::sendProgramChange(int channel, int bank, int program) const
 {
     return isAvailable() && m_SendProgramChange(channel, bank, program) != 0;
+}
+
+bool BundleProbes::playNote(int channel, int note, int velocity) const
+{
+    return isAvailable() && m_Play != nullptr && m_Play(channel, note, velocity, -1) != 0;
+}
+
+bool BundleProbes::movePitchWheel(int channel, int bend) const
+{
+    return isAvailable() && m_Play != nullptr && m_Play(channel, -1, 0, bend) != 0;
+}
+
+bool BundleProbes::silence(bool silent) const
+{
+    return isAvailable() && m_Silence != nullptr && m_Silence(silent ? 1 : 0) != 0;
 }
 
 std::vector<juce::uint8> BundleProbes::editBuffer() const

@@ -36,6 +36,12 @@ public:
     // Front-panel traffic of the instrument, channel 1-16.
     bool sendNrpn(int channel, int number, int value) const;
     bool sendProgramChange(int channel, int bank, int program) const;
+    // A note on the instrument's keys (velocity 0 releases it); false when the bundle has no such
+    // probe.
+    bool playNote(int channel, int note, int velocity) const;
+    bool movePitchWheel(int channel, int bend) const;
+    // The instrument ignores requests (true) or answers them again.
+    bool silence(bool silent) const;
 
     std::vector<juce::uint8> editBuffer() const;
 
@@ -57,6 +63,8 @@ public:
 private:
     int (*m_SendNrpn)(int, int, int) = nullptr;
     int (*m_SendProgramChange)(int, int, int) = nullptr;
+    int (*m_Play)(int, int, int, int) = nullptr;
+    int (*m_Silence)(int) = nullptr;
     int (*m_EditBuffer)(unsigned char*, int) = nullptr;
     int (*m_Received)(unsigned char*, int) = nullptr;
     void (*m_ClearLog)() = nullptr;

@@ -11,6 +11,9 @@ using DesktopUser::pumpMessages;
 
 juce::File geometryFile() { return settingsFile("zad12ltwh.dat"); }
 
+// The keyboard drawer's title bar ("topSide") right of its status text.
+constexpr juce::uint32 kDrawerTitle = 0xff26282cu;
+
 class EditorHost : public ::testing::TestWithParam<Edition> {};
 } // namespace
 
@@ -38,7 +41,7 @@ TEST_P(EditorHost, OpensOnTheDesktopDrawsAndWritesItsGeometryWhenClosed)
     const auto window = reinterpret_cast<unsigned long>(editor->getPeer()->getNativeHandle());
     // A loaded machine may take longer to show the first frame.
     auto snapshot = grabWindow(window);
-    for (int attempt = 0; attempt < 40 && snapshot.isValid() && snapshot.getPixelAt(600, 720).getARGB() != 0xff0d0d0du; ++attempt)
+    for (int attempt = 0; attempt < 40 && snapshot.isValid() && snapshot.getPixelAt(600, 720).getARGB() != kDrawerTitle; ++attempt)
     {
         pumpMessages(250);
         snapshot = grabWindow(window);
@@ -56,9 +59,9 @@ TEST_P(EditorHost, OpensOnTheDesktopDrawsAndWritesItsGeometryWhenClosed)
     EXPECT_GT(png.getSize(), 0);
 
     // The plug-in's own drawing: the editor panel's top bar between the channel label and the
-    // section buttons, and the keyboard drawer's place under the panel.
+    // section buttons, and the keyboard drawer's title bar under the panel.
     EXPECT_EQ(snapshot.getPixelAt(600, 20).getARGB(), 0xff141414u);
-    EXPECT_EQ(snapshot.getPixelAt(600, 720).getARGB(), 0xff0d0d0du);
+    EXPECT_EQ(snapshot.getPixelAt(600, 720).getARGB(), kDrawerTitle);
 
     // Closed while still on the desktop, as a host closes it.
     editor.reset();

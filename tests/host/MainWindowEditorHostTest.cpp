@@ -1,7 +1,11 @@
 #include "EditorHostFixture.h"
+#include "support/Artefacts.h"
 #include "support/ParamGolden.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <map>
 #include <functional>
 #include <optional>
 #include <cstdlib>
@@ -354,4 +358,202 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
         EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(snapshot, out));
     }
     instance().removeListener(&host);
+}
+
+namespace
+{
+// The notes among the instrument's received messages, as (status, note, velocity); a note-on of
+// velocity 0 counts as a note-off.
+std::vector<std::array<int, 3>> notesOf(const std::vector<juce::MidiMessage>& messages)
+{
+    std::vector<std::array<int, 3>> notes;
+    for (const auto& m : messages)
+        if (m.isNoteOnOrOff())
+            notes.push_back({ m.isNoteOn() ? 0x90 : 0x80, m.getNoteNumber(), m.isNoteOn() ? m.getVelocity() : 0 });
+    return notes;
+}
+
+// Every note switched on is switched off once, after it, on channel 1; no other channel plays.
+::testing::AssertionResult pairedOnChannelOne(const std::vector<juce::MidiMessage>& messages)
+{
+    std::map<int, int> on;
+    for (const auto& m : messages)
+    {
+        if (! m.isNoteOnOrOff())
+            continue;
+        if (m.getChannel() != 1)
+            return ::testing::AssertionFailure() << "a note on channel " << m.getChannel();
+        auto& count = on[m.getNoteNumber()];
+        count += m.isNoteOn() ? 1 : -1;
+        if (count < 0 || count > 1)
+            return ::testing::AssertionFailure() << "note " << m.getNoteNumber() << (count < 0 ? " off without on" : " on twice");
+    }
+    for (const auto& [note, count] : on)
+        if (count != 0)
+            return ::testing::AssertionFailure() << "note " << note << " left hanging";
+    return ::testing::AssertionSuccess();
+}
+
+// The notes switched on, in order.
+std::vector<int> notesPlayed(const std::vector<juce::MidiMessage>& messages)
+{
+    std::vector<int> played;
+    for (const auto& n : notesOf(messages))
+        if (n[0] == 0x90)
+            played.push_back(n[1]);
+    return played;
+}
+} // namespace
+
+// The keyboard drawer, played as a musician plays it: the drawer slid up by its title bar, keys
+// clicked and swept, a melody typed on the computer keyboard with octave changes while keys are
+// held, both wheels moved, notes and the pitch wheel of the instrument shown, the status line
+// following the instrument, and the editor closed with a key held. Every note-on reaches the
+// instrument with its note-off, on the device channel.
+TEST_F(EditorHostUser, KeyboardDrawerPlaysTheInstrumentAndShowsWhatItPlays)
+{
+    const auto own = ownParameters(instance());
+    auto& window = openEditor();
+    if (! find("KeyBrd").has_value())
+        GTEST_SKIP() << "the main window has no keyboard drawer yet";
+    const auto drawer = [&] { return find("KeyBrd"); };
+    const auto key = [&](int index) {
+        return find("PianoKey", [index](const BundleProbes::Shown& s) { return s.id == index; });
+    };
+    const auto wheel = [&](bool pitch) {
+        return find("WheelCnt", [pitch](const BundleProbes::Shown& s) { return s.kind == (pitch ? 1 : 0); });
+    };
+    const auto received = [&] { return m_Probes->received(); };
+
+    step("status line");
+    EXPECT_TRUE(Wait::until([&] { return drawer().has_value() && drawer()->text == "DSI:  PROPHET 12 MDL ON-LINE"; },
+                            5000, true))
+        << "the instrument answered the poll";
+    EXPECT_EQ(drawer()->bounds, juce::Rectangle<int>(0, 710, 1200, 172)) << "closed: hanging under the editor";
+
+    step("slide the drawer up");
+    ASSERT_TRUE(window.drag({ 300, 718 }, { 300, 558 }, 16));
+    EXPECT_TRUE(Wait::until([&] { return drawer()->bounds.getY() == 550; }, 5000, true))
+        << "pulled 160 px up it stays open; at " << drawer()->bounds.toString();
+    DesktopUser::pumpMessages(200);
+    const auto open = window.grab();
+    WritePng(open, juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("keyboard-drawer-open.png"));
+
+    step("click keys");
+    m_Probes->clearLog();
+    const auto c = key(0), d = key(2), e = key(4), cSharp = key(1);
+    ASSERT_TRUE(c.has_value() && d.has_value() && e.has_value() && cSharp.has_value());
+    const auto low = [](const BundleProbes::Shown& s) { return s.bounds.getPosition() + juce::Point<int>(s.bounds.getWidth() / 2, 130); };
+    ASSERT_TRUE(window.click(low(*c)));
+    ASSERT_TRUE(window.click(cSharp->bounds.getCentre()));
+    EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() == 4; }, 5000, true));
+    EXPECT_EQ(notesOf(received()), (std::vector<std::array<int, 3>> { { 0x90, 24, 100 }, { 0x80, 24, 0 },
+                                                                       { 0x90, 25, 100 }, { 0x80, 25, 0 } }));
+
+    step("sweep across keys");
+    m_Probes->clearLog();
+    ASSERT_TRUE(window.drag(low(*c), low(*e), 16));
+    EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() == 6; }, 5000, true));
+    EXPECT_EQ(notesPlayed(received()), (std::vector<int> { 24, 26, 28 }));
+    EXPECT_TRUE(pairedOnChannelOne(received()));
+    // A sounding key is always released before the next one sounds.
+    int sounding = 0;
+    for (const auto& n : notesOf(received()))
+    {
+        sounding += n[0] == 0x90 ? 1 : -1;
+        EXPECT_LE(sounding, 1);
+    }
+
+    step("type a melody");
+    const auto player = find("KeyPlayClass");
+    ASSERT_TRUE(player.has_value());
+    ASSERT_TRUE(window.click(player->bounds.getCentre()));
+    EXPECT_TRUE(Wait::until([&] { return find("KeyPlayClass")->value == 1; }, 5000, true)) << "the player has the focus";
+    EXPECT_EQ(drawer()->bounds.getY(), 550) << "a click on the strip leaves the drawer where it is";
+    m_Probes->clearLog();
+    // Z held while P raises the octave; X then plays in the new octave; Z's release still ends
+    // the note Z began. Then O twice while V is held.
+    ASSERT_TRUE(DesktopUser::xdotool({ "keydown", "z", "sleep", "0.1", "key", "p", "sleep", "0.1", "keydown", "x",
+                                       "sleep", "0.1", "keyup", "z", "sleep", "0.1", "keyup", "x", "sleep", "0.1",
+                                       "keydown", "v", "sleep", "0.1", "key", "o", "sleep", "0.05", "key", "o",
+                                       "sleep", "0.1", "keyup", "v", "sleep", "0.1", "key", "c", "sleep", "0.2" }));
+    EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() >= 8; }, 5000, true));
+    EXPECT_EQ(notesPlayed(received()), (std::vector<int> { 36, 50, 53, 28 }));
+    EXPECT_TRUE(pairedOnChannelOne(received()));
+
+    step("wheels");
+    m_Probes->clearLog();
+    const auto pitch = wheel(true), mod = wheel(false);
+    ASSERT_TRUE(pitch.has_value() && mod.has_value());
+    EXPECT_EQ(pitch->value, 64);
+    ASSERT_TRUE(window.drag(pitch->bounds.getCentre(), pitch->bounds.getCentre() - juce::Point<int>(0, 20), 10));
+    ASSERT_TRUE(window.drag(mod->bounds.getCentre(), mod->bounds.getCentre() - juce::Point<int>(0, 30), 10));
+    EXPECT_TRUE(Wait::until([&] { return wheel(false)->value == 30; }, 5000, true));
+    EXPECT_EQ(wheel(true)->value, 64) << "the pitch wheel springs back";
+    std::vector<int> bends, modulation;
+    EXPECT_TRUE(Wait::until(
+        [&] {
+            bends.clear();
+            modulation.clear();
+            for (const auto& m : received())
+            {
+                if (m.isPitchWheel())
+                    bends.push_back(m.getPitchWheelValue());
+                if (m.isController() && m.getControllerNumber() == 1)
+                    modulation.push_back(m.getControllerValue());
+            }
+            return ! bends.empty() && bends.back() == 8192 && ! modulation.empty() && modulation.back() == 30;
+        },
+        5000, true));
+    ASSERT_FALSE(bends.empty());
+    EXPECT_EQ(*std::max_element(bends.begin(), bends.end()), (64 + 20) * 128) << "20 px up";
+    for (size_t i = 1; i < modulation.size(); ++i)
+        EXPECT_GT(modulation[i], modulation[i - 1]) << "each value once, rising";
+    EXPECT_TRUE(Wait::until([&] { return std::abs(own.at(625)->getValue() * 127.0f - 30.0f) < 0.01f; }, 5000, true))
+        << "the host saw the modulation wheel";
+    EXPECT_NEAR(own.at(880)->getValue() * 16383.0f, 8192.0f, 0.5f) << "and the pitch bend back at the centre";
+
+    step("the instrument plays");
+    ASSERT_TRUE(m_Probes->playNote(1, 26, 90));
+    EXPECT_TRUE(Wait::until([&] { return key(2)->value == 1; }, 5000, true)) << "its note lights D";
+    ASSERT_TRUE(m_Probes->playNote(1, 26, 0));
+    EXPECT_TRUE(Wait::until([&] { return key(2)->value == 0; }, 5000, true));
+    ASSERT_TRUE(m_Probes->movePitchWheel(1, 16383));
+    EXPECT_TRUE(Wait::until([&] { return wheel(true)->value == 127; }, 5000, true)) << "its pitch wheel moves ours";
+    ASSERT_TRUE(m_Probes->movePitchWheel(1, 8192));
+    EXPECT_TRUE(Wait::until([&] { return wheel(true)->value == 64; }, 5000, true));
+
+    step("close with a key held");
+    m_Probes->clearLog();
+    const auto g = key(7);
+    ASSERT_TRUE(g.has_value());
+    const auto at = window.toScreen(low(*g));
+    // The press goes where the plug-in last saw the pointer: it must have seen it over the keys.
+    ASSERT_TRUE(DesktopUser::moveOnScreen(at));
+    EXPECT_TRUE(Wait::until([&] { return find("KeyOverlay")->text == "KeyOverlay"; }, 5000, true));
+    const auto overlayBefore = find("KeyOverlay");
+    ASSERT_TRUE(DesktopUser::xdotool({ "mousedown", "1", "sleep", "0.2" }));
+    EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() == 1; }, 5000, true))
+        << "G sounds: " << g->bounds.toString() << " pressed at " << at.toString() << ", shown " << key(7)->value
+        << ", drawer " << drawer()->bounds.toString() << ", window at " << window.toScreen({ 0, 0 }).toString()
+        << "; before the press a button was " << (overlayBefore->value == 1 ? "down" : "up") << " over "
+        << overlayBefore->text << "; after it " << (find("KeyOverlay")->value == 1 ? "down" : "up") << " over "
+        << find("KeyOverlay")->text;
+    closeEditor();
+    DesktopUser::xdotool({ "mouseup", "1" });
+    EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() == 2; }, 5000, true));
+    EXPECT_EQ(notesOf(received()), (std::vector<std::array<int, 3>> { { 0x90, 31, 100 }, { 0x80, 31, 0 } }));
+
+    step("status line follows the instrument");
+    ASSERT_TRUE(m_Probes->silence(true));
+    openEditor();
+    DesktopUser::pumpMessages(500);
+    EXPECT_EQ(drawer()->text, "OFF-LINE") << "no answer to the poll";
+    closeEditor();
+    ASSERT_TRUE(m_Probes->silence(false));
+    auto& again = openEditor();
+    EXPECT_TRUE(Wait::until([&] { return drawer()->text == "DSI:  PROPHET 12 MDL ON-LINE"; }, 5000, true));
+    EXPECT_EQ(drawer()->bounds.getY(), 710) << "a new window hangs the drawer under the editor";
+    DesktopUser::pumpMessages(200);
+    WritePng(again.grab(), juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("keyboard-drawer-closed.png"));
 }

@@ -12,6 +12,11 @@
 #include "widgets/HmsBut.h"
 #include "widgets/HmsCont.h"
 #include "widgets/HmsLabel.h"
+#include "widgets/KeyBrd.h"
+#include "widgets/KeyOverlay.h"
+#include "widgets/KeyPlayClass.h"
+#include "widgets/PianoKey.h"
+#include "widgets/WheelCnt.h"
 #include "widgets/LCD_Comp.h"
 #include "widgets/SwitchLED.h"
 
@@ -104,6 +109,34 @@ void describe(const juce::Component& c, const juce::Component& window, juce::poi
         value = box->m_State ? 1 : 0;
         name = box->m_Label;
     }
+    else if (auto* key = dynamic_cast<const PianoKey*>(&c))
+    {
+        id = key->m_Index;
+        value = key->m_Down || key->m_Played ? 1 : 0;
+        kind = key->m_Type;
+    }
+    else if (auto* overlay = dynamic_cast<const KeyOverlay*>(&c))
+    {
+        // Whether the plug-in's JUCE holds a mouse button down, and over which component.
+        id = overlay->m_DragKey;
+        value = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() ? 1 : 0;
+        auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+        text = under != nullptr ? classNameOf(*under) : juce::String("none");
+    }
+    else if (auto* wheel = dynamic_cast<const WheelCnt*>(&c))
+    {
+        value = static_cast<int>(wheel->m_Value);
+        kind = wheel->m_IsPitch ? 1 : 0;
+    }
+    else if (auto* drawer = dynamic_cast<const KeyBrd*>(&c))
+    {
+        text = drawer->m_StatusText;
+    }
+    else if (auto* player = dynamic_cast<const KeyPlayClass*>(&c))
+    {
+        value = player->hasKeyboardFocus(false) ? 1 : 0;
+        text = player->m_Status;
+    }
     else if (auto* juceLabel = dynamic_cast<const juce::Label*>(&c))
     {
         text = juceLabel->getText();
@@ -144,6 +177,35 @@ TERVIX_EXPORTED int tervixSimulatorSendProgramChange(int channel, int bank, int 
     if (simulator == nullptr)
         return 0;
     simulator->sendProgramChange(channel, bank, program);
+    return 1;
+}
+
+// A note played on the instrument's keys (velocity 0: released) or a move of its pitch wheel
+// (bend 0-16383), channel 1-16.
+TERVIX_EXPORTED int tervixSimulatorPlay(int channel, int note, int velocity, int bend)
+{
+    auto* simulator = runningSimulator();
+    if (simulator == nullptr)
+        return 0;
+    if (note >= 0)
+        simulator->sendNote(channel, note, velocity);
+    if (bend >= 0)
+    {
+        const auto message = juce::MidiMessage::pitchWheel(juce::jlimit(1, 16, channel), juce::jlimit(0, 16383, bend));
+        simulator->sendRaw(message.getRawData(), message.getRawDataSize());
+    }
+    return 1;
+}
+
+// The instrument stops answering requests (silent 1) or answers again (0).
+TERVIX_EXPORTED int tervixSimulatorSilence(int silent)
+{
+    auto* simulator = runningSimulator();
+    if (simulator == nullptr)
+        return 0;
+    auto options = simulator->getOptions();
+    options.answerNever = silent != 0;
+    simulator->setOptions(options);
     return 1;
 }
 

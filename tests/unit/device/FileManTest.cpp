@@ -95,6 +95,7 @@ TEST(FileManPaths, SettingsFilesLieInTervixSettingsBesideTheAppDataFolder)
     EXPECT_EQ(FileMan::SettingsBlockFile(), settings.getChildFile("vi12setngsV2.dat"));
     EXPECT_EQ(FileMan::MidiPortsFile(), settings.getChildFile("zad12plports.dat"));
     EXPECT_EQ(FileMan::setting_LTWHFile(), settings.getChildFile("zad12ltwh.dat"));
+    EXPECT_EQ(FileMan::DefaultObjectLib(), settings.getChildFile("p12Lib.p12l"));
     EXPECT_EQ(FileMan::DefaultProgramFile(), home.folder().getChildFile("Library/Prophet 12/preset.prop12patch"));
     EXPECT_FALSE(settings.exists()) << "paths create nothing";
 }

@@ -160,6 +160,8 @@ TEST_F(MidiInput, InstrumentEditionRoutesPerformanceMessagesToTheHost)
     receive({ 0xF8 });
     receive({ 0x90, 0x3C, 0x00 });
     EXPECT_EQ(hostMidi(), (std::vector<Bytes> { { 0x90, 0x3C, 0x64 }, { 0x90, 0x3C, 0x00 } }));
+    // ... and to the screen's keys.
+    EXPECT_EQ(codes(), (std::vector<juce::uint32> { UpdateCode::noteOn(1, 60, 100), UpdateCode::noteOff(1, 60) }));
 
     receive({ 0xB0, 7, 64 });
     EXPECT_EQ(hostParams(), std::vector<int> { MidiCntrState::MakeHostParameterEntry(624 + 7, 64) });

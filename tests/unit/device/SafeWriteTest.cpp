@@ -4,62 +4,14 @@
 #include "device/FileMan.h"
 #include "device/FileManFunctions.h"
 #include "device/MidiCntrState.h"
+#include "support/FileFaults.h"
 #include "support/TempHome.h"
 
-#include <csignal>
-#include <sys/fsuid.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using DeviceFiles::Bytes;
 
 namespace
 {
-// Makes folder read-only for this thread's file operations. Root passes permission checks, so
-// it also takes an unprivileged file-system identity (which drops that power) for the scope.
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(const juce::File& f) : folder(f)
-    {
-        folder.setReadOnly(true, false);
-        if (geteuid() == 0)
-            setfsuid(65534);
-    }
-    ~ReadOnlyFolder()
-    {
-        if (geteuid() == 0)
-            setfsuid(0);
-        folder.setReadOnly(false, false);
-    }
-
-private:
-    juce::File folder;
-};
-
-// A disk that is full after limitBytes: the process may not grow any file beyond that size.
-class FullDisk
-{
-public:
-    explicit FullDisk(rlim_t limitBytes)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = limitBytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous {};
-    void (*previousHandler)(int) = nullptr;
-};
-
 Bytes counting(size_t size, int seed)
 {
     Bytes b(size);
@@ -99,6 +51,20 @@ TEST_F(SafeWrite, ReplacesTheWholeFileWithoutLeftovers)
     EXPECT_EQ(DeviceFiles::read(fresh), shorter);
 }
 
+TEST_F(SafeWrite, PiecesAreWrittenOneAfterTheOther)
+{
+    const auto a = counting(5, 5), b = counting(7000, 6);
+    EXPECT_TRUE(FileManFunctions::ReplaceWhole(target, { { a.data(), a.size() }, { nullptr, 0 }, { b.data(), b.size() } }));
+    auto both = a;
+    both.insert(both.end(), b.begin(), b.end());
+    EXPECT_EQ(DeviceFiles::read(target), both);
+
+    DeviceFiles::write(target, old);
+    EXPECT_FALSE(FileManFunctions::ReplaceWhole(target, { { a.data(), a.size() }, { nullptr, 3 } }));
+    EXPECT_FALSE(FileManFunctions::ReplaceWhole(target, { { nullptr, 0 } }));
+    expectOldFileAlone();
+}
+
 TEST_F(SafeWrite, RefusedWritesLeaveThePreviousFile)
 {
     EXPECT_FALSE(replaceWith({}));
@@ -125,6 +91,23 @@ TEST_F(SafeWrite, FullDiskFailsAndKeepsTheFile)
         EXPECT_FALSE(replaceWith(counting(200000, 4)));
     }
     expectOldFileAlone();
+}
+
+TEST_F(SafeWrite, RangesReadWhatTheFileHoldsFromTheirOffset)
+{
+    const struct { juce::int64 offset; size_t count; size_t from, size; } cases[] = {
+        { 0, 3000, 0, 3000 }, { 13, 1024, 13, 1024 }, { 2990, 100, 2990, 10 }, { 3000, 5, 0, 0 },
+        { 5000, 5, 0, 0 },    { -1, 5, 0, 0 },         { 7, 0, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto data = FileManFunctions::ReadRange(target, c.offset, c.count);
+        const auto* p = static_cast<const juce::uint8*>(data.getData());
+        EXPECT_EQ(Bytes(p, p + data.getSize()), Bytes(old.begin() + (long) c.from, old.begin() + (long) (c.from + c.size)))
+            << c.offset << "+" << c.count;
+    }
+    EXPECT_EQ(FileManFunctions::ReadRange(folder, 0, 10).getSize(), 0u);
+    EXPECT_EQ(FileManFunctions::ReadRange(folder.getChildFile("missing"), 0, 10).getSize(), 0u);
 }
 
 TEST_F(SafeWrite, ReadsStopAtTheSizeCap)

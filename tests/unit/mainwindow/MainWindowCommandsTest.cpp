@@ -13,6 +13,8 @@
 #include "editor/EditorPanel.h"
 #include "editor/GroupClass.h"
 #include "mainwindow/MainComp.h"
+#include "widgets/KeyBrd.h"
+#include "widgets/WheelCnt.h"
 #include "params/ParDes.h"
 #include "widgets/AppSetBarBut.h"
 #include "widgets/CorButton.h"
@@ -157,7 +159,7 @@ TEST_F(MainWindowWithInstrument, OpensWithThePanelTheTopBarAndTheDrawersPlace)
     EXPECT_EQ(panel().m_ZoomBox->m_Percent, 100);
     EXPECT_EQ(panel().m_ScrollBar->m_Pos, 0);
     EXPECT_EQ(panel().CurrentSection(), 1);
-    EXPECT_EQ(m_Window->m_KeyboardArea, juce::Rectangle<int>(0, 710, 1200, 172));
+    EXPECT_EQ(m_Window->m_Keyboard->getBounds(), juce::Rectangle<int>(0, 710, 1200, 172));
     // The edit buffer is on screen.
     EXPECT_EQ(panel().m_Lcd->m_NameText, state().m_PresetBank->PatchGetName());
     // Registered with every sender it answers.
@@ -195,9 +197,9 @@ TEST_F(MainWindowWithInstrument, UpdateCodesReachTheScreen)
         { "the whole panel", UpdateCode::plain(UpdateCode::EditBufferReplaced),
           [&] { return panel().m_Lcd->m_NameText.startsWith("From Elsewhere") && control->m_Value == 7; } },
         { "on line", UpdateCode::plain(UpdateCode::GlobalsReceived),
-          [&] { return m_Window->m_StatusText == "DSI:  PROPHET 12 MDL ON-LINE"; } },
+          [&] { return m_Window->m_Keyboard->m_StatusText == "DSI:  PROPHET 12 MDL ON-LINE"; } },
         { "off line", UpdateCode::plain(UpdateCode::GlobalRequestSent),
-          [&] { return m_Window->m_StatusText == "OFF-LINE"; } },
+          [&] { return m_Window->m_Keyboard->m_StatusText == "OFF-LINE"; } },
         { "progress", UpdateCode::bankProgress(5, 98), [&] { return m_Window->m_TransferText == "F2:99"; } },
         { "progress, first", UpdateCode::bankProgress(0, 0), [&] { return m_Window->m_TransferText == "U1:1"; } },
         { "a section", UpdateCode::keyPlay(735), [&] { return panel().CurrentSection() == 11; } },
@@ -527,8 +529,8 @@ TEST_F(MainWindowWithInstrument, ZoomBoxDragPressAndRelease)
         EXPECT_EQ(panel().getHeight(), c.panelHeight);
         EXPECT_EQ(zoom.m_Percent, c.percent);
         EXPECT_FLOAT_EQ(state().m_Geometry.editorScale, (c.panelHeight - 70) / 640.0f);
-        EXPECT_EQ(m_Window->getHeight(), c.panelHeight + m_Window->m_KeyboardArea.getHeight());
-        EXPECT_EQ(m_Window->m_KeyboardArea.getY(), c.panelHeight);
+        EXPECT_EQ(m_Window->getHeight(), c.panelHeight + m_Window->m_Keyboard->getBounds().getHeight());
+        EXPECT_EQ(m_Window->m_Keyboard->getBounds().getY(), c.panelHeight);
     }
 
     state().m_MonitorArea = {};

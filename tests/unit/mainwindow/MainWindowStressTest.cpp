@@ -2,6 +2,8 @@
 
 #include "device/UpdateCode.h"
 #include "mainwindow/MainComp.h"
+#include "widgets/KeyBrd.h"
+#include "widgets/WheelCnt.h"
 #include "plugin/PluginProcessor.h"
 #include "support/TempHome.h"
 
@@ -54,6 +56,6 @@ TEST(MainWindowStress, WindowsComeAndGoWhileOtherThreadsPost)
     window->Constuct();
     state.Internal_UpdInt(UpdateCode::pitchBend(1, 100 << 7));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-    EXPECT_EQ(window->m_PitchWheel, 100);
-    EXPECT_EQ(window->m_StatusText, "OFF-LINE");
+    EXPECT_EQ(window->m_Keyboard->m_PitchWheel->m_Value, 100);
+    EXPECT_EQ(window->m_Keyboard->m_StatusText, "OFF-LINE");
 }

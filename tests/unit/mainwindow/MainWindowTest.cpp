@@ -6,9 +6,15 @@
 #include "mainwindow/MIDI_Setup.h"
 #include "mainwindow/MIDI_Sync.h"
 #include "mainwindow/MainComp.h"
+#include "widgets/KeyBrd.h"
+#include "widgets/WheelCnt.h"
+#include "widgets/PianoKey.h"
+#include "widgets/PianoPad.h"
+#include "widgets/KeyPlayClass.h"
 #include "editor/EditorPanel.h"
 #include "plugin/PluginProcessor.h"
 #include "resources/ImageSet.h"
+#include "support/Artefacts.h"
 #include "support/TestEdition.h"
 
 #include <thread>
@@ -96,7 +102,7 @@ TEST_F(MainWindow, FirstOpeningTakesTheDefaultLayoutShowsTheSplashAndPolls)
         EXPECT_EQ(window->getWidth(), 1200);
         EXPECT_EQ(window->getHeight(), 730);
         EXPECT_EQ(window->m_Editor->getBounds(), juce::Rectangle<int>(0, 0, 1200, 710));
-        EXPECT_EQ(window->m_KeyboardArea, juce::Rectangle<int>(0, 710, 1200, 172));
+        EXPECT_EQ(window->m_Keyboard->getBounds(), juce::Rectangle<int>(0, 710, 1200, 172));
         EXPECT_FALSE(state().m_TransferDialog.load());
         EXPECT_FALSE(state().m_BankReceive.load());
         EXPECT_TRUE(state().m_SplashShown);
@@ -111,7 +117,7 @@ TEST_F(MainWindow, FirstOpeningTakesTheDefaultLayoutShowsTheSplashAndPolls)
 
         EXPECT_TRUE(instrumentReceived(kGlobalRequest));
         pumpMessages();
-        EXPECT_EQ(window->m_StatusText, "OFF-LINE");
+        EXPECT_EQ(window->m_Keyboard->m_StatusText, "OFF-LINE");
     }
     // A second window of the same processor shows the splash again: once per opening.
     auto again = openWindow();
@@ -133,7 +139,8 @@ TEST_F(MainWindow, SavedSizesAndScalesAreLimited)
         { 1000, 600, 1.2f, 0.8f, 120, { 0, 0, 1000, 600 }, { 0, 0, 1000, 838 }, { 0, 838, 800, 96 }, 0.8f },
         { 99, 50, 1.0f, 1.0f, 172, { 0, 0, 1200, 730 }, { 0, 0, 1200, 710 }, { 0, 710, 1200, 172 }, 1.0f },
         { 1200, 730, 2.0f, 0.1f, 30, { 0, 0, 1200, 730 }, { 0, 0, 1200, 1030 }, { 0, 1030, 1200, 172 }, 1.0f },
-        { 1200, 730, 0.05f, 1.2f, 200, { 0, 0, 1200, 730 }, { 0, 0, 1200, 710 }, { 0, 710, 1440, 200 }, 1.2f },
+        // At 1.2 the drawer would be wider than the window: it takes 1.0.
+        { 1200, 730, 0.05f, 1.2f, 200, { 0, 0, 1200, 730 }, { 0, 0, 1200, 710 }, { 0, 710, 1200, 200 }, 1.0f },
     };
     for (const auto& c : cases)
     {
@@ -149,9 +156,10 @@ TEST_F(MainWindow, SavedSizesAndScalesAreLimited)
         SCOPED_TRACE(juce::String(c.width) + "x" + juce::String(c.height));
         EXPECT_EQ(window->getBounds(), c.main);
         EXPECT_EQ(window->m_Editor->getBounds(), c.editor);
-        EXPECT_EQ(window->m_KeyboardArea, c.keyboard);
+        EXPECT_EQ(window->m_Keyboard->getBounds(), c.keyboard);
         EXPECT_FLOAT_EQ(state().m_KeyboardScale, c.keptKeyboardScale);
-        EXPECT_FLOAT_EQ(g.savedKeyboardScale, c.keptKeyboardScale);
+        // The restored scale stays as read, but for one too small to use.
+        EXPECT_FLOAT_EQ(g.savedKeyboardScale, c.keyboardScale < 0.2f ? 1.0f : c.keyboardScale);
     }
 }
 
@@ -302,10 +310,10 @@ TEST_F(MainWindow, UpdateCodesAreAppliedByKind)
         state().Internal_UpdInt(c.code);
         pumpMessages(20);
         SCOPED_TRACE(juce::String::toHexString(static_cast<int>(c.code)));
-        EXPECT_EQ(window->m_ModWheel, c.modWheel);
-        EXPECT_EQ(window->m_PitchWheel, c.pitchWheel);
+        EXPECT_EQ(window->m_Keyboard->m_ModWheel->m_Value, c.modWheel);
+        EXPECT_EQ(window->m_Keyboard->m_PitchWheel->m_Value, c.pitchWheel);
         EXPECT_EQ(window->m_Editor->CurrentSection(), c.section);
-        EXPECT_EQ(window->m_StatusText, c.status);
+        EXPECT_EQ(window->m_Keyboard->m_StatusText, c.status);
     }
 
     // The same section map answers update_GUI_norm; other kinds do nothing there.
@@ -339,12 +347,12 @@ TEST_F(MainWindow, CodesPostedFromOtherThreadsAreDrainedInOrderOnTheMessageThrea
     });
     poster.join();
     // Nothing is applied on the posting thread.
-    EXPECT_EQ(window->m_PitchWheel, 64);
-    EXPECT_EQ(window->m_StatusText, "OFF-LINE");
+    EXPECT_EQ(window->m_Keyboard->m_PitchWheel->m_Value, 64);
+    EXPECT_EQ(window->m_Keyboard->m_StatusText, "OFF-LINE");
 
     pumpMessages();
-    EXPECT_EQ(window->m_PitchWheel, 49);
-    EXPECT_EQ(window->m_StatusText, "DSI:  PROPHET 12 MDL ON-LINE");
+    EXPECT_EQ(window->m_Keyboard->m_PitchWheel->m_Value, 49);
+    EXPECT_EQ(window->m_Keyboard->m_StatusText, "DSI:  PROPHET 12 MDL ON-LINE");
     EXPECT_TRUE(state().TakeUpdateCodes().isEmpty());
 }
 
@@ -528,8 +536,8 @@ TEST_F(MainWindow, OkClosesTheMidiWindowAndWritesThePortFile)
     midi->sendSynchronousChangeMessage();
     EXPECT_FALSE(window->m_MidiShown);
     EXPECT_EQ(window->m_MidiWindow, nullptr);
-    // Only the editor panel stays.
-    EXPECT_EQ(window->getNumChildComponents(), 1);
+    // Only the editor panel and the keyboard drawer stay.
+    EXPECT_EQ(window->getNumChildComponents(), 2);
 
     const auto record = FileMan::MidiPortsFile().loadFileAsString();
     EXPECT_TRUE(record.startsWith("P12 Port\x0F" "NONE\x10")) << record;
@@ -617,5 +625,133 @@ TEST_F(MainWindow, SharedImagesAreLoadedOncePerProcessor)
         window.reset();
         for (size_t i = 0; i < std::size(images); ++i)
             EXPECT_EQ(images[i].second->getPixelData(), loaded[i]) << images[i].first << " reloaded";
+    }
+}
+
+TEST_F(MainWindow, NotesFromTheInstrumentAndTheHostLightTheKeys)
+{
+    auto window = openWindow();
+    auto& keys = window->m_Keyboard->m_Piano->m_Keys;
+    state().m_Octave = 2;
+    struct Case
+    {
+        juce::uint32 code;
+        int key;
+        bool lit;
+    };
+    const Case cases[] = {
+        { UpdateCode::noteOn(1, 60, 100), 36, true },  { UpdateCode::noteOn(16, 24, 1), 0, true },
+        { UpdateCode::noteOff(1, 60), 36, false },     { UpdateCode::noteOn(1, 88, 90), 64, true },
+        { UpdateCode::noteOff(16, 24), 0, false },     { UpdateCode::noteOff(1, 88), 64, false },
+    };
+    for (const auto& c : cases)
+    {
+        state().Internal_UpdInt(c.code);
+        pumpMessages(20);
+        EXPECT_EQ(keys[c.key]->m_Played, c.lit) << juce::String::toHexString((int) c.code);
+    }
+    // Notes off the keyboard's range light nothing.
+    for (const auto code : { UpdateCode::noteOn(1, 23, 100), UpdateCode::noteOn(1, 89, 100) })
+        window->Update_From_State(code);
+    for (auto* key : keys)
+        EXPECT_FALSE(key->m_Played) << key->m_Index;
+}
+
+// A drawer pulled well up over the editor stays there; one left lower snaps back under it.
+TEST_F(MainWindow, DrawerSnapsUnderThePanelUnlessPulledWellUp)
+{
+    struct Case
+    {
+        float scale;
+        int above, top;
+    };
+    const Case cases[] = { { 1.0f, 150, 560 }, { 1.0f, 100, 710 }, { 1.0f, 140, 570 }, { 1.0f, 139, 710 },
+                           { 0.5f, 75, 635 },  { 0.5f, 69, 710 },  { 1.0f, -40, 710 } };
+    for (const auto& c : cases)
+    {
+        state().m_Geometry = {};
+        state().m_Geometry.savedKeyboardScale = c.scale;
+        auto window = openWindow();
+        auto& drawer = *window->m_Keyboard;
+        ASSERT_EQ(window->m_Editor->getBottom(), 710);
+        drawer.setTopLeftPosition(0, 710 - c.above);
+        window->changeListenerCallback(&drawer);
+        EXPECT_EQ(drawer.getY(), c.top) << c.above << " above at " << c.scale;
+        EXPECT_TRUE(drawer.isAlwaysOnTop());
+    }
+}
+
+TEST_F(MainWindow, ClosingTheEditorLetsGoOfEveryHeldNote)
+{
+    openOutput();
+    state().m_Velocity = 100;
+    state().m_Octave = 3;
+    {
+        auto window = openWindow();
+        auto& drawer = *window->m_Keyboard;
+        drawer.m_Piano->m_Keys[0]->NoteON(120);
+        drawer.m_KeyPlayer->m_KeyHeld = [](int) { return true; };
+        drawer.m_KeyPlayer->keyPressed(juce::KeyPress('z', {}, 'z'));
+        ASSERT_TRUE(instrumentReceived({ 0x90, 36, 100 }));
+    }
+    EXPECT_TRUE(instrumentReceived({ 0x80, 36, 0 }));
+    EXPECT_TRUE(m_Sent.waitFor([](const Bytes& sent) {
+        int offs = 0;
+        for (size_t i = 0; i + 2 < sent.size(); ++i)
+            offs += sent[i] == 0x80 && sent[i + 1] == 36 && sent[i + 2] == 0 ? 1 : 0;
+        return offs == 2;
+    })) << "the key and the player each let go of their note";
+}
+
+TEST_F(MainWindow, TheDrawerNeverGetsWiderThanTheWindow)
+{
+    for (const float saved : { 0.6f, 1.0f, 1.2f, 1.5f })
+    {
+        state().m_Geometry = {};
+        state().m_Geometry.savedKeyboardScale = saved;
+        auto window = openWindow();
+        for (const int width : { 1200, 700, 1600 })
+        {
+            window->setBounds(0, 0, width, 730);
+            EXPECT_LE(window->m_Keyboard->getWidth(), width) << saved;
+        }
+    }
+}
+
+// Pictures of the drawer closed (hanging under the editor) and open (slid up over it) at three
+// editor zooms and at a keyboard scale of 0.7, for a person to look at; the checks catch a drawer
+// that is not drawn where it stands.
+TEST_F(MainWindow, DrawerPicturesOpenAndClosed)
+{
+    const auto folder = ArtefactsBesideBinary();
+    struct Case
+    {
+        float editorScale, keyboardScale;
+    };
+    for (const auto& c : { Case { 0.7f, 1.0f }, Case { 1.0f, 1.0f }, Case { 1.5f, 1.0f }, Case { 1.0f, 0.7f } })
+    {
+        state().m_Geometry = {};
+        state().m_Geometry.savedEditorScale = c.editorScale;
+        state().m_Geometry.savedKeyboardScale = c.keyboardScale;
+        auto window = openWindow();
+        window->Show_Window(102, false, 0);   // the splash of every opening
+        auto& drawer = *window->m_Keyboard;
+        window->setSize(1200, window->m_Editor->getHeight() + drawer.getHeight());
+        state().Internal_UpdInt(UpdateCode::plain(UpdateCode::GlobalsReceived));
+        pumpMessages(20);
+        const auto name = "keyboard-drawer-" + juce::String(c.editorScale, 1) + "-keys-" + juce::String(c.keyboardScale, 1);
+        for (const bool open : { false, true })
+        {
+            if (open)
+            {
+                drawer.setTopLeftPosition(0, drawer.getY() - 300);
+                window->changeListenerCallback(&drawer);
+            }
+            const auto image = window->createComponentSnapshot(window->getLocalBounds());
+            EXPECT_TRUE(WritePng(image, folder.getChildFile(name + (open ? "-open.png" : "-closed.png"))));
+            // The drawer's dark body under its title bar, where the drawer stands now.
+            const auto body = image.getPixelAt(5, drawer.getY() + (int) (30 * c.keyboardScale));
+            EXPECT_EQ(body.getARGB(), 0xFF111214u) << name << (open ? " open" : " closed");
+        }
     }
 }

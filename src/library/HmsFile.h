@@ -1,0 +1,98 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "library/CallerList.h"
+#include "library/HmsFileListener.h"
+#include "library/Lib_Prog_Obj.h"
+
+class Bank_Program;
+
+// The program library and its scrolling list: the library's records (LIB), the staging store of
+// an import (m_Lib), the rows of the current view with the selection and the category counts, the
+// library file, and the list's drawing and mouse handling.
+class HmsFile : public juce::Component, public juce::Timer
+{
+public:
+    static constexpr int kClicked = 201;
+    static constexpr int kRebuilt = 202;
+    static constexpr int kAllCategories = 26;
+    static constexpr int kCountEntries = 30;
+    static constexpr int kMarkerSize = 13;
+    // Reading stops here: half a million programs, far beyond any real library.
+    static constexpr juce::int64 kMaxFileSize = 2 * kMarkerSize + 500000LL * Lib_Prog_Obj::kRecordSize;
+
+    HmsFile();
+    ~HmsFile() override;
+
+    void addListener(HmsFileListener* listener) { m_Listeners.add(listener); }
+
+    // Data side.
+    void addItem(juce::String name, juce::MemoryBlock& record);
+    void m_DistributeData(juce::MemoryBlock& block, int offset);
+    void Add_From_Bank(Bank_Program* bank, int n);
+    // Stages the record of each whole 1178-byte program dump of frames, however many there are.
+    void Add_From_Frames(const juce::Array<juce::uint8>& frames);
+    void from_m_Lib_to_LIB(bool append);
+    void Populate_Lib(int mode);
+    // False when nothing was written: an empty library, or a failed write, which keeps the file.
+    bool Save_Library_File(const juce::File& file);
+    // False when the dialog was cancelled or the write failed.
+    bool Save_As_Library_File();
+    // The whole content of a library file, empty when it cannot be read.
+    static juce::MemoryBlock Read_Library_File(const juce::File& file);
+    // Replaces the library by the records of a library file as they are, when it holds one; then
+    // the list shows all records. True when the library was replaced.
+    bool Load_Library_File(const juce::File& file);
+
+    // The selected record, when the list shows rows and it is a valid index; else -1.
+    int validSelectedRecord() const;
+    int rowCount() const { return m_Rows.size(); }
+    int visibleRows() const { return m_RowHeight > 0 ? getHeight() / m_RowHeight : 0; }
+    // Sets the first visible row to wanted, kept within the rows, and repaints.
+    void setTopRow(int wanted);
+
+    // View side.
+    void paint(juce::Graphics& g) override;
+    void resized() override {}
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+    bool keyPressed(const juce::KeyPress&) override { return false; }
+    void timerCallback() override;
+
+    Lib_Prog_Obj LIB;
+    Lib_Prog_Obj m_Lib;
+    int m_ViewMode = 0;
+    int m_ViewCategory = kAllCategories;
+    juce::Array<int> m_Rows;
+    int m_SelectedRow = -1;
+    int m_SelectedRecord = -1;
+    juce::Array<int> m_CategoryCounts;
+
+    int m_RowHeight = 34;
+    int m_ListWidth = 302;
+    int m_ThumbWidth = 36;
+    int m_ThumbHeight = 43;
+    int m_TopRow = 0;
+    int m_ThumbY = 0;
+    bool m_ListPress = false;
+    bool m_ThumbPress = false;
+    bool m_RepeatUp = false;
+    juce::Colour m_Background { 0xff373535 };
+    juce::Image m_ThumbImage;
+
+private:
+    bool hasScrollBar() const { return rowCount() > visibleRows(); }
+    // Track length: the rows' height less the thumb's.
+    int trackLength() const { return visibleRows() * m_RowHeight - m_ThumbHeight; }
+    int thumbY() const;
+    void paintRow(juce::Graphics& g, int row, int y);
+    void tellClicked();
+
+    CallerList<HmsFileListener> m_Listeners;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HmsFile)
+};
