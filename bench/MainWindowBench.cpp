@@ -27,8 +27,6 @@ struct WindowRig
         previous = MidiPortBackend::setCurrent(&backend);
         processor = std::make_unique<TervixAudioProcessor>();
         processor->m_State.PROGRAM_MESSAGE(4 * 99 + 17, false, false);
-        // The splash belongs to the first opening only; the bench measures the usual one.
-        processor->m_State.m_SplashShown = true;
     }
 
     ~WindowRig()

@@ -138,6 +138,8 @@ public:
     // set members and settings bytes one by one. Message thread.
     // The devices of one direction as the system lists them now (none without a port controller).
     juce::Array<juce::MidiDeviceInfo> PortDevices(bool isInput);
+    // The same listing, whose names the port controller keeps as its lists for the MIDI window.
+    juce::Array<juce::MidiDeviceInfo> ListPorts(bool isInput);
     // Their names; the port controller keeps them as its lists for the MIDI window.
     juce::StringArray ListPortNames(bool isInput);
     // Position of the open port in its list (-1: none), and whether it is open.

@@ -19,13 +19,18 @@ juce::Array<juce::MidiDeviceInfo> MidiCntrState::PortDevices(bool isInput)
     return m_Ports != nullptr ? m_Ports->getSystemDevices(isInput) : juce::Array<juce::MidiDeviceInfo>();
 }
 
-juce::StringArray MidiCntrState::ListPortNames(bool isInput)
+juce::Array<juce::MidiDeviceInfo> MidiCntrState::ListPorts(bool isInput)
 {
     if (m_Ports == nullptr)
         return {};
-    auto names = MIDI_PORTS_Control::namesOf(m_Ports->getSystemDevices(isInput));
-    (isInput ? m_Ports->m_InNames : m_Ports->m_OutNames) = names;
-    return names;
+    auto devices = m_Ports->getSystemDevices(isInput);
+    (isInput ? m_Ports->m_InNames : m_Ports->m_OutNames) = MIDI_PORTS_Control::namesOf(devices);
+    return devices;
+}
+
+juce::StringArray MidiCntrState::ListPortNames(bool isInput)
+{
+    return MIDI_PORTS_Control::namesOf(ListPorts(isInput));
 }
 
 int MidiCntrState::OpenPortIndex(bool isInput) const

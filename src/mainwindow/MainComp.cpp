@@ -5,6 +5,7 @@
 #include "device/programs/DSIProgram.h"
 #include "editor/AppBar.h"
 #include "editor/EditorPanel.h"
+#include "mainwindow/AboutPanel.h"
 #include "library/Lib_Manager_Win.h"
 #include "mainwindow/BankComp.h"
 #include "mainwindow/WriteSnd.h"
@@ -86,10 +87,14 @@ MainComp::~MainComp()
     }
     m_TransferBar = nullptr;
 
-    // The MIDI window goes with the other children; the port file is not written here.
+    // The MIDI window and the About box go with the other children; the port file is not written
+    // here.
     if (m_MidiWindow != nullptr)
         m_MidiWindow->removeChangeListener(this);
     m_MidiWindow = nullptr;
+    if (m_AboutBox != nullptr)
+        m_AboutBox->removeChangeListener(this);
+    m_AboutBox = nullptr;
     if (m_Editor != nullptr)
     {
         removeChildComponent(m_Editor.get());
@@ -198,9 +203,9 @@ void MainComp::Constuct()
                                                                                        : geometry.savedKeyboardHeight;
     PlaceKeyboard(m_State.m_KeyboardScale, m_Editor->getBottom(), width, keyboardHeight);
 
-    // The About splash belongs to the first opening of each processor only.
-    if (! m_State.m_SplashShown)
-        Show_Window(102, true, 2000);
+    // The splash comes with every opening of the editor. It is a child like the others, so the
+    // window's first paint shows it rather than waiting for it.
+    Show_Window(102, true, 2000);
     m_State.m_SplashShown = true;
 
     m_Editor->PROGRAM_EDIT();
@@ -224,8 +229,6 @@ void MainComp::ResizePanels()
     // The keyboard keeps the scale it has (a saved one included) while the drawer fits the window
     // at it; a resize moves it and lays it out again.
     m_State.m_KeyboardScale = FittingKeyboardScale(m_State.m_KeyboardScale);
-    if (m_MidiShown && m_MidiWindow != nullptr)
-        m_MidiWindow->setBounds(m_MidiWindow->getX(), m_MidiWindow->getY(), width, height);
     if (m_WriteShown && m_WritePage != nullptr)
         m_WritePage->SetPosition(width, height - 54);
     int top = 0;
@@ -244,6 +247,7 @@ void MainComp::ResizePanels()
     if (m_TransferBar != nullptr)
         m_TransferBar->setBounds(0, 0, width, height);
     PlaceKeyboard(m_State.m_KeyboardScale, top, width, kKeyboardHeight);
+    FitOverlays();
     repaint();
 }
 

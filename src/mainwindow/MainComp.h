@@ -6,6 +6,7 @@
 //   MainComp_Midi.cpp      the MIDI window and port choices
 //   MainComp_Banks.cpp     the bank page, its grid and menus, bank files, bank transfers and
 //                          their overlay, the write page
+//   MainComp_Windows.cpp   the window switch, the About box and the overlays' fit to the window
 //   MainComp_Updates.cpp   the device state's update codes
 //   MainComp_Commands.cpp  the top bar's buttons and menus, the clipboard, program files
 //   MainComp_Changes.cpp   change messages of the panels: channel, program and category menus,
@@ -25,6 +26,7 @@
 #include "widgets/hmsbutChangeListener.h"
 
 class TervixAudioProcessor;
+class AboutPanel;
 class BankComp;
 class ProgBar;
 class WriteSnd;
@@ -159,6 +161,7 @@ public:
     int m_EditorHeight = 0;                  // its height while the bank page shrinks it
     MIDI_Setup* m_MidiWindow = nullptr;      // owned while it exists
     bool m_MidiShown = false;
+    AboutPanel* m_AboutBox = nullptr;        // owned while it exists
     FileMan m_Files;
     WriteSnd* m_WritePage = nullptr;         // owned while it exists
     bool m_WriteShown = false;
@@ -204,6 +207,18 @@ private:
     static juce::Rectangle<int> MonitorAreaOf(const juce::Component& c);
     void MidiWindowChanged();
     void PortChosen(bool isInput, int position);
+    // The About box (MainComp_Windows.cpp): opened, closing itself after ms when ms > 0; closed.
+    void OpenAbout(int ms);
+    void CloseAbout();
+    // The open overlays cover the window again after a resize, the About box centred.
+    void FitOverlays();
+    // An overlay covers the whole window. Where the window is smaller than the overlay's layout
+    // (width x height), the overlay is drawn smaller, so none of it is cut off.
+    static void CoverWindow(juce::Component& overlay, int windowWidth, int windowHeight, int layoutWidth,
+                            int layoutHeight);
+    // A closed window leaves the tree now and is deleted from the message loop, never inside a
+    // callback of its own.
+    void DeleteLater(juce::Component* window);
     // Change messages of the panel's parts (MainComp_Changes.cpp).
     bool PanelChanged(juce::ChangeBroadcaster* source);
     void ChannelMenu();

@@ -299,7 +299,7 @@ void MainComp::CategoryPopup(int kind, int bank, int program)
     }
 }
 
-void MainComp::Show_Window(int id, bool show, int)
+void MainComp::Show_Window(int id, bool show, int ms)
 {
     if (id == 100)
         show_Write(show);
@@ -308,8 +308,13 @@ void MainComp::Show_Window(int id, bool show, int)
     switch (id)
     {
         case 103: show_Banks(show); break;
+        case 102:
+            if (show)
+                OpenAbout(ms);
+            else
+                CloseAbout();
+            break;
         case 104: show_MIDI(show); break;
-        // 102, the About box, comes with its own step.
         default: break;
     }
 }

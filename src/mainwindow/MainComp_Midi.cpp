@@ -1,5 +1,6 @@
 #include "mainwindow/MainComp.h"
 
+#include "mainwindow/AboutPanel.h"
 #include "mainwindow/BankComp.h"
 #include "mainwindow/MIDI_Setup.h"
 #include "mainwindow/WriteSnd.h"
@@ -11,28 +12,18 @@ namespace
 {
 constexpr int kLcdName = 2;
 constexpr int kLcdCategory = 3;
-
-enum MidiWindowCode
-{
-    kMidiOk = 203,
-    kClockBox = 206,
-    kMidiInChosen = 300,
-    kMidiOutChosen = 302
-};
-
-// Deleting a broadcaster from inside its own change callback would pull the listener list from
-// under JUCE's walk, so a closed window is deleted from a later message.
-void deleteLater(juce::Component* window)
-{
-    std::shared_ptr<juce::Component> holder(window);
-    juce::MessageManager::callAsync([holder]() mutable { holder.reset(); });
-}
 } // namespace
 
 void MainComp::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
     if (source == nullptr || PanelChanged(source))
         return;
+    if (m_AboutShown && m_AboutBox != nullptr && source == m_AboutBox)
+    {
+        // A click or the timer: the box always closes, whatever page is shown.
+        CloseAbout();
+        return;
+    }
     if (m_Keyboard != nullptr && source == m_Keyboard)
     {
         Action_Piano();
@@ -73,20 +64,21 @@ void MainComp::MidiWindowChanged()
     const int value = m_MidiWindow->m_Value;
     switch (m_MidiWindow->m_Code)
     {
-        case kMidiOk:
+        case MIDI_Setup::kOk:
             m_MidiShown = false;
             m_State.getPOLL();
             m_State.ReadWriteIni(1);
+            // OK closes the window also while the write page is shown: nothing else could.
             show_MIDI(false);
             break;
-        case kClockBox:
+        case MIDI_Setup::kClock:
             m_State.SetClockSend(value == 1);
             m_State.getPOLL();
             break;
-        case kMidiInChosen:
+        case MIDI_Setup::kInChosen:
             PortChosen(true, value);
             break;
-        case kMidiOutChosen:
+        case MIDI_Setup::kOutChosen:
             PortChosen(false, value);
             break;
         default:
@@ -94,30 +86,43 @@ void MainComp::MidiWindowChanged()
     }
 }
 
-// position 0 is "NONE", k the k-th device the system lists now.
+// position 0 is "NONE", k the k-th device the window listed. The device is opened by its
+// identifier, wherever the system lists it now; one that has gone opens nothing.
 void MainComp::PortChosen(bool isInput, int position)
 {
-    const auto devices = m_State.PortDevices(isInput);
+    const auto* device = m_MidiWindow->ListedDevice(isInput, position);
     if (position == 0)
         m_State.ChoosePort(isInput, {});
-    else if (position >= 1 && position <= devices.size())
-        m_State.ChoosePort(isInput, devices.getReference(position - 1).identifier);
+    else if (device != nullptr)
+        m_State.ChoosePort(isInput, device->identifier);
     else
         m_State.DropPort(isInput);
+    const bool open = m_State.IsPortOpen(isInput);
 
     if (isInput)
     {
         m_MidiWindow->m_InPos = position;
-        m_MidiWindow->m_InOpen = m_State.IsPortOpen(true);
+        m_MidiWindow->m_InOpen = open;
     }
     else
     {
         m_MidiWindow->m_OutPos = position;
-        m_MidiWindow->m_OutOpen = m_State.IsPortOpen(false);
+        m_MidiWindow->m_OutOpen = open;
     }
-    m_MidiWindow->repaint();
+    const auto frame = juce::Rectangle<int>(40, 20, 750, 250).getIntersection(m_MidiWindow->getLocalBounds());
+    if (! frame.isEmpty())
+        m_MidiWindow->repaint(frame);
 
-    m_State.getPOLL();
+    if (position > 0 && ! open)
+    {
+        // Said on the status line, where a poll's OFF-LINE would replace it at once.
+        m_MidiWindow->SetStatus(juce::String(isInput ? "MIDI In" : "MIDI Out") + " not available: "
+                                + (device != nullptr ? device->name : juce::String()));
+    }
+    else
+    {
+        m_State.getPOLL();
+    }
     m_State.ReadWriteIni(1);
 }
 
@@ -131,13 +136,14 @@ void MainComp::show_MIDI(bool show)
             m_MidiWindow = new MIDI_Setup(m_State);
             addChildComponent(m_MidiWindow);
             m_MidiWindow->addChangeListener(this);
-            if (m_MidiWindow->m_Latency != nullptr)
-                m_MidiWindow->m_Latency->addChangeListener(this);
         }
         m_MidiWindow->setAlwaysOnTop(false);
         m_MidiWindow->setAlwaysOnTop(true);
-        m_MidiWindow->setBounds(0, 0, getWidth(), getHeight());
+        CoverWindow(*m_MidiWindow, getWidth(), getHeight(), MIDI_Setup::kLayoutWidth, MIDI_Setup::kLayoutHeight);
         m_MidiWindow->setVisible(true);
+        m_MidiWindow->toFront(false);
+        if (m_MidiWindow->m_Latency != nullptr)
+            m_MidiWindow->m_Latency->addChangeListener(this);
         m_State.getPOLL();
         return;
     }
@@ -147,10 +153,8 @@ void MainComp::show_MIDI(bool show)
         return;
     auto* window = m_MidiWindow;
     m_MidiWindow = nullptr;
-    window->setVisible(false);
     window->removeChangeListener(this);
     if (window->m_Latency != nullptr)
         window->m_Latency->removeChangeListener(this);
-    removeChildComponent(window);
-    deleteLater(window);
+    DeleteLater(window);
 }

@@ -3,6 +3,8 @@
 #include "device/UpdateCode.h"
 #include "editor/EditorPanel.h"
 #include "editor/GroupClass.h"
+#include "mainwindow/Global_Container.h"
+#include "mainwindow/MIDI_Setup.h"
 #include "params/Numbering.h"
 #include "widgets/HmsCont.h"
 #include "widgets/P_Pad.h"
@@ -101,6 +103,13 @@ void MainComp::Update_From_State(unsigned code)
         case UpdateCode::GlobalRequestSent:
         {
             const juce::String text = kStatusTexts[UpdateCode::kind(code) == UpdateCode::GlobalsReceived ? kOnLine : 1];
+            if (m_MidiShown && m_MidiWindow != nullptr)
+            {
+                m_MidiWindow->SetStatus(text);
+                // The global rows show what the instrument just sent.
+                if (m_MidiWindow->m_Globals != nullptr && UpdateCode::kind(code) == UpdateCode::GlobalsReceived)
+                    m_MidiWindow->m_Globals->repaint();
+            }
             if (m_Keyboard == nullptr)
                 break;
             m_Keyboard->m_StatusText = text;

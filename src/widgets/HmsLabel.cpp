@@ -6,6 +6,19 @@ HmsLabel::HmsLabel() = default;
 
 HmsLabel::~HmsLabel() = default;
 
+void HmsLabel::SetLook(float fontHeight, int frameMode, juce::Colour fill, juce::Colour outline)
+{
+    m_FontName = "Arial";
+    m_FontHeight = fontHeight;
+    m_FontStyle = juce::Font::plain;
+    m_TextColour = juce::Colours::white;
+    m_Justification = juce::Justification::centred;
+    m_FrameMode = frameMode;
+    m_FillColour = fill;
+    m_OutlineColour = outline;
+    setOpaque(frameMode >= 1);
+}
+
 void HmsLabel::mouseDown(const juce::MouseEvent& e)
 {
     if (e.x > 0 && e.x < getWidth() && e.y > 0 && e.y < getHeight())

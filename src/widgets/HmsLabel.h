@@ -10,6 +10,10 @@ public:
     HmsLabel();
     ~HmsLabel() override;
 
+    // The dialogs' look: white centred "Arial" text of fontHeight, in a frame of frameMode.
+    void SetLook(float fontHeight, int frameMode, juce::Colour fill = juce::Colour(0xFF000000),
+                 juce::Colour outline = juce::Colour(0xFF9F9F9F));
+
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
 

@@ -13,18 +13,31 @@ MenuRunner::TargetedRunner& runnerSlot()
 
 int MenuRunner::show(juce::PopupMenu& menu) { return show(menu, nullptr); }
 
-int MenuRunner::show(juce::PopupMenu& menu, juce::Component* target)
+namespace
+{
+int showWith(juce::PopupMenu& menu, juce::Component* target, const juce::PopupMenu::Options& options)
 {
     if (auto& runner = runnerSlot())
         return runner(menu, target);
     auto look = ParDes::setLAF();
     menu.setLookAndFeel(look.get());
-    auto options = juce::PopupMenu::Options();
-    if (target != nullptr)
-        options = options.withTargetComponent(target);
     const int chosen = menu.showMenu(options);
     menu.setLookAndFeel(nullptr);
     return chosen;
+}
+} // namespace
+
+int MenuRunner::show(juce::PopupMenu& menu, juce::Component* target)
+{
+    auto options = juce::PopupMenu::Options();
+    if (target != nullptr)
+        options = options.withTargetComponent(target);
+    return showWith(menu, target, options);
+}
+
+int MenuRunner::show(juce::PopupMenu& menu, juce::Component& target, juce::Rectangle<int> area)
+{
+    return showWith(menu, &target, juce::PopupMenu::Options().withTargetScreenArea(target.localAreaToGlobal(area)));
 }
 
 bool MenuRunner::ask(const juce::String& question, const juce::String& yes, const juce::String& no)

@@ -15,6 +15,8 @@ public:
     static int show(juce::PopupMenu& menu);
     // The same, the menu attached to target (at the mouse when target is null).
     static int show(juce::PopupMenu& menu, juce::Component* target);
+    // The same, the menu attached to area of target (target's coordinates).
+    static int show(juce::PopupMenu& menu, juce::Component& target, juce::Rectangle<int> area);
 
     // A yes/no question as a menu under its text: true only when yes was chosen.
     static bool ask(const juce::String& question, const juce::String& yes, const juce::String& no);

@@ -1,4 +1,4 @@
-#include "EditorHostUser.h"
+#include "EditorHostFixture.h"
 
 // The library window of the instrument edition's editor in JUCE's VST3 hosting, used as a person
 // uses it: opened from the top bar's menu button, a preset applied by a click on its row and one

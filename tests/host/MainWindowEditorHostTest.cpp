@@ -1,11 +1,7 @@
-#include <gtest/gtest.h>
-
-#include "EditorHostUser.h"
-#include "MenuPicker.h"
+#include "EditorHostFixture.h"
 #include "support/Artefacts.h"
 #include "support/OnScreen.h"
 #include "support/ParamGolden.h"
-#include "support/Wait.h"
 
 #include <algorithm>
 #include <array>
@@ -40,32 +36,6 @@ size_t residentBytes()
     statm >> pages >> resident;
     return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
-
-// Host-side gestures and changes, from whichever thread the hosting reports them.
-struct HostLog : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
-    {
-        const juce::ScopedLock sl(lock);
-        changed[index] = value;
-    }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
-    {
-        const juce::ScopedLock sl(lock);
-        ++begun[index];
-    }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
-    {
-        const juce::ScopedLock sl(lock);
-        ++ended[index];
-    }
-
-    juce::CriticalSection lock;
-    std::map<int, float> changed;
-    std::map<int, int> begun, ended;
-};
-
 } // namespace
 
 // The harness on the one control every window has: the resizer corner, dragged by the pointer,
@@ -157,7 +127,8 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
     for (int cycle = 1; cycle <= kCycles; ++cycle)
     {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
-        openEditor();
+        // The splash is left to close with the editor, except before a drag of the corner.
+        openEditor(cycle % 5 == 3);
         EXPECT_GE(DesktopUser::topLevelWindowCount(), 1) << "the editor's own window is counted";
         EXPECT_EQ(juce::Point<int>(m_Editor->getWidth(), m_Editor->getHeight()), expected);
         if (cycle % 5 == 3)
@@ -213,42 +184,6 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
     for (int k = 1; k < kCycles; ++k)
         EXPECT_EQ(windows[(size_t) k], windows[0]) << "after cycle " << k + 1;
 }
-
-namespace
-{
-std::map<int, GoldenRow> goldenById()
-{
-    std::map<int, GoldenRow> rows;
-    for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
-        rows[row.id] = row;
-    return rows;
-}
-
-// The last NRPN of number the instrument received ({ 0, number, -1 } for none), once it is the one
-// expected or the wait has given up.
-BundleProbes::Nrpn lastNrpn(const BundleProbes& probes, const BundleProbes::Nrpn& expected)
-{
-    BundleProbes::Nrpn last { 0, expected.number, -1 };
-    Wait::until(
-        [&] {
-            for (const auto& n : probes.receivedNrpns())
-                if (n.number == expected.number)
-                    last = n;
-            return last == expected;
-        },
-        5000, true);
-    return last;
-}
-
-} // namespace
-
-std::ostream& operator<<(std::ostream& out, const BundleProbes::Nrpn& n)
-{
-    return out << "NRPN " << n.number << " = " << n.value << " on channel " << n.channel;
-}
-
-// The steps of a long test, so that a hang shows where it is.
-void step(const char* what) { std::fprintf(stderr, "-- %s\n", what); }
 
 // The whole main window, used as a person uses it: a knob of each layer dragged, a switch clicked,
 // channel 5 chosen from the channel menu, a section button pressed. Each edit reaches the
@@ -381,13 +316,7 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
 
     step("section button");
     // 7. A section button: LPF scrolls the strip to the low-pass filter section.
-    const auto lpfInView = [&] {
-        int shown = 0;
-        for (const auto& s : m_Probes->windows())
-            if (s.isA("HmsCont") && s.id < 512 && golden.count(s.id) != 0 && golden.at(s.id).group == 3 && inView(s))
-                ++shown;
-        return shown;
-    };
+    const auto lpfInView = [&] { return groupControlsInView(golden, 3); };
     EXPECT_EQ(lpfInView(), 0) << "the low-pass filter starts out of view";
     const auto lpfButton = find("HmsBut", [](const BundleProbes::Shown& s) { return s.name == "LPF"; });
     ASSERT_TRUE(lpfButton.has_value());

@@ -9,6 +9,9 @@
 #include "device/simulated/SimulatedProphet12.h"
 #include "library/LibBut.h"
 #include "library/Plugin_File.h"
+#include "mainwindow/GlbCont.h"
+#include "mainwindow/MIDI_Setup.h"
+#include "widgets/Check_But.h"
 #include "widgets/HmsBut.h"
 #include "widgets/HmsCont.h"
 #include "widgets/HmsGrid.h"
@@ -114,6 +117,25 @@ void describe(const juce::Component& c, const juce::Component& window, juce::poi
     {
         value = led->m_State ? 1 : 0;
         name = led->m_Text;
+    }
+    else if (auto* midi = dynamic_cast<const MIDI_Setup*>(&c))
+    {
+        // The port boxes: value bit 0 the input LED, bit 1 the output LED; text the two entries.
+        value = (midi->m_InOpen ? 1 : 0) | (midi->m_OutOpen ? 2 : 0);
+        text = midi->m_InList[midi->m_InPos] + " | " + midi->m_OutList[midi->m_OutPos];
+    }
+    else if (auto* row = dynamic_cast<const GlbCont*>(&c))
+    {
+        id = row->m_Number;
+        value = row->Value();
+        kind = row->m_Kind;
+        name = GlbCont::Caption(row->m_Number);
+        text = GlbCont::Main_ValDes(row->m_Number, row->Value());
+    }
+    else if (auto* box = dynamic_cast<const Check_But*>(&c))
+    {
+        value = box->m_State ? 1 : 0;
+        name = box->m_Label;
     }
     else if (auto* key = dynamic_cast<const PianoKey*>(&c))
     {

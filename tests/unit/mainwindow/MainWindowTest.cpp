@@ -99,7 +99,7 @@ TEST_F(MainWindow, ConstructionRegistersNowhereAndConstuctRegistersOnce)
     EXPECT_EQ(state().m_stateListeners.size(), 1);
 }
 
-TEST_F(MainWindow, FirstOpeningTakesTheDefaultLayoutShowsTheSplashOnceAndPolls)
+TEST_F(MainWindow, FirstOpeningTakesTheDefaultLayoutShowsTheSplashAndPolls)
 {
     openOutput();
     state().m_TransferDialog = true;
@@ -113,6 +113,7 @@ TEST_F(MainWindow, FirstOpeningTakesTheDefaultLayoutShowsTheSplashOnceAndPolls)
         EXPECT_FALSE(state().m_TransferDialog.load());
         EXPECT_FALSE(state().m_BankReceive.load());
         EXPECT_TRUE(state().m_SplashShown);
+        EXPECT_TRUE(window->m_AboutShown);
 
         const auto& g = state().m_Geometry;
         EXPECT_EQ(rectOf(g.mainBounds), juce::Rectangle<int>(0, 0, 1200, 730));
@@ -125,9 +126,10 @@ TEST_F(MainWindow, FirstOpeningTakesTheDefaultLayoutShowsTheSplashOnceAndPolls)
         pumpMessages();
         EXPECT_EQ(window->m_Keyboard->m_StatusText, "OFF-LINE");
     }
-    // A second window of the same processor shows no splash; the flag stays set.
+    // A second window of the same processor shows the splash again: once per opening.
     auto again = openWindow();
     EXPECT_TRUE(state().m_SplashShown);
+    EXPECT_TRUE(again->m_AboutShown);
 }
 
 TEST_F(MainWindow, SavedSizesAndScalesAreLimited)
@@ -629,6 +631,7 @@ TEST_F(MainWindow, ChoosingPortsOpensThemAndStoresTheirNames)
 TEST_F(MainWindow, OkClosesTheMidiWindowAndWritesThePortFile)
 {
     auto window = openWindow();
+    window->Show_Window(102, false, 0);   // the splash
     window->show_MIDI(true);
     auto* midi = window->m_MidiWindow;
     juce::Component::SafePointer<juce::Component> alive(midi);
@@ -838,8 +841,8 @@ TEST_F(MainWindow, DrawerPicturesOpenAndClosed)
         state().m_Geometry = {};
         state().m_Geometry.savedEditorScale = c.editorScale;
         state().m_Geometry.savedKeyboardScale = c.keyboardScale;
-        state().m_SplashShown = true;
         auto window = openWindow();
+        window->Show_Window(102, false, 0);   // the splash of every opening
         auto& drawer = *window->m_Keyboard;
         window->setSize(1200, window->m_Editor->getHeight() + drawer.getHeight());
         state().Internal_UpdInt(UpdateCode::plain(UpdateCode::GlobalsReceived));

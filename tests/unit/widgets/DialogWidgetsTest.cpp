@@ -5,6 +5,7 @@
 
 #include "device/MidiCntrState.h"
 #include "resources/ImageSet.h"
+#include "support/ChangeCount.h"
 #include "support/PanelMouse.h"
 #include "support/ProtocolFixture.h"
 #include "support/RecordingMidiBackend.h"
@@ -21,19 +22,6 @@
 
 namespace
 {
-struct ChangeCount : juce::ChangeListener
-{
-    void changeListenerCallback(juce::ChangeBroadcaster*) override { ++count; }
-    int count = 0;
-};
-
-int messagesFrom(juce::ChangeBroadcaster& b, ChangeCount& c)
-{
-    b.dispatchPendingMessages();
-    const int n = c.count;
-    c.count = 0;
-    return n;
-}
 
 // The component's own paint (children left out) on a transparent image of its size.
 juce::Image painted(juce::Component& c, const std::function<void(juce::Graphics&)>& paint)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/ChangeCount.h"
 #include "support/ControlFixture.h"
 #include "support/PanelMouse.h"
 #include "widgets/HmsLabel.h"
@@ -8,20 +9,6 @@
 
 namespace
 {
-struct ChangeCount : juce::ChangeListener
-{
-    void changeListenerCallback(juce::ChangeBroadcaster*) override { ++count; }
-    int count = 0;
-};
-
-// Change messages are asynchronous; this delivers any that are pending.
-int messagesFrom(juce::ChangeBroadcaster& b, ChangeCount& c)
-{
-    b.dispatchPendingMessages();
-    const int n = c.count;
-    c.count = 0;
-    return n;
-}
 
 // Two halves of 14 x 9 as the "ledXx" layout: unlit at x 0, lit at x 15.
 juce::Image twoStateLed(juce::Colour unlit, juce::Colour lit)

@@ -1,30 +1,76 @@
 #pragma once
 
-// The instrument edition's editor in JUCE's VST3 hosting on the test display, opened and used as a
-// person uses it (the pointer and the keys moved through the X server with xdotool), with the
-// plug-in's component tree read through the bundle's probes.
+// The hosted editor on the test display, used as a person uses it: the bundle loaded through
+// JUCE's VST3 hosting with its simulated instrument, the editor opened on the desktop, the plug-in's
+// components found through the bundle's probes. Shared by the end-to-end tests of the editor.
 
 #include <gtest/gtest.h>
 
-#include "BundleProbes.h"
 #include "DesktopUser.h"
 #include "PluginHost.h"
+#include "BundleProbes.h"
+#include "MenuPicker.h"
 #include "support/ParamGolden.h"
 #include "support/Wait.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
+namespace
+{
 // Before any bundle is loaded in this process: the product then offers the simulated instrument.
-inline const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
+const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
 
-inline juce::File geometryFile() { return settingsFile("zad12ltwh.dat"); }
+juce::File geometryFile() { return settingsFile("zad12ltwh.dat"); }
+
+// The parameter map's rows by parameter id.
+[[maybe_unused]] std::map<int, GoldenRow> goldenById()
+{
+    std::map<int, GoldenRow> rows;
+    for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
+        rows[row.id] = row;
+    return rows;
+}
+
+// Host-side gestures and changes, from whichever thread the hosting reports them.
+struct HostLog : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+    {
+        const juce::ScopedLock sl(lock);
+        changed[index] = value;
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
+    {
+        const juce::ScopedLock sl(lock);
+        ++begun[index];
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
+    {
+        const juce::ScopedLock sl(lock);
+        ++ended[index];
+    }
+
+    juce::CriticalSection lock;
+    std::map<int, float> changed;
+    std::map<int, int> begun, ended;
+};
 
 class EditorHostUser : public ::testing::Test
 {
 public:
+    // savedPorts: the instrument's ports are saved as the port choice, so the plug-in starts
+    // connected; otherwise there is no port file.
+    explicit EditorHostUser(Edition edition = Edition::instrument, bool savedPorts = true)
+        : m_Edition(edition), m_SavedPorts(savedPorts)
+    {
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(simulated);
@@ -33,13 +79,23 @@ public:
             GTEST_SKIP() << "no display";
         if (! DesktopUser::available())
             GTEST_SKIP() << "xdotool is not installed (scripts/setup.sh installs it)";
-        saveSimulatedPortChoice(false);
+        if (m_SavedPorts)
+            saveSimulatedPortChoice(false);
+        else
+            settingsFile("zad12plports.dat").deleteFile();
         geometryFile().deleteFile();
+        loadInstance();
+    }
 
-        m_Loaded = loadPlugin(Edition::instrument);
+    // Loads the bundle (again) into a new instance.
+    void loadInstance()
+    {
+        m_Probes.reset();
+        m_Loaded.instance.reset();
+        m_Loaded = loadPlugin(m_Edition);
         ASSERT_NE(m_Loaded.instance, nullptr) << m_Loaded.error;
         m_Loaded.instance->prepareToPlay(48000.0, 512);
-        m_Probes = std::make_unique<BundleProbes>(Edition::instrument);
+        m_Probes = std::make_unique<BundleProbes>(m_Edition);
         ASSERT_TRUE(m_Probes->isAvailable()) << "the bundle does not show its simulated instrument";
     }
 
@@ -54,8 +110,9 @@ public:
         m_Loaded.instance.reset();
     }
 
-    // Opens the editor on the desktop and waits for its first frame.
-    DesktopUser::Window& openEditor()
+    // Opens the editor on the desktop and waits for its first frame and, unless told otherwise,
+    // until the start-up splash has closed itself.
+    DesktopUser::Window& openEditor(bool waitForSplash = true)
     {
         m_Window.reset();
         DesktopUser::closeEditor(m_Editor);
@@ -66,6 +123,11 @@ public:
         m_Editor->setVisible(true);
         m_Window = std::make_unique<DesktopUser::Window>(*m_Editor);
         EXPECT_TRUE(waitForDrawing()) << "the plug-in never drew";
+        if (waitForSplash)
+        {
+            EXPECT_TRUE(Wait::until([this] { return ! find("AboutPanel").has_value(); }, 6000, true))
+                << "the splash never closed";
+        }
         return *m_Window;
     }
 
@@ -140,6 +202,16 @@ public:
         return juce::Rectangle<int>(0, 0, m_Editor->getWidth(), m_Editor->getHeight()).contains(s.bounds);
     }
 
+    // How many controls of layer A's section group (by the parameters' group code) are in view.
+    int groupControlsInView(const std::map<int, GoldenRow>& golden, int group)
+    {
+        int shown = 0;
+        for (const auto& s : m_Probes->windows())
+            if (s.isA("HmsCont") && s.id < 512 && golden.count(s.id) != 0 && golden.at(s.id).group == group && inView(s))
+                ++shown;
+        return shown;
+    }
+
     // Waits, the message loop running, until the control of id shows value.
     bool waitForShown(int id, int value)
     {
@@ -165,6 +237,8 @@ public:
     // What the window shows at a control's place.
     juce::Image pixelsOf(const BundleProbes::Shown& s) const { return DesktopUser::grabWindow(s.window, s.bounds); }
 
+    const Edition m_Edition;
+    const bool m_SavedPorts;
     LoadedPlugin m_Loaded;
     std::unique_ptr<BundleProbes> m_Probes;
     std::unique_ptr<juce::AudioProcessorEditor> m_Editor;
@@ -172,3 +246,27 @@ public:
     const DesktopUser::XErrorLog m_XErrors;
 };
 
+// The last NRPN of number the instrument received ({ 0, number, -1 } for none), once it is the one
+// expected or the wait has given up.
+[[maybe_unused]] BundleProbes::Nrpn lastNrpn(const BundleProbes& probes, const BundleProbes::Nrpn& expected)
+{
+    BundleProbes::Nrpn last { 0, expected.number, -1 };
+    Wait::until(
+        [&] {
+            for (const auto& n : probes.receivedNrpns())
+                if (n.number == expected.number)
+                    last = n;
+            return last == expected;
+        },
+        5000, true);
+    return last;
+}
+
+// The steps of a long test, so that a hang shows where it is.
+[[maybe_unused]] void step(const char* what) { std::fprintf(stderr, "-- %s\n", what); }
+} // namespace
+
+inline std::ostream& operator<<(std::ostream& out, const BundleProbes::Nrpn& n)
+{
+    return out << "NRPN " << n.number << " = " << n.value << " on channel " << n.channel;
+}

@@ -1,0 +1,217 @@
+#include "EditorHostFixture.h"
+
+// Connecting the instrument as a musician does, in the hosted editor of each edition: no port
+// file, the MIDI window opened from the top bar, the simulated instrument chosen as input and
+// output from the real menus, a global changed from the global settings panel; afterwards the
+// window under the overlays works again, and a new instance reopens the chosen ports.
+namespace
+{
+const juce::String kSimulated = kSimulatedPort;
+const juce::String kOnLine = "DSI:  PROPHET 12 MDL ON-LINE";
+
+class MidiWindowUser : public EditorHostUser
+{
+public:
+    explicit MidiWindowUser(Edition edition) : EditorHostUser(edition, false) {}
+
+    std::optional<BundleProbes::Shown> button(const juce::String& caption)
+    {
+        return find("HmsBut", [&](const BundleProbes::Shown& s) { return s.name == caption; });
+    }
+
+    bool press(const juce::String& caption)
+    {
+        const auto b = button(caption);
+        EXPECT_TRUE(b.has_value()) << caption;
+        return b.has_value() && m_Window->click(b->bounds.getCentre());
+    }
+
+    bool waitFor(const std::function<bool()>& done, int ms = 8000) { return Wait::until(done, ms, true); }
+
+    bool shown(const char* type) { return find(type).has_value(); }
+
+    // The channel of the top bar's label ("Chan: 5").
+    int channel()
+    {
+        const auto label = find("HmsLabel", [](const BundleProbes::Shown& s) { return s.text.startsWith("Chan:"); });
+        return label.has_value() ? label->text.fromFirstOccurrenceOf(":", false, false).trim().getIntValue() : 0;
+    }
+
+    // Chooses item from the menu that a click at local opens; true once done() holds. The message
+    // loop runs meanwhile: the plug-in takes the click and runs its menu from it.
+    bool chooseFromMenu(juce::Point<int> local, const juce::String& item, const std::function<bool()>& done)
+    {
+        MenuPicker picker(*m_Probes, item);
+        const bool clicked = m_Window->click(local);
+        const bool happened = waitFor(done, 15000);
+        const bool chosen = picker.finish();
+        EXPECT_TRUE(chosen) << "items seen: " << picker.seenItems().joinIntoString(", ");
+        return clicked && happened && chosen;
+    }
+
+    // Chooses item from the port menu of the MIDI window's input (y 92) or output (y 142) box.
+    bool choosePort(int y, const juce::String& item)
+    {
+        const auto midi = find("MIDI_Setup");
+        if (! midi.has_value())
+            return false;
+        const bool input = y < 120;
+        return chooseFromMenu(midi->bounds.getPosition() + juce::Point<int>(200, y), item, [&] {
+            const auto m = find("MIDI_Setup");
+            return m.has_value() && (input ? m->text.startsWith(item + " |") : m->text.endsWith("| " + item));
+        });
+    }
+
+    void writeScreen(const juce::String& name)
+    {
+        DesktopUser::pumpMessages(200);
+        const auto png = juce::File(TERVIX_SNAPSHOT_DIR).getChildFile(name);
+        png.deleteFile();
+        juce::FileOutputStream out(png);
+        ASSERT_TRUE(out.openedOk());
+        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(m_Window->grab(), out));
+    }
+
+    // A knob of layer A in view with room above its value: dragged up 30 pixels, its NRPN reaches
+    // the instrument on the channel shown.
+    void dragAKnob(const std::map<int, GoldenRow>& golden)
+    {
+        const auto knob = find("HmsCont", [&](const BundleProbes::Shown& s) {
+            const auto row = golden.find(s.id);
+            return s.id < 512 && s.kind == 3 && inView(s) && row != golden.end() && row->second.nrpn >= 0
+                   && s.value >= 0 && s.value + 30 <= row->second.max;
+        });
+        ASSERT_TRUE(knob.has_value()) << "a knob in view";
+        const auto centre = knob->bounds.getPosition() + juce::Point<int>(knob->bounds.getWidth() / 2, 28);
+        ASSERT_TRUE(m_Window->drag(centre, centre - juce::Point<int>(0, 30)));
+        const BundleProbes::Nrpn sent { channel(), golden.at(knob->id).nrpn, knob->value + 30 };
+        EXPECT_EQ(lastNrpn(*m_Probes, sent), sent) << golden.at(knob->id).name;
+    }
+
+    void connectEditAndReconnect()
+    {
+        const bool instrument = m_Edition == Edition::instrument;
+        const auto golden = goldenById();
+
+        step("splash");
+        const auto opened = juce::Time::getMillisecondCounterHiRes();
+        openEditor(false);
+        const bool splashSeen = shown("AboutPanel");
+        EXPECT_TRUE(splashSeen || juce::Time::getMillisecondCounterHiRes() - opened > 1900.0)
+            << "the splash is up at the first frame";
+        ASSERT_TRUE(waitFor([&] { return ! shown("AboutPanel"); })) << "the splash closes itself";
+        if (splashSeen)
+        {
+            EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - opened, 1900.0);
+        }
+
+        step("MIDI window");
+        ASSERT_TRUE(press("MIDI"));
+        ASSERT_TRUE(waitFor([&] { return shown("MIDI_Setup"); })) << "the MIDI window opens";
+        auto midi = find("MIDI_Setup");
+        EXPECT_EQ(midi->text, "NONE | NONE") << "nothing open without a port file";
+        EXPECT_EQ(midi->value, 0);
+        EXPECT_EQ(shown("MIDI_Sync"), instrument) << "the latency panel";
+        EXPECT_EQ(shown("Check_But"), instrument) << "the clock box";
+
+        step("ports");
+        ASSERT_TRUE(choosePort(92, kSimulated));
+        ASSERT_TRUE(choosePort(142, kSimulated));
+        EXPECT_TRUE(waitFor([&] {
+            const auto m = find("MIDI_Setup");
+            return m.has_value() && m->value == 3 && m->text == kSimulated + " | " + kSimulated;
+        })) << "both LEDs lit";
+        EXPECT_TRUE(waitFor([&] {
+            return find("HmsLabel", [](const BundleProbes::Shown& s) { return s.text == kOnLine; }).has_value();
+        })) << "the status line turns ON-LINE once the globals arrive";
+        writeScreen(instrument ? "midi-window-host-instrument.png" : "midi-window-host-control.png");
+
+        step("OK");
+        ASSERT_TRUE(press("OK"));
+        ASSERT_TRUE(waitFor([&] { return ! shown("MIDI_Setup"); })) << "OK closes the window";
+
+        step("knob");
+        dragAKnob(golden);
+
+        step("globals");
+        ASSERT_TRUE(press("MIDI"));
+        ASSERT_TRUE(waitFor([&] { return shown("MIDI_Setup"); }));
+        ASSERT_TRUE(press("GLOBALS"));
+        ASSERT_TRUE(waitFor([&] { return shown("Global_Container"); })) << "the global settings panel";
+        EXPECT_TRUE(waitFor([&] {
+            return find("HmsLabel", [](const BundleProbes::Shown& s) { return s.text == kOnLine; }).has_value();
+        }));
+        const auto potMode = find("GlbCont", [](const BundleProbes::Shown& s) { return s.id == 13; });
+        ASSERT_TRUE(potMode.has_value());
+        const int wanted = (potMode->value + 1) % 3;
+        EXPECT_TRUE(chooseFromMenu(potMode->bounds.getCentre(), GlbCont_text(13, wanted), [&] {
+            const auto row = find("GlbCont", [](const BundleProbes::Shown& s) { return s.id == 13; });
+            return row.has_value() && row->value == wanted;
+        }));
+        const BundleProbes::Nrpn sent { channel(), 1024 + 13, wanted };
+        EXPECT_EQ(lastNrpn(*m_Probes, sent), sent) << "the new Pot Mode at the instrument";
+        writeScreen(instrument ? "global-settings-host-instrument.png" : "global-settings-host-control.png");
+
+        step("close box");
+        const auto panel = find("Global_Container");
+        ASSERT_TRUE(panel.has_value());
+        ASSERT_TRUE(m_Window->click(panel->bounds.getPosition() + juce::Point<int>(16, 16)));
+        ASSERT_TRUE(waitFor([&] { return ! shown("Global_Container"); })) << "the close box closes the panel";
+        ASSERT_TRUE(press("OK"));
+        ASSERT_TRUE(waitFor([&] { return ! shown("MIDI_Setup"); }));
+
+        step("the window under works again");
+        for (const char* overlay : { "MIDI_Setup", "Global_Container", "AboutPanel" })
+            EXPECT_FALSE(shown(overlay)) << overlay;
+        const auto lpfInView = [&] { return groupControlsInView(golden, 3); };
+        ASSERT_TRUE(press("LPF"));
+        EXPECT_TRUE(waitFor([&] { return lpfInView() >= 4; })) << "the section button scrolls the strip";
+        dragAKnob(golden);
+        ASSERT_TRUE(press("MIDI"));
+        EXPECT_TRUE(waitFor([&] { return shown("MIDI_Setup"); })) << "the MIDI button opens the window again";
+        ASSERT_TRUE(press("OK"));
+        ASSERT_TRUE(waitFor([&] { return ! shown("MIDI_Setup"); }));
+
+        step("reopen");
+        closeEditor();
+        const auto portFile = settingsFile("zad12plports.dat").loadFileAsString();
+        EXPECT_TRUE(portFile.contains(kSimulated)) << portFile;
+        if (m_Loaded.instance != nullptr)
+            m_Loaded.instance->releaseResources();
+        loadInstance();
+        openEditor();
+        ASSERT_TRUE(press("MIDI"));
+        EXPECT_TRUE(waitFor([&] {
+            const auto m = find("MIDI_Setup");
+            return m.has_value() && m->value == 3 && m->text == kSimulated + " | " + kSimulated;
+        })) << "the ports come back from the port file";
+        ASSERT_TRUE(press("OK"));
+    }
+
+    // The text of a global's value as the panel's menu shows it.
+    static juce::String GlbCont_text(int number, int value)
+    {
+        static const char* const potModes[] = { "Relative", "Pass Thru", "Jump" };
+        return number == 13 && value >= 0 && value < 3 ? potModes[value] : juce::String(value);
+    }
+};
+
+class MidiWindowEditorHost : public MidiWindowUser
+{
+public:
+    MidiWindowEditorHost() : MidiWindowUser(Edition::instrument) {}
+};
+
+class ControlMidiWindowEditorHost : public MidiWindowUser
+{
+public:
+    ControlMidiWindowEditorHost() : MidiWindowUser(Edition::control) {}
+};
+} // namespace
+
+TEST_F(MidiWindowEditorHost, InstrumentEditionConnectsEditsGlobalsAndReopensItsPorts) { connectEditAndReconnect(); }
+
+TEST_F(ControlMidiWindowEditorHost, ControllerEditionConnectsEditsGlobalsAndReopensItsPorts)
+{
+    connectEditAndReconnect();
+}
