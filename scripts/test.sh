@@ -29,8 +29,10 @@ run_suite() { # name, build dir, target ("" for all), cmake args..., -- ctest ar
 }
 
 run_suite "full suite" "$root/build/test" "" -DCMAKE_BUILD_TYPE=Debug -- -LE host
-# Bundles loaded into a host process: no second try, a crash or a stall fails the run.
-run_suite "hosts" "$root/build/test" "" -DCMAKE_BUILD_TYPE=Debug -- -L host
+# Bundles loaded into a host process: no second try, a crash or a stall fails the run. Two at a
+# time: the windows of the tests on the one display are driven by the pointer, and a loaded
+# machine lets it outrun them.
+run_suite "hosts" "$root/build/test" "" -DCMAKE_BUILD_TYPE=Debug -- -L host -j 2
 run_suite "AddressSanitizer + UndefinedBehaviorSanitizer" "$root/build/asan" tervix_unit_tests \
     -DCMAKE_BUILD_TYPE=Debug -DTERVIX_SANITIZE=address -DTERVIX_BUILD_PLUGINS=OFF -- -L unit
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \

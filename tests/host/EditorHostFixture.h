@@ -20,15 +20,13 @@
 #include <memory>
 #include <optional>
 
-namespace
-{
 // Before any bundle is loaded in this process: the product then offers the simulated instrument.
-const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
+inline const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
 
-juce::File geometryFile() { return settingsFile("zad12ltwh.dat"); }
+inline juce::File geometryFile() { return settingsFile("zad12ltwh.dat"); }
 
 // The parameter map's rows by parameter id.
-[[maybe_unused]] std::map<int, GoldenRow> goldenById()
+inline std::map<int, GoldenRow> goldenById()
 {
     std::map<int, GoldenRow> rows;
     for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
@@ -248,7 +246,7 @@ public:
 
 // The last NRPN of number the instrument received ({ 0, number, -1 } for none), once it is the one
 // expected or the wait has given up.
-[[maybe_unused]] BundleProbes::Nrpn lastNrpn(const BundleProbes& probes, const BundleProbes::Nrpn& expected)
+inline BundleProbes::Nrpn lastNrpn(const BundleProbes& probes, const BundleProbes::Nrpn& expected)
 {
     BundleProbes::Nrpn last { 0, expected.number, -1 };
     Wait::until(
@@ -263,8 +261,7 @@ public:
 }
 
 // The steps of a long test, so that a hang shows where it is.
-[[maybe_unused]] void step(const char* what) { std::fprintf(stderr, "-- %s\n", what); }
-} // namespace
+inline void step(const char* what) { std::fprintf(stderr, "-- %s\n", what); }
 
 inline std::ostream& operator<<(std::ostream& out, const BundleProbes::Nrpn& n)
 {
