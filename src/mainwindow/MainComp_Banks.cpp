@@ -465,11 +465,9 @@ void MainComp::EndTransfer()
     if (auto* bar = m_TransferBar)
     {
         m_TransferBar = nullptr;
-        bar->setVisible(false);
         bar->exitModalState(0);
-        removeChildComponent(bar);
         // CANCEL may be telling its listeners right now: the overlay goes after that.
-        juce::MessageManager::callAsync([holder = std::shared_ptr<ProgBar>(bar)] {});
+        DeleteLater(bar);
     }
 }
 
@@ -506,12 +504,10 @@ void MainComp::CloseWritePage()
     if (auto* page = m_WritePage)
     {
         m_WritePage = nullptr;
-        page->setVisible(false);
         page->removeChangeListener(this);
         page->m_Display->removeChangeListener(this);
-        removeChildComponent(page);
         // Its WRITE or CANCEL may be telling its listeners right now: the page goes after that.
-        juce::MessageManager::callAsync([holder = std::shared_ptr<WriteSnd>(page)] {});
+        DeleteLater(page);
     }
 }
 
