@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. the full suite (unit, then the bundles through JUCE's VST3 host and in Ardour) under Xvfb,
 #   2. the unit tests under AddressSanitizer + UndefinedBehaviorSanitizer (widgets included),
-#   3. the concurrency tests under ThreadSanitizer,
+#   3. the concurrency tests under ThreadSanitizer, then the threaded host battery under it,
 #   4. every fuzz target for a short fixed-seed session (scripts/fuzz.sh).
 # Each sanitizer build compiles only the test executables its run needs.
 set -euo pipefail
@@ -42,6 +42,16 @@ run_suite "AddressSanitizer + UndefinedBehaviorSanitizer" "$root/build/asan" ter
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 run_suite "ThreadSanitizer" "$root/build/tsan" tervix_concurrency_tests \
     -DCMAKE_BUILD_TYPE=Debug -DTERVIX_SANITIZE=thread -DTERVIX_BUILD_PLUGINS=OFF -- -L concurrency
+# The bundles under ThreadSanitizer (JUCE included) in JUCE's VST3 host: the host's thread, the
+# audio thread and the plug-in's own message thread against each other (program changes and state
+# while processing, several instances, editor and processor torn down while automation runs).
+# Races wholly inside JUCE's VST3 code are suppressed, each named in tests/host/tsan.supp. Left out
+# until the MIDI input thread hands its dumps to the message thread: the tests where the simulated
+# instrument answers with dumps (ProcessorHost.AudioPasses..., HostViewHost).
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/host/tsan.supp" \
+run_suite "ThreadSanitizer: host battery" "$root/build/tsan-host" tervix_host_tests \
+    -DCMAKE_BUILD_TYPE=Debug -DTERVIX_SANITIZE=thread -- -L host -j 2 \
+    -R 'BatteryHostProcess|HostProgramChangesDuringProcessing|EditorAndProcessorTornDownInEitherOrder|ProcessorHost\.(ParametersWithNames|ProgramsNamed)'
 
 # --- fuzz stage (clang, ASan + UBSan): each target 25 s from its seed corpus ---------------------
 echo "=== fuzz targets ==="

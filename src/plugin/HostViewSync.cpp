@@ -1,5 +1,7 @@
 #include "plugin/HostViewSync.h"
 
+#include "plugin/HostCallLock.h"
+
 HostViewSync::HostViewSync(std::function<void()> tick) : m_Tick(std::move(tick)) {}
 
 HostViewSync::~HostViewSync() { Stop(); }
@@ -16,6 +18,7 @@ void HostViewSync::hiResTimerCallback() { triggerAsyncUpdate(); }
 
 void HostViewSync::handleAsyncUpdate()
 {
+    HostCallLock::MarkMessageThread();
     if (m_Tick)
         m_Tick();
 }

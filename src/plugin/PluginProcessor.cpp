@@ -53,6 +53,7 @@ TervixAudioProcessor::TervixAudioProcessor()
       m_State(false),
       m_HostView([this] {
           m_State.DrainAudioCodes();
+          ApplyHostChanges();
           SyncHostView();
       }),
       m_Out(kOutQueueBytes, [this](const juce::MidiBuffer& events, double startMs, double samplesPerSecond)
@@ -61,6 +62,8 @@ TervixAudioProcessor::TervixAudioProcessor()
                     m_State.m_Ports->sendBlockAt(events, startMs, samplesPerSecond);
             })
 {
+    // The thread the host makes the plug-in on is its user-interface thread.
+    HostCallLock::MarkHostThread();
     for (auto& value : m_HostValues)
         value.store(0);
     m_HostValues[Numbering::kVolumeIndex].store(100);
@@ -269,17 +272,36 @@ void TervixAudioProcessor::HostEvent(const juce::uint8* data, int size)
 
 void TervixAudioProcessor::HostProgramSelect(int programNumber)
 {
-    m_State.PROGRAM_MESSAGE(programNumber, false, false, false, false);
+    // The message thread loads the program into the edit buffer; HostEvent has already set the
+    // bank and program it names.
     const int bank = m_State.m_Bank.load();
     const int program = m_State.m_Program.load();
-    // Sent only when a program was loaded, as PROGRAM_MESSAGE itself would.
-    if (programNumber < 0 || bank < 0 || bank >= m_State.m_Banks.size() || program < 0 || program >= Numbering::kSlots)
+    // Sent only when a program is loaded, as PROGRAM_MESSAGE itself would.
+    if (programNumber < 0 || programNumber > Numbering::kLastProgramNumber || bank < 0
+        || bank >= m_State.m_Banks.size() || program < 0 || program >= Numbering::kSlots)
         return;
+    m_HostChanges.PushProgram(programNumber);
     const int channel = juce::jlimit(1, 16, m_State.m_Channel.load());
     m_ProgramBuffer.clear();
     m_ProgramBuffer.addEvent(juce::MidiMessage::controllerEvent(channel, Numbering::kCcBankSelect, bank), 0);
     m_ProgramBuffer.addEvent(juce::MidiMessage::programChange(channel, program), 0);
     m_Out.Push(m_ProgramBuffer, juce::Time::getMillisecondCounterHiRes(), 1000.0, m_ProgramNotBefore);
+}
+
+void TervixAudioProcessor::ApplyHostChanges()
+{
+    HostChangeQueue::Change change;
+    while (m_HostChanges.Pop(change))
+    {
+        if (! change.program)
+        {
+            ApplyHostValue(change.index, change.value);
+            continue;
+        }
+        // Only the program the audio thread selected last is loaded; those before it are passed.
+        if (change.value == Numbering::programNumber(m_State.m_Bank.load(), m_State.m_Program.load()))
+            m_State.PROGRAM_MESSAGE(change.value, false, false, false, false);
+    }
 }
 
 void TervixAudioProcessor::TakeInstrumentNotes(juce::MidiBuffer& midi, int numSamples)

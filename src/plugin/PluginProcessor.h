@@ -15,6 +15,8 @@
 #include "device/CableListener.h"
 #include "device/MidiCntrState.h"
 #include "params/Numbering.h"
+#include "plugin/HostCallLock.h"
+#include "plugin/HostChangeQueue.h"
 #include "plugin/HostProgramList.h"
 #include "plugin/HostViewSync.h"
 #include "plugin/QM_MidiClock.h"
@@ -133,9 +135,13 @@ public:
     juce::MidiBuffer m_ClockBuffer;
     juce::CriticalSection m_ClockLock;
     // Host parameters 0-623: the value (in the parameter's own units) the host was last told or
-    // set itself; kToldPending while the host's own change is being applied.
+    // set itself; with kToldPending added while the host's own change is being applied.
     std::array<std::atomic<int>, kHostViewParameters> m_HostTold;
-    static constexpr int kToldPending = std::numeric_limits<int>::min();
+    static constexpr int kToldPending = 1 << 30;
+
+    // Message thread (or a host thread holding its lock): applies the host's changes the audio
+    // thread handed over, oldest first.
+    void ApplyHostChanges();
 
 private:
     void timerCallback() override;
@@ -151,6 +157,11 @@ private:
     // The maximum of host parameters 624-881: 16383 for pitch bend, else 127.
     static float HostValueMax(int index);
     int ValueOf(int id) const;
+    // Host parameter 0-623 as the host holds it, read without touching the device state.
+    int HostViewValue(int hostIndex) const;
+    // Host parameter 0-623 set to v (in its own units) by the host; serialised with the message
+    // thread.
+    void ApplyHostValue(int hostIndex, int v);
 
     void UseSampleRate(int rate);
     // The clock takes the clock switch; the instrument's notes not yet collected are dropped.
@@ -173,6 +184,10 @@ private:
     double m_ClockNotBefore = 0.0;
     double m_ThruNotBefore = 0.0;
     double m_ProgramNotBefore = 0.0;
+    // The audio thread's host automation and program changes on their way to the message thread.
+    HostChangeQueue m_HostChanges;
+    // What host calls from a thread other than the message thread hold (HostCallLock).
+    HostCallLock::Shared m_HostCalls;
     HostViewSync m_HostView;
     // Set while setStateInformation applies a chunk (message thread).
     bool m_Restoring = false;

@@ -21,6 +21,9 @@ void CopyProgram(const Bank_Program& bank, int k, juce::uint8* dest)
 }
 } // namespace
 
+// The entry points below read or write the programs and the edit buffer: on the host's thread while
+// it is not the message thread each holds the message manager's lock (HostCallLock).
+
 int TervixAudioProcessor::getNumPrograms() { return kNumPrograms; }
 
 int TervixAudioProcessor::getCurrentProgram()
@@ -33,6 +36,9 @@ int TervixAudioProcessor::getCurrentProgram()
 
 void TervixAudioProcessor::setCurrentProgram(int index)
 {
+    const HostCallLock lock(m_HostCalls);
+    if (lock.Serialised())
+        ApplyHostChanges();
     // A number beyond the 99 programs would load an empty program: the nearest one is taken.
     m_State.m_HostProgram = juce::jlimit(0, kNumPrograms - 1, index);
     m_State.SEND_HOST_DISPLAY();
@@ -40,11 +46,13 @@ void TervixAudioProcessor::setCurrentProgram(int index)
 
 const juce::String TervixAudioProcessor::getProgramName(int index)
 {
+    const HostCallLock lock(m_HostCalls);
     return m_State.m_PresetBank != nullptr ? m_State.m_PresetBank->get_ProgramName(index) : juce::String();
 }
 
 void TervixAudioProcessor::changeProgramName(int index, const juce::String& newName)
 {
+    const HostCallLock lock(m_HostCalls);
     if (m_State.m_PresetBank != nullptr)
         m_State.m_PresetBank->set_ProgramName(index, newName);
     m_State.m_HostProgram = juce::jlimit(0, kNumPrograms - 1, index);
@@ -82,6 +90,7 @@ void TervixAudioProcessor::addHeader(juce::String text, juce::MemoryBlock& block
 
 void TervixAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& destData)
 {
+    const HostCallLock lock(m_HostCalls);
     addHeader(Header_Patch(), destData);
     if (m_State.m_HostProgram.load() < 0)
         m_State.m_HostProgram = 0;
@@ -91,6 +100,7 @@ void TervixAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& 
 
 void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
 {
+    const HostCallLock lock(m_HostCalls);
     // A chunk too short to hold its program changes nothing.
     if (data == nullptr || sizeInBytes < kProgramChunkSize || m_State.m_PresetBank == nullptr)
         return;
@@ -104,6 +114,7 @@ void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, i
 
 void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
+    const HostCallLock lock(m_HostCalls);
     auto* bank = m_State.m_PresetBank.get();
     if (bank == nullptr)
         return;
@@ -138,6 +149,9 @@ void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    const HostCallLock lock(m_HostCalls);
+    if (lock.Serialised())
+        ApplyHostChanges();
     // A chunk too short to hold the 99 programs changes nothing.
     auto* bank = m_State.m_PresetBank.get();
     if (data == nullptr || sizeInBytes < kBankChunkMinimum || bank == nullptr

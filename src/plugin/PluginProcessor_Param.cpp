@@ -92,18 +92,18 @@ const juce::String TervixAudioProcessor::getParameterText(int index)
     if (index >= 0 && index < kFirstControllerIndex)
     {
         const int id = m_State.m_HostToId[index];
+        // Off the message thread without its lock: the text of the value the host holds.
+        const HostCallLock lock(m_HostCalls);
+        const int value = lock.Serialised() ? ValueOf(id) : HostViewValue(index);
         // A byte of a parameter with a negative minimum reads as signed: 255 is "-1".
         if (id < kProgramNumberId)
-            return ParDes::SndParDes(m_State.m_ParType[id], ParDes::ByteValue(ValueOf(id), m_State.m_ParMin[id]));
+            return ParDes::SndParDes(m_State.m_ParType[id], ParDes::ByteValue(value, m_State.m_ParMin[id]));
         if (id == kProgramNumberId)
-        {
-            const int number = ValueOf(id);
-            return (number >= 0 && number <= m_State.m_ParMax[id]) ? m_State.get_BankProgram_name(number)
-                                                                   : juce::String();
-        }
+            return (lock.Serialised() && value >= 0 && value <= m_State.m_ParMax[id]) ? m_State.get_BankProgram_name(value)
+                                                                                      : juce::String();
         if (isLatch(id))
-            return ValueOf(id) != 0 ? "ON" : "OFF";
-        return juce::String(ValueOf(id));
+            return value != 0 ? "ON" : "OFF";
+        return juce::String(value);
     }
     if (index >= kFirstControllerIndex && index < kNumHostParameters)
         return juce::String(m_HostValues[static_cast<size_t>(index)].load());
@@ -116,7 +116,12 @@ float TervixAudioProcessor::getParameter(int index)
     {
         const int id = m_State.m_HostToId[index];
         const float maximum = MaxOf(id);
-        return maximum > 0.0f ? Clamped01(static_cast<float>(ValueOf(id)) / maximum) : 0.0f;
+        if (maximum <= 0.0f)
+            return 0.0f;
+        // The audio thread compares the host's next value with this before it sets it: it reads
+        // what the host holds, and the message thread sorts out the rest.
+        const HostCallLock lock(m_HostCalls);
+        return Clamped01(static_cast<float>(lock.Serialised() ? ValueOf(id) : HostViewValue(index)) / maximum);
     }
     if (index >= kFirstControllerIndex && index < kNumHostParameters)
         return Clamped01(static_cast<float>(m_HostValues[static_cast<size_t>(index)].load()) / HostValueMax(index));
@@ -146,19 +151,18 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
 
     if (index < kFirstControllerIndex)
     {
-        const int id = m_State.m_HostToId[index];
-        const int v = juce::roundToInt(x * MaxOf(id));
-        auto& told = m_HostTold[static_cast<size_t>(index)];
-        if (v != ValueOf(id))
+        const int v = juce::roundToInt(x * MaxOf(m_State.m_HostToId[index]));
+        // The edit buffer is the message thread's: from a thread that may not wait (the audio
+        // thread) the value is handed over to it. A serialised call first applies what was
+        // handed over before it, so the host's values land in the order it set them.
+        const HostCallLock lock(m_HostCalls);
+        if (! lock.Serialised())
         {
-            // The value the host was last told, coming back after the value behind it changed
-            // (a program loaded meanwhile): the host echoing an old report, not a new value.
-            if (v == told.load())
-                return;
-            told.store(kToldPending);
-            m_State.HOST_PARAMETER_CHANGE(id, v);
+            m_HostChanges.PushParameter(index, v);
+            return;
         }
-        told.store(v);
+        ApplyHostChanges();
+        ApplyHostValue(index, v);
         return;
     }
 
@@ -192,13 +196,34 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
     }
 }
 
+void TervixAudioProcessor::ApplyHostValue(int index, int v)
+{
+    const int id = m_State.m_HostToId[index];
+    auto& told = m_HostTold[static_cast<size_t>(index)];
+    if (v != ValueOf(id))
+    {
+        // The value the host was last told, coming back after the value behind it changed
+        // (a program loaded meanwhile): the host echoing an old report, not a new value.
+        if (v == told.load())
+            return;
+        told.store(v | kToldPending);
+        m_State.HOST_PARAMETER_CHANGE(id, v);
+    }
+    told.store(v);
+}
+
+int TervixAudioProcessor::HostViewValue(int index) const
+{
+    return m_HostTold[static_cast<size_t>(index)].load() & ~kToldPending;
+}
+
 void TervixAudioProcessor::SyncHostView()
 {
     for (int index = 0; index < kHostViewParameters; ++index)
     {
         auto& told = m_HostTold[static_cast<size_t>(index)];
         int last = told.load();
-        if (last == kToldPending)
+        if ((last & kToldPending) != 0)
             continue;
         const int id = m_State.m_HostToId[index];
         const int now = ValueOf(id);
@@ -238,7 +263,7 @@ void TervixAudioProcessor::TakeHostViewAsTold()
         auto& told = m_HostTold[static_cast<size_t>(index)];
         int last = told.load();
         // A host change being applied keeps its mark; it stores its own value when done.
-        if (last != kToldPending)
+        if ((last & kToldPending) == 0)
             told.compare_exchange_strong(last, ValueOf(m_State.m_HostToId[index]));
     }
 }

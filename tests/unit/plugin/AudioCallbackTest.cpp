@@ -4,9 +4,9 @@
 #include "support/ProcessorFixture.h"
 
 #include "device/UpdateCode.h"
+#include "support/RunningPlayHead.h"
 
 #include <cstring>
-#include "support/RunningPlayHead.h"
 
 namespace
 {
@@ -128,10 +128,16 @@ TEST_F(AudioCallback, ThruFilterAndProgramSelection)
     EXPECT_EQ(thru, (std::vector<Bytes> { { 0x90, 60, 100 }, { 0xB0, 7, 100 }, { 0xB0, 0, 5 }, { 0xF0, 0x7D, 0x01, 0xF7 },
                                           { 0xE1, 0x00, 0x40 }, { 0x80, 60, 0 } }));
 
+    // The audio thread hands the program over: the message thread's next beat loads it into the
+    // edit buffer and posts its code then, after the block's own.
+    const auto& program = state().m_Banks[1]->m_Data;
+    ASSERT_TRUE(Wait::until([&] {
+        return std::memcmp(state().m_PresetBank->m_Patch.begin(), program.begin() + 5 * 1024, 1024) == 0;
+    }, 5000, true)) << "program 1:5 in the edit buffer";
     EXPECT_EQ(codes(), (std::vector<juce::uint32> { UpdateCode::noteOn(1, 60, 100), UpdateCode::controller(1, 7, 100),
                                                     UpdateCode::controller(1, 98, 5), UpdateCode::controller(1, 6, 5),
                                                     UpdateCode::controller(1, 38, 5), UpdateCode::controller(1, 99, 5),
-                                                    0x11000000, UpdateCode::pitchBend(2, 8192), UpdateCode::noteOff(1, 60) }));
+                                                    UpdateCode::pitchBend(2, 8192), UpdateCode::noteOff(1, 60), 0x11000000 }));
 
     // Controller 32 selects a bank; the same bank again does nothing.
     m_Backend.clearRecords();
