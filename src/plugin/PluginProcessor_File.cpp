@@ -188,9 +188,10 @@ void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     // A restored state is no edit: the host learns its values by reading them back (a VST3 host
     // does after setting the state, and on the restart notice a changed program sends), so a
     // project reopened is not marked changed. That holds when the host calls on the message
-    // thread. From another thread (a Linux host before it shows the window) the beat on the
-    // message thread may have reported other values meanwhile, which a host such as Ardour 7
-    // keeps over what it reads back: there the restored values are reported on the beat.
+    // thread. From the host's own thread (a Linux host before it shows the window) the lock keeps
+    // the beat out of this call only: between the host's calls the beat may have reported other
+    // values (Ardour 7 selects its last preset just before it loads the chunk), which the host
+    // keeps over what it reads back. There the restored values are reported on the beat.
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         TakeHostViewAsTold();
