@@ -420,15 +420,10 @@ TEST_F(EditorHostUser, SectionZoomAlwaysLeavesAWayOut)
         ASSERT_TRUE(Wait::until(flashOpen, 5000, true)) << way;
         // The group travels for 200 ms and a click beside it is ignored meanwhile: waited for
         // until it has landed, centred between the top bar and the bars along the bottom.
-        const int areaHeight = panel->bounds.getHeight() - 54 - 14;
         std::optional<BundleProbes::Shown> big;
         ASSERT_TRUE(Wait::until([&] {
-            big = find("GroupClass", [&](const BundleProbes::Shown& s) {
-                const auto& b = s.bounds;
-                return b.getWidth() > 475 && b.getX() == (panel->bounds.getWidth() - b.getWidth()) / 2
-                       && b.getY() == 54 + (areaHeight - b.getHeight()) / 2;
-            });
-            return big.has_value();
+            big = landedFlashGroup();
+            return big.has_value() && big->bounds.getWidth() > 475;
         }, 10000, true)) << way;
         EXPECT_GE(big->bounds.getY(), 54) << way << " " << big->bounds.toString();
         EXPECT_LE(big->bounds.getBottom(), panel->bounds.getBottom() - 14) << way << " " << big->bounds.toString();
