@@ -10,6 +10,7 @@
 #include "library/Plugin_Bank.h"
 #include "plugin/PluginProcessor.h"
 #include "support/FuzzHarness.h"
+#include "support/ProgramChangeLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,17 +25,7 @@ Plugin_Bank* page = nullptr;
 const juce::File* input = nullptr;
 
 // What the host hears about its programs.
-struct ProgramNotices : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        if (details.programChanged)
-            ++count;
-    }
-    int count = 0;
-};
-ProgramNotices* notices = nullptr;
+ProgramChangeLog* notices = nullptr;
 
 Bank_Program& presets() { return *processor->m_State.m_PresetBank; }
 
@@ -67,7 +58,7 @@ void loadAsPresetBank(const std::uint8_t* data, std::size_t size)
 {
     const int host = processor->m_State.m_HostProgram.load();
     const auto before = FuzzHarness::programDigests(processor->m_State);
-    const int told = notices->count;
+    const int told = notices->programChanges;
 
     page->Load_Choice(Plugin_Bank::kLoadPresetBank);
 
@@ -77,7 +68,7 @@ void loadAsPresetBank(const std::uint8_t* data, std::size_t size)
     FuzzHarness::require(after.back() == before.back(), "a bank file keeps the edit buffer");
     FuzzHarness::require(std::equal(after.begin(), after.begin() + PF::kDeviceBanks, before.begin()),
                          "no device bank changes");
-    if (notices->count == told)
+    if (notices->programChanges == told)
     {
         FuzzHarness::require(after == before, "a rejected bank file changes nothing");
         return;
@@ -98,7 +89,7 @@ void loadAsPreset(const std::uint8_t* data, std::size_t size)
     const int slot = juce::jlimit(0, PF::kSlots - 1, host);
     const auto before = FuzzHarness::programDigests(processor->m_State);
     const auto aroundBefore = aroundSlot(slot);
-    const int told = notices->count;
+    const int told = notices->programChanges;
 
     page->Load_Choice(Plugin_Bank::kLoadPreset);
 
@@ -106,7 +97,7 @@ void loadAsPreset(const std::uint8_t* data, std::size_t size)
     const auto after = FuzzHarness::programDigests(processor->m_State);
     FuzzHarness::require(std::equal(after.begin(), after.begin() + PF::kDeviceBanks, before.begin()),
                          "no device bank changes");
-    if (notices->count == told)
+    if (notices->programChanges == told)
     {
         FuzzHarness::require(after == before, "a rejected preset file changes nothing");
         FuzzHarness::require(processor->m_State.m_HostProgram.load() == host, "a rejected preset file keeps the host program");
@@ -130,7 +121,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzHarness::start();
     processor = new TervixAudioProcessor();
-    notices = new ProgramNotices();
+    notices = new ProgramChangeLog();
     processor->addListener(notices);
     page = new Plugin_Bank(processor);
     input = &FuzzHarness::dialogChoice("fuzz-input.fxp");
