@@ -1,6 +1,7 @@
 #include "EditorHostFixture.h"
 #include "support/Artefacts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -63,6 +64,17 @@ std::vector<int> crossLines(const juce::Image& pad, bool columns)
             lines.push_back(i);
     }
     return lines;
+}
+
+// How many of a touch slider's squares are lit in its value's colour (8 x 8 pixels each at scale 1).
+int litSquares(const juce::Image& slider, float scale)
+{
+    int count = 0;
+    for (int y = 0; y < slider.getHeight(); ++y)
+        for (int x = 0; x < slider.getWidth(); ++x)
+            count += slider.getPixelAt(x, y) == juce::Colour(0xff800000) ? 1 : 0;
+    const int square = juce::jmax(1, (int) (8.0f * scale) * (int) (8.0f * scale));
+    return (count + square / 2) / square;
 }
 
 std::string listed(const std::vector<int>& v)
@@ -212,9 +224,10 @@ TEST_F(EditorHostUser, EnvelopeOutlineFollowsItsOwnDrag)
     EXPECT_TRUE(waitForPeak(20)) << "the peak of 20 at " << peakX(20) << ", shown at " << shownPeak();
 }
 
-// The XY pad draws its cross lines at the two touch slider values; when the host moves the sliders'
-// parameters, the lines move to the new place on the window.
-TEST_F(EditorHostUser, PadCrossLinesFollowTheSlidersMovedByTheHost)
+// The XY pad draws its cross lines at the two touch slider values, and each slider's column lights
+// its squares up to its value; when the host moves the sliders' parameters, the lines move to the
+// new place on the window and the columns follow.
+TEST_F(EditorHostUser, PadAndSliderColumnsFollowTheSlidersMovedByTheHost)
 {
     const auto own = ownParameters(instance());
     const auto golden = goldenById();
@@ -240,6 +253,18 @@ TEST_F(EditorHostUser, PadCrossLinesFollowTheSlidersMovedByTheHost)
         return crossLines(picture, false).empty() && crossLines(picture, true).empty();
     }, 5000, true)) << "no cross lines while both sliders are at 0";
 
+    // Slider 1's column is the left one, Slider 2's the right one; their nine squares light from
+    // these values up.
+    std::vector<BundleProbes::Shown> columns;
+    for (const auto& s : m_Probes->windows())
+        if (s.isA("P_Slider") && inView(s))
+            columns.push_back(s);
+    ASSERT_EQ(columns.size(), 2u);
+    std::sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) { return a.bounds.getX() < b.bounds.getX(); });
+    const int squareFrom[] = { 1, 13, 25, 34, 51, 64, 89, 101, 114 };
+    const auto squaresOf = [&](int value) { return (int) std::count_if(std::begin(squareFrom), std::end(squareFrom), [&](int from) { return value >= from; }); };
+    const auto lit = [&](int column) { return litSquares(pixelsOf(columns[(size_t) column]), scale); };
+
     const int slider1Index = golden.at(1025).host, slider2Index = golden.at(1026).host;
     const struct { int slider1, slider2; } cases[] = { { 96, 32 }, { 20, 110 }, { 64, 64 } };
     for (const auto& c : cases)
@@ -247,14 +272,17 @@ TEST_F(EditorHostUser, PadCrossLinesFollowTheSlidersMovedByTheHost)
         SCOPED_TRACE(std::to_string(c.slider1) + " " + std::to_string(c.slider2));
         own.at(slider1Index)->setValue((float) c.slider1 / 127.0f);
         own.at(slider2Index)->setValue((float) c.slider2 / 127.0f);
-        std::vector<int> rows, columns;
+        std::vector<int> rows, lines;
         EXPECT_TRUE(Wait::until([&] {
             const auto picture = pixelsOf(*pad);
             rows = crossLines(picture, false);
-            columns = crossLines(picture, true);
-            return near(rows, rowOf(c.slider1)) && near(columns, columnOf(c.slider2));
-        }, 5000, true)) << "lines at rows " << listed(rows) << "and columns " << listed(columns) << "; wanted row "
+            lines = crossLines(picture, true);
+            return near(rows, rowOf(c.slider1)) && near(lines, columnOf(c.slider2));
+        }, 5000, true)) << "lines at rows " << listed(rows) << "and columns " << listed(lines) << "; wanted row "
                         << rowOf(c.slider1) << ", column " << columnOf(c.slider2);
+        EXPECT_TRUE(Wait::until([&] { return lit(0) == squaresOf(c.slider1) && lit(1) == squaresOf(c.slider2); }, 5000, true))
+            << "squares lit: " << lit(0) << " and " << lit(1) << "; wanted " << squaresOf(c.slider1) << " and "
+            << squaresOf(c.slider2);
     }
     EXPECT_TRUE(WritePng(window.grab(), juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("pad-moved-by-host.png")));
 }
