@@ -32,11 +32,7 @@ run_suite "full suite" "$root/build/test" "" -DCMAKE_BUILD_TYPE=Debug -- -LE hos
 # Bundles loaded into a host process: no second try, a crash or a stall fails the run. Two at a
 # time: the windows of the tests on the one display are driven by the pointer, and a loaded
 # machine lets it outrun them.
-# Left out until their lost pointer events are found (they pass when run alone, but a click or a
-# wheel notch sometimes never reaches the plug-in): the MIDI window end to end and the knob wheel
-# after host automation. Run them with: ctest -R 'MidiWindowEditorHost|AKnobSteps'
-run_suite "hosts" "$root/build/test" "" -DCMAKE_BUILD_TYPE=Debug -- -L host -j 2 \
-    -E 'MidiWindowEditorHost|AKnobStepsFromTheValueItShowsWhenTheHostMovedIt'
+run_suite "hosts" "$root/build/test" "" -DCMAKE_BUILD_TYPE=Debug -- -L host -j 2
 run_suite "AddressSanitizer + UndefinedBehaviorSanitizer" "$root/build/asan" tervix_unit_tests \
     -DCMAKE_BUILD_TYPE=Debug -DTERVIX_SANITIZE=address -DTERVIX_BUILD_PLUGINS=OFF -- -L unit
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \

@@ -216,9 +216,6 @@ private:
     // (width x height), the overlay is drawn smaller, so none of it is cut off.
     static void CoverWindow(juce::Component& overlay, int windowWidth, int windowHeight, int layoutWidth,
                             int layoutHeight);
-    // A closed window leaves the tree now and is deleted from the message loop, never inside a
-    // callback of its own.
-    void DeleteLater(juce::Component* window);
     // Change messages of the panel's parts (MainComp_Changes.cpp).
     bool PanelChanged(juce::ChangeBroadcaster* source);
     void ChannelMenu();

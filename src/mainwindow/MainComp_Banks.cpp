@@ -9,6 +9,7 @@
 #include "mainwindow/BankComp.h"
 #include "mainwindow/WriteSnd.h"
 #include "params/Numbering.h"
+#include "widgets/DeleteLater.h"
 #include "widgets/HmsBut.h"
 #include "widgets/HmsFont.h"
 #include "widgets/HmsGrid.h"

@@ -6,6 +6,7 @@
 #include "mainwindow/WriteSnd.h"
 #include "widgets/LCD_Comp.h"
 #include "mainwindow/MIDI_Sync.h"
+#include "widgets/DeleteLater.h"
 #include "widgets/KeyBrd.h"
 
 namespace

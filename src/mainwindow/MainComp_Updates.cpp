@@ -131,28 +131,18 @@ void MainComp::Update_From_State(unsigned code)
             RefreshBankGrid();
             break;
         case UpdateCode::SlidersSent:
-            // The sliders show what was last sent: Slider Press, Slider 1, Slider 2.
-            if (const int press = m_State.m_SentSliders[1].load(); press != m_State.m_SliderPress)
-            {
-                m_State.m_SliderPress = press;
-                if (sliders != nullptr && sliders->m_Slider1 != nullptr)
-                    sliders->m_Slider1->repaint();
-            }
-            if (const int slider1 = m_State.m_SentSliders[0].load(); slider1 != m_State.m_Slider1)
-            {
-                m_State.m_Slider1 = slider1;
-                if (sliders != nullptr && sliders->m_Slider1 != nullptr)
-                    sliders->m_Slider1->repaint();
-            }
-            if (const int slider2 = m_State.m_SentSliders[2].load(); slider2 != m_State.m_Slider2)
-            {
-                m_State.m_Slider2 = slider2;
-                if (sliders != nullptr && sliders->m_Slider2 != nullptr)
-                    sliders->m_Slider2->repaint();
-            }
-            // The pad's cross lines draw the same two slider values.
-            if (sliders != nullptr && sliders->m_Pad != nullptr)
-                sliders->m_Pad->repaint();
+            // The sliders show what was last sent: Slider Press, Slider 1, Slider 2. A value from
+            // the host is stored before its code is posted (the host reads it back at once), so
+            // both columns and the pad's cross lines, which draw the same values, are drawn anew
+            // whether or not a stored value differs.
+            m_State.m_SliderPress = m_State.m_SentSliders[1].load();
+            m_State.m_Slider1 = m_State.m_SentSliders[0].load();
+            m_State.m_Slider2 = m_State.m_SentSliders[2].load();
+            if (sliders != nullptr)
+                for (juce::Component* shown :
+                     std::initializer_list<juce::Component*> { sliders->m_Slider1, sliders->m_Slider2, sliders->m_Pad })
+                    if (shown != nullptr)
+                        shown->repaint();
             break;
         case UpdateCode::SliderLatch:
         {

@@ -4,6 +4,7 @@
 
 #include "mainwindow/AboutPanel.h"
 #include "mainwindow/MIDI_Setup.h"
+#include "widgets/DeleteLater.h"
 
 void MainComp::CoverWindow(juce::Component& overlay, int windowWidth, int windowHeight, int layoutWidth,
                            int layoutHeight)
@@ -19,16 +20,6 @@ void MainComp::CoverWindow(juce::Component& overlay, int windowWidth, int window
     overlay.setTransform(juce::AffineTransform::scale(scale));
     overlay.setBounds(0, 0, static_cast<int>(std::ceil(static_cast<float>(windowWidth) / scale)),
                       static_cast<int>(std::ceil(static_cast<float>(windowHeight) / scale)));
-}
-
-void MainComp::DeleteLater(juce::Component* window)
-{
-    if (window == nullptr)
-        return;
-    window->setVisible(false);
-    removeChildComponent(window);
-    std::shared_ptr<juce::Component> holder(window);
-    juce::MessageManager::callAsync([holder]() mutable { holder.reset(); });
 }
 
 void MainComp::OpenAbout(int ms)

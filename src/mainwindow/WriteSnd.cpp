@@ -3,6 +3,7 @@
 #include "device/MidiCntrState.h"
 #include "device/programs/ProgramFormat.h"
 #include "params/Numbering.h"
+#include "widgets/DeleteLater.h"
 #include "widgets/HmsBut.h"
 #include "widgets/HmsFont.h"
 #include "widgets/HmsGrid.h"
@@ -117,9 +118,7 @@ void WriteSnd::CloseRenameBox()
     if (auto* box = m_RenameBox)
     {
         m_RenameBox = nullptr;
-        box->setVisible(false);
-        removeChildComponent(box);
-        juce::MessageManager::callAsync([holder = std::shared_ptr<RenameCnt>(box)] {});
+        DeleteLater(box);
     }
 }
 

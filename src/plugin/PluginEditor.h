@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "plugin/PendingWindowEvents.h"
+
 class TervixAudioProcessor;
 
 // The plug-in window: a thin shell around the main window controller, with a resizer corner.
@@ -27,6 +29,8 @@ public:
     juce::ResizableCornerComponent* m_Corner = nullptr;   // second child
     juce::ComponentBoundsConstrainer m_Constrainer;
     juce::TooltipWindow m_Tooltips;
+    // Clicks the X library read ahead are handled at once, not at the next pointer move.
+    PendingWindowEvents m_PendingWindowEvents;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TervixAudioProcessorEditor)

@@ -49,6 +49,8 @@ KeyBrd::KeyBrd(MidiCntrState& state)
     m_OctaveStrip->setMouseCursor(juce::MouseCursor::LeftRightResizeCursor);
     // The strip shows the octave the keys play from the start.
     m_OctaveStrip->m_BaseNote = juce::jlimit(0, kHighestBaseNote, state.m_Octave * 12);
+    // Keys lit by sounding notes move with the octave, so each note stays on its own key.
+    m_OctaveStrip->onOctaveChange = [this] { m_Piano->ShowSounding(); };
     addAndMakeVisible(m_OctaveStrip);
 
     m_KeyPlayer = new KeyPlayClass(state, KeyPlayClass::kDrawerMode);

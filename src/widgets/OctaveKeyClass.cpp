@@ -43,7 +43,12 @@ void OctaveKeyClass::PickAt(float x)
 
     m_BaseNote = juce::jlimit(0, kHighestBaseNote, 12 * (note / 12));
     repaint();
-    m_State.m_Octave = m_BaseNote / 12;
+    const int picked = m_BaseNote / 12;
+    if (picked == m_State.m_Octave)
+        return;
+    m_State.m_Octave = picked;
+    if (onOctaveChange)
+        onOctaveChange();
 }
 
 void OctaveKeyClass::paint(juce::Graphics& g)

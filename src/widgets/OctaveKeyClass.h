@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 class MidiCntrState;
 
 // The octave strip of the keyboard drawer: a picture of the whole note range with the part that
@@ -23,6 +25,8 @@ public:
     static int NoteX(int note);
 
     MidiCntrState& m_State;
+    // Called after a click or drag has moved the keyboard to another octave.
+    std::function<void()> onOctaveChange;
     float m_Scale = 1.0f;
     int m_BaseNote = 0;    // multiple of 12, 0-72
     int m_KeyCount = 65;   // keys of the on-screen keyboard

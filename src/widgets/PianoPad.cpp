@@ -103,11 +103,22 @@ void PianoPad::ScaleMe(float scale)
 
 void PianoPad::ShowNote(int note, bool down)
 {
+    if (note < 0 || note >= static_cast<int>(m_Sounding.size()))
+        return;
+    m_Sounding[static_cast<size_t>(note)] = down;
+    ShowSounding();
+}
+
+void PianoPad::ShowSounding()
+{
     if (m_State == nullptr)
         return;
-    const int index = note - m_State->m_Octave * 12;
-    if (index >= 0 && index < m_Keys.size())
-        m_Keys[index]->ShowPlayed(down);
+    const int first = m_State->m_Octave * 12;
+    for (auto* key : m_Keys)
+    {
+        const int note = first + key->m_Index;
+        key->ShowPlayed(note >= 0 && note < static_cast<int>(m_Sounding.size()) && m_Sounding[static_cast<size_t>(note)]);
+    }
 }
 
 void PianoPad::paint(juce::Graphics& g) { g.fillAll(juce::Colour(0xFF111111)); }

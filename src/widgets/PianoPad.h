@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <memory>
 
 class MidiCntrState;
@@ -20,9 +21,11 @@ public:
     // Lays the pad, its keys and the overlay out for scale.
     void ScaleMe(float scale);
 
-    // Lights or darkens the key that plays note at the current octave (notes from the instrument
-    // or the host); notes off the keyboard show nothing.
+    // Notes from the instrument or the host: note sounds (or stops) and the key that plays it at
+    // the current octave is lit (or darkened); notes off the keyboard light nothing.
     void ShowNote(int note, bool down);
+    // Lights the keys of the sounding notes where they are at the current octave (after it changed).
+    void ShowSounding();
 
     void paint(juce::Graphics& g) override;
 
@@ -36,6 +39,8 @@ public:
     KeyOverlay* m_Overlay = nullptr;
     juce::Array<int> m_KeyTypes;
     juce::Array<int> m_KeyOffsets;
+    // Notes the instrument or the host holds on, whichever key shows them.
+    std::array<bool, 128> m_Sounding {};
 
 private:
     std::unique_ptr<KeyOverlay> m_OwnedOverlay;

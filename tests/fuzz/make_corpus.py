@@ -12,6 +12,8 @@ HERE = pathlib.Path(__file__).resolve().parent
 RECORD = 1024
 MARKER = 13
 BANK = 99 * RECORD
+PRESET_HEADER = b"Divovor12TervixSettingsVersion100"
+BANK_HEADER = b"Divovor12TervixBankVersion100"
 
 
 def arrays(source):
@@ -70,12 +72,12 @@ def main():
             "initial_program": bytes([0, 7, 0]) + basic,
         },
         "state_chunk": {
-            "saved": b"Divovor12TervixBankVersion100" + b"".join(records) + records[7] + bytes([7]),
-            "header_only": b"Divovor12TervixBankVersion100",
+            "saved": BANK_HEADER + b"".join(records) + records[7] + bytes([7]),
+            "header_only": BANK_HEADER,
         },
         "program_chunk": {
-            "saved": bytes([3]) + b"Divovor12TervixSettingsVersion100" + records[3],
-            "short": bytes([0]) + b"Divovor12TervixSettingsVersion100" + records[0][:100],
+            "saved": bytes([3]) + PRESET_HEADER + records[3],
+            "short": bytes([0]) + PRESET_HEADER + records[0][:100],
         },
         "settings_file": {
             "new_block": bytes([255, 255, 255, 100] + [0] * 396),
@@ -103,6 +105,16 @@ def main():
         "library_file": {
             "three.p12l": b"Mopho  Libr >" + b"".join(records[20:23]) + b"< Mopho  Libr",
             "cut.p12l": b"Mopho  Libr >" + records[23] + records[24][:500],
+        },
+        # As the preset bank page saves them, and the files its tests reject.
+        "preset_file": {
+            "saved.fxp": PRESET_HEADER + records[30],
+            "long.fxp": PRESET_HEADER + records[31] + b"\x77" * 300,
+            "one_byte_short.fxp": PRESET_HEADER + records[32][:-1],
+            "bank_header.fxp": (BANK_HEADER + records[33] + records[34])[:len(PRESET_HEADER) + RECORD],
+            "saved.fxb": BANK_HEADER + b"".join(records) + records[34] + bytes([34]),
+            "header_only.fxb": BANK_HEADER,
+            "empty": b"",
         },
         "geometry_file": {
             "saved": geometry([40, 40, 1200, 730, 0, 0, 1200, 558, 0, 0, 1200, 172, 1000, 1000]),

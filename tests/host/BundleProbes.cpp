@@ -43,6 +43,7 @@ BundleProbes::BundleProbes(Edition edition)
     bind(handle, "tervixSimulatorProgram", m_Program);
     bind(handle, "tervixSimulatorSetProgram", m_SetProgram);
     bind(handle, "tervixSimulatorSetSpeed", m_SetSpeed);
+    bind(handle, "tervixHoldWindowUpdates", m_HoldWindowUpdates);
     // The hosting keeps the binary loaded; this reference is not needed beyond the look-up.
     dlclose(handle);
     if (m_SendProgramChange == nullptr || m_EditBuffer == nullptr || m_Received == nullptr || m_ClearLog == nullptr
@@ -53,6 +54,11 @@ BundleProbes::BundleProbes(Edition edition)
 int BundleProbes::preparedImages() const
 {
     return isAvailable() && m_PreparedImages != nullptr ? m_PreparedImages() : -1;
+}
+
+bool BundleProbes::holdWindowUpdates(bool hold) const
+{
+    return isAvailable() && m_HoldWindowUpdates != nullptr && m_HoldWindowUpdates(hold ? 1 : 0) != 0;
 }
 
 bool BundleProbes::sendNrpn(int channel, int number, int value) const

@@ -65,6 +65,10 @@ public:
     std::vector<Nrpn> receivedNrpns() const;
     void clearLog() const;
 
+    // Message thread: the plug-in's window takes no word from the device state while held (its
+    // update codes wait, in order) and takes it all once let go; false when there is no window.
+    bool holdWindowUpdates(bool hold) const;
+
     // Images the plug-in's windows have prepared and still keep; -1 when it cannot be asked.
     int preparedImages() const;
 
@@ -80,5 +84,6 @@ private:
     int (*m_SetProgram)(int, int, const unsigned char*, int) = nullptr;
     int (*m_SetSpeed)(double) = nullptr;
     int (*m_PreparedImages)() = nullptr;
+    int (*m_HoldWindowUpdates)(int) = nullptr;
     int (*m_DescribeWindows)(char*, int) = nullptr;
 };

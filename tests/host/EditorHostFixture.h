@@ -232,6 +232,21 @@ public:
         });
     }
 
+    // The section group the panel shows enlarged, once it has landed: it travels for 200 ms to the
+    // middle of the area between the top bar and the bars along the panel's bottom.
+    std::optional<BundleProbes::Shown> landedFlashGroup()
+    {
+        const auto panel = find("EditorPanel");
+        if (! panel.has_value())
+            return std::nullopt;
+        const int areaHeight = panel->bounds.getHeight() - 54 - 14;
+        return find("GroupClass", [&](const BundleProbes::Shown& s) {
+            const auto& b = s.bounds;
+            return b.getX() == panel->bounds.getX() + (panel->bounds.getWidth() - b.getWidth()) / 2
+                   && b.getY() == panel->bounds.getY() + 54 + (areaHeight - b.getHeight()) / 2;
+        });
+    }
+
     // What the window shows at a control's place.
     juce::Image pixelsOf(const BundleProbes::Shown& s) const { return DesktopUser::grabWindow(s.window, s.bounds); }
 

@@ -350,12 +350,6 @@ TEST_F(EditorHostUser, AKnobStepsFromTheValueItShowsWhenTheHostMovedIt)
     const auto& row = golden.at(knob->id);
     const auto centre = knob->bounds.getPosition() + juce::Point<int>(knob->bounds.getWidth() / 2, 28);
     const auto hostSets = [&](int value) { own.at(row.host)->setValue((float) value / (float) row.max); };
-    const auto dragShows = [&](int atLeast) {
-        return Wait::until([&] {
-            const auto c = control(knob->id);
-            return c.has_value() && c->value >= atLeast;
-        }, 5000, true);
-    };
     const auto wheelSends = [&](int expected) {
         EXPECT_TRUE(window.wheel(centre, 1));
         const BundleProbes::Nrpn sent { 1, row.nrpn, expected };
@@ -363,9 +357,11 @@ TEST_F(EditorHostUser, AKnobStepsFromTheValueItShowsWhenTheHostMovedIt)
         EXPECT_TRUE(waitForShown(knob->id, expected));
     };
 
+    // The host moves the knob only once the drag's last move has been taken: one still on its way
+    // would come after the host's value, as a hand moving on would.
     step("held while the host moves it");
     ASSERT_TRUE(window.holdAndDrag(centre, centre - juce::Point<int>(0, 30)));
-    EXPECT_TRUE(dragShows(knob->value + 25));
+    EXPECT_TRUE(waitForShown(knob->id, knob->value + 30)) << "the whole drag taken";
     hostSets(knob->value + 5);
     EXPECT_TRUE(waitForShown(knob->id, knob->value + 5)) << "the host's value shows during the drag";
     ASSERT_TRUE(DesktopUser::releaseOnScreen());
@@ -373,7 +369,7 @@ TEST_F(EditorHostUser, AKnobStepsFromTheValueItShowsWhenTheHostMovedIt)
 
     step("moved by the host after the drag");
     ASSERT_TRUE(window.drag(centre, centre - juce::Point<int>(0, 20)));
-    EXPECT_TRUE(dragShows(knob->value + 20));
+    EXPECT_TRUE(waitForShown(knob->id, knob->value + 6 + 20)) << "the whole drag taken";
     hostSets(knob->value + 2);
     EXPECT_TRUE(waitForShown(knob->id, knob->value + 2));
     wheelSends(knob->value + 3);
@@ -420,15 +416,10 @@ TEST_F(EditorHostUser, SectionZoomAlwaysLeavesAWayOut)
         ASSERT_TRUE(Wait::until(flashOpen, 5000, true)) << way;
         // The group travels for 200 ms and a click beside it is ignored meanwhile: waited for
         // until it has landed, centred between the top bar and the bars along the bottom.
-        const int areaHeight = panel->bounds.getHeight() - 54 - 14;
         std::optional<BundleProbes::Shown> big;
         ASSERT_TRUE(Wait::until([&] {
-            big = find("GroupClass", [&](const BundleProbes::Shown& s) {
-                const auto& b = s.bounds;
-                return b.getWidth() > 475 && b.getX() == (panel->bounds.getWidth() - b.getWidth()) / 2
-                       && b.getY() == 54 + (areaHeight - b.getHeight()) / 2;
-            });
-            return big.has_value();
+            big = landedFlashGroup();
+            return big.has_value() && big->bounds.getWidth() > 475;
         }, 10000, true)) << way;
         EXPECT_GE(big->bounds.getY(), 54) << way << " " << big->bounds.toString();
         EXPECT_LE(big->bounds.getBottom(), panel->bounds.getBottom() - 14) << way << " " << big->bounds.toString();

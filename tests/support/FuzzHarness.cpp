@@ -73,7 +73,9 @@ std::vector<std::size_t> FuzzHarness::programDigests(const MidiCntrState& state)
 
 const juce::File& FuzzHarness::dialogChoice(const juce::String& name)
 {
-    static const juce::File chosen = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name);
+    // In this process's own folder: two runs at once (two clones, or libFuzzer's -jobs) would
+    // otherwise write each other's inputs into one file between the write and the load.
+    static const juce::File chosen = home->folder().getChildFile(name);
     FileMan::setDialogRunner([](const FileMan::DialogRequest&, juce::File& file) {
         file = chosen;
         return true;

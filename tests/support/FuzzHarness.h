@@ -29,8 +29,8 @@ std::size_t digest(const juce::uint8* bytes, std::size_t size);
 // buffer, in that order.
 std::vector<std::size_t> programDigests(const MidiCntrState& state);
 
-// The file every open dialog of the device's FileMan chooses from now on (in the temporary folder,
-// named name); a target writes each input into it.
+// The file every open dialog of the device's FileMan chooses from now on (in the process's own
+// folder, named name); a target writes each input into it.
 const juce::File& dialogChoice(const juce::String& name);
 
 // Replaces file by the input's bytes.

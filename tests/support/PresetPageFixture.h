@@ -13,6 +13,7 @@
 #include "library/Plugin_Bank.h"
 #include "library/Plugin_File.h"
 #include "support/DeviceFiles.h"
+#include "support/ProgramChangeLog.h"
 #include "support/ProcessorFixture.h"
 #include "widgets/MenuRunner.h"
 
@@ -55,18 +56,6 @@ public:
     int listChanges = 0;
     int lastList = -1;
     int lastIndex = 0;
-};
-
-// Counts updateHostDisplay calls that say the current program changed.
-struct ProgramChangeLog : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        if (details.programChanged)
-            ++programChanges;
-    }
-    int programChanges = 0;
 };
 
 class PresetPageFixture : public ProcessorFixture

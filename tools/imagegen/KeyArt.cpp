@@ -11,17 +11,18 @@ using juce::Colour;
 constexpr float kPi = 3.14159265f;
 
 // A white key: ivory face, shaded under the key rail, a front lip that is shorter when pressed.
+// A pressed key is tinted red, so a key lit by a sounding note is seen at a glance.
 void whiteKey(juce::Image& image, bool down)
 {
     juce::Graphics g(image);
     const Rect key(0.0f, 0.0f, 24.0f, 152.0f);
     const float lip = down ? 5.0f : 10.0f;
-    juce::ColourGradient face(Colour(down ? 0xffb9b5ad : 0xffd8d5ce), 0.0f, 0.0f,
-                              Colour(down ? 0xffe4e1da : 0xfffbfaf6), 0.0f, key.getBottom() - lip, false);
-    face.addColour(0.12, Colour(down ? 0xffd5d1c9 : 0xfff1efe9));
+    juce::ColourGradient face(Colour(down ? 0xffc27a73 : 0xffd8d5ce), 0.0f, 0.0f,
+                              Colour(down ? 0xffeab2ab : 0xfffbfaf6), 0.0f, key.getBottom() - lip, false);
+    face.addColour(0.12, Colour(down ? 0xffd9948c : 0xfff1efe9));
     g.setGradientFill(face);
     g.fillRoundedRectangle(key.withTrimmedBottom(lip - 3.0f), 2.0f);
-    g.setGradientFill(juce::ColourGradient(Colour(down ? 0xffcdc9c1 : 0xffe6e3dc), 0.0f, key.getBottom() - lip,
+    g.setGradientFill(juce::ColourGradient(Colour(down ? 0xffd3968f : 0xffe6e3dc), 0.0f, key.getBottom() - lip,
                                            Colour(0xffa9a59d), 0.0f, key.getBottom(), false));
     g.fillRoundedRectangle(key.withTop(key.getBottom() - lip), 2.5f);
     g.setColour(Colour(0x60ffffff));
@@ -44,10 +45,10 @@ void blackKey(juce::Image& image, bool down)
     g.fillRoundedRectangle(key, 2.0f);
     const float front = down ? 4.0f : 11.0f;
     const Rect top(1.5f, 0.0f, 13.0f, key.getBottom() - front);
-    g.setGradientFill(juce::ColourGradient(Colour(down ? 0xff111113 : 0xff18191c), 0.0f, 0.0f,
-                                           Colour(down ? 0xff222327 : 0xff34363b), 0.0f, top.getBottom(), false));
+    g.setGradientFill(juce::ColourGradient(Colour(down ? 0xff3c0f12 : 0xff18191c), 0.0f, 0.0f,
+                                           Colour(down ? 0xff7a1e24 : 0xff34363b), 0.0f, top.getBottom(), false));
     g.fillRoundedRectangle(top, 1.5f);
-    g.setGradientFill(juce::ColourGradient(Colour(down ? 0xff2a2b30 : 0xff4a4c52), 0.0f, top.getBottom(),
+    g.setGradientFill(juce::ColourGradient(Colour(down ? 0xff5c171c : 0xff4a4c52), 0.0f, top.getBottom(),
                                            Colour(0xff0c0c0e), 0.0f, key.getBottom(), false));
     g.fillRoundedRectangle(Rect(1.0f, top.getBottom(), 14.0f, front - 1.0f), 1.5f);
     if (!down)

@@ -11,6 +11,8 @@
 #include "library/Plugin_File.h"
 #include "mainwindow/GlbCont.h"
 #include "mainwindow/MIDI_Setup.h"
+#include "mainwindow/MainComp.h"
+#include "plugin/PluginProcessor.h"
 #include "widgets/Check_But.h"
 #include "widgets/HmsBut.h"
 #include "widgets/HmsCont.h"
@@ -31,6 +33,7 @@
 #include <cstring>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #define TERVIX_EXPORTED extern "C" __attribute__((visibility("default")))
 
@@ -313,6 +316,70 @@ TERVIX_EXPORTED int tervixPreparedImages()
     if (! SystemMidiBackend::simulationRequested())
         return -1;
     return ScaledImageCache::size() + ScaledImageCache::discCount();
+}
+
+namespace
+{
+MainComp* findMainComp(juce::Component& c)
+{
+    if (auto* main = dynamic_cast<MainComp*>(&c))
+        return main;
+    for (auto* child : c.getChildren())
+        if (auto* main = findMainComp(*child))
+            return main;
+    return nullptr;
+}
+
+// Stands in for the window while it is held back, so that the state keeps queuing its codes.
+struct HeldWindow : MidiCntrStateListener
+{
+    void handle_Update(MidiCntrState*) override {}
+
+    juce::Component::SafePointer<MainComp> main;
+    MidiCntrState* state = nullptr;
+};
+HeldWindow heldWindow;
+} // namespace
+
+// The open window takes no update codes while held (hold 1): they wait in the device state's queue
+// in the order posted, as when word from the instrument is slow to come back; let go (hold 0), the
+// window takes them all. Message thread only, and let go before the plug-in is deleted; 0 when there
+// is no window to hold or nothing held.
+TERVIX_EXPORTED int tervixHoldWindowUpdates(int hold)
+{
+    if (! SystemMidiBackend::simulationRequested() || ! juce::MessageManager::existsAndIsCurrentThread())
+        return 0;
+    if (hold == 0)
+    {
+        if (heldWindow.state == nullptr)
+            return 0;
+        auto* state = std::exchange(heldWindow.state, nullptr);
+        if (auto* main = heldWindow.main.getComponent())
+            state->addUpdateListener(main);
+        state->removeUpdateListener(&heldWindow);
+        if (auto* main = heldWindow.main.getComponent())
+            main->handle_Update(state);
+        heldWindow.main = nullptr;
+        return 1;
+    }
+    if (heldWindow.state != nullptr)
+        return 0;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* main = desktop.getComponent(i) != nullptr ? findMainComp(*desktop.getComponent(i)) : nullptr;
+        auto* editor = main != nullptr ? main->findParentComponentOfClass<juce::AudioProcessorEditor>() : nullptr;
+        auto* processor = editor != nullptr ? dynamic_cast<TervixAudioProcessor*>(editor->getAudioProcessor()) : nullptr;
+        if (processor == nullptr)
+            continue;
+        heldWindow.main = main;
+        heldWindow.state = &processor->m_State;
+        // The stand-in first: without any listener the state would drop the codes.
+        heldWindow.state->addUpdateListener(&heldWindow);
+        heldWindow.state->removeUpdateListener(main);
+        return 1;
+    }
+    return 0;
 }
 
 TERVIX_EXPORTED void tervixSimulatorClearLog()

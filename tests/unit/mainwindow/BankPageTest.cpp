@@ -319,6 +319,40 @@ TEST_F(BankPage, WritePageWritesIntoTheChosenSlot)
     pump(100);
 }
 
+// The rename box closes from its own buttons, clicked as a user clicks them: it leaves the page at
+// once, is deleted once the click is over, and the name line it covered opens it again.
+TEST_F(BankPage, RenameBoxClosesFromItsButtonsAndLeavesNothingDeadUnderIt)
+{
+    setEditBuffer(programNamed("My Sound", 11));
+    m_Window->Action_Button(MainComp::kWrite);
+    ASSERT_NE(m_Window->m_WritePage, nullptr);
+    auto& write = *m_Window->m_WritePage;
+    const auto nameLine = write.m_Display->getPosition() + juce::Point<int>(100, 30);
+    const struct
+    {
+        bool ok;
+        const char* typed;
+        const char* name;
+    } closes[] = { { true, "Lead", "Lead" }, { false, "Other", "Lead" }, { true, "Pad", "Pad" } };
+    for (const auto& c : closes)
+    {
+        SCOPED_TRACE(c.typed);
+        PanelMouse(*write.m_Display).click(100, 30);
+        pump();
+        ASSERT_TRUE(write.m_Renaming);
+        juce::Component::SafePointer<juce::Component> box(write.m_RenameBox);
+        EXPECT_TRUE(box->isParentOf(write.getComponentAt(nameLine))) << "the box covers the name line";
+        write.m_RenameBox->m_Editor->setText(c.typed);
+        PanelMouse(c.ok ? *write.m_RenameBox->m_OkButton : *write.m_RenameBox->m_CancelButton).click(5, 5);
+        EXPECT_FALSE(write.m_Renaming);
+        EXPECT_EQ(write.m_RenameBox, nullptr);
+        EXPECT_EQ(write.getComponentAt(nameLine), write.m_Display) << "the name line takes clicks again";
+        EXPECT_EQ(write.m_Name.trimEnd(), c.name);
+        pump();
+        EXPECT_EQ(box.getComponent(), nullptr) << "deleted after the click";
+    }
+}
+
 // Closing the window during a transfer cancels it: the thread stops, nothing more is asked.
 TEST_F(BankPage, ClosingTheWindowCancelsATransfer)
 {

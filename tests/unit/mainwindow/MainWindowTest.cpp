@@ -17,6 +17,7 @@
 #include "editor/EditorPanel.h"
 #include "editor/GroupClass.h"
 #include "widgets/P_Pad.h"
+#include "widgets/P_Slider.h"
 #include "widgets/ScaledImageCache.h"
 #include "plugin/PluginProcessor.h"
 #include "resources/ImageSet.h"
@@ -379,26 +380,40 @@ TEST_F(MainWindow, SlidersFollowTheValuesLastSent)
     EXPECT_EQ(state().m_Slider2, 30);
 }
 
-TEST_F(MainWindow, PadCrossLinesFollowSliderValuesFromElsewhere)
+TEST_F(MainWindow, SliderColumnsAndPadFollowSliderValuesFromElsewhere)
 {
-    // The SLIDERS group is buffered to an image: what the window shows of the pad is that image,
-    // brought up to date only where the pad asked for a repaint.
+    // The SLIDERS group is buffered to an image: what the window shows of a widget is that image,
+    // brought up to date only where the widget asked for a repaint. A value from the host is
+    // stored before its code is posted; one sent by another control is stored by the window.
     auto window = openWindow();
     window->m_Editor->ArrangeMe(11);
     auto* sliders = window->m_Editor->Group(0, 0);
     ASSERT_TRUE(sliders->isVisible() && sliders->m_InView);
-    auto* pad = sliders->m_Pad;
-    const auto padOnScreen = [&] { return OnScreen(*sliders).getClippedImage(pad->getBounds()).createCopy(); };
-    const struct { int slider1, press, slider2; } cases[] = { { 10, 20, 30 }, { 100, 20, 30 }, { 100, 0, 64 }, { 0, 0, 0 } };
-    padOnScreen();
+    const auto shownAsDrawn = [&](juce::Component& widget) {
+        return SameImage(OnScreen(*sliders).getClippedImage(widget.getBounds()).createCopy(),
+                         sliders->createComponentSnapshot(widget.getBounds()));
+    };
+    const struct { int slider1, press, slider2; bool storedFirst; } cases[] = {
+        { 10, 20, 30, false }, { 100, 20, 30, false }, { 100, 0, 64, false }, { 0, 0, 0, false },
+        { 64, 0, 96, true },   { 20, 0, 110, true },   { 20, 40, 110, true }, { 0, 0, 0, true },
+    };
+    OnScreen(*sliders);
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(std::to_string(c.slider1) + " " + std::to_string(c.press) + " " + std::to_string(c.slider2)
+                     + (c.storedFirst ? " stored first" : ""));
         state().m_SentSliders[0] = c.slider1;
         state().m_SentSliders[1] = c.press;
         state().m_SentSliders[2] = c.slider2;
+        if (c.storedFirst)
+        {
+            state().m_Slider1 = c.slider1;
+            state().m_Slider2 = c.slider2;
+        }
         window->Update_From_State(UpdateCode::plain(UpdateCode::SlidersSent));
-        EXPECT_TRUE(SameImage(padOnScreen(), sliders->createComponentSnapshot(pad->getBounds())))
-            << c.slider1 << " " << c.slider2;
+        EXPECT_TRUE(shownAsDrawn(*sliders->m_Slider1)) << "Slider 1";
+        EXPECT_TRUE(shownAsDrawn(*sliders->m_Slider2)) << "Slider 2";
+        EXPECT_TRUE(shownAsDrawn(*sliders->m_Pad)) << "pad";
     }
 }
 

@@ -25,6 +25,7 @@
 #include "widgets/CorButton.h"
 #include "widgets/HmsBut.h"
 #include "widgets/HmsLabel.h"
+#include "widgets/KeyBrd.h"
 #include "widgets/MenuRunner.h"
 #include "widgets/RateSlider.h"
 #include "widgets/ScaledImageCache.h"
@@ -756,10 +757,86 @@ void zoomToSmallest(MainComp& window)
 }
 } // namespace
 
-TEST_F(MidiWindow, PicturesOfTheWindowsAtScaleOneAndAtTheSmallestZoom)
+// Every row of the panel shows its control at scale 1.0, inside the panel and standing out from
+// it: the LED switches unlit and lit (and the two told apart), the value boxes and the knobs.
+TEST_F(MidiWindow, GlobalRowsShowTheirControlsInsideThePanel)
+{
+    auto& w = openMidi();
+    juce::Image shots[2];
+    for (const int value : { 0, 1 })
+    {
+        for (int i = 0; i < 26; ++i)
+            state().m_GlobalData[i] = static_cast<char>(value);
+        PanelMouse(*w.m_GlobalsButton).click(30, 16);
+        ASSERT_NE(w.m_Globals, nullptr);
+        auto& panel = *w.m_Globals;
+        const auto shot = panel.createComponentSnapshot(panel.getLocalBounds(), true, 1.0f);
+        shots[value] = shot;
+        for (auto* row : panel.m_Rows)
+        {
+            if (! row->isVisible() || ! panel.getLocalBounds().intersects(row->getBounds()))
+                continue;
+            SCOPED_TRACE(GlbCont::Caption(row->m_Number) + " = " + juce::String(value));
+            // Where the control is drawn, in the row.
+            const auto area = row->m_Kind == GlbCont::kLed        ? juce::Rectangle<int>(4, 4, 20, 12)
+                              : row->m_Kind == GlbCont::kValueBox ? juce::Rectangle<int>(0, 0, row->getWidth(), 18)
+                                                                  : juce::Rectangle<int>(row->getWidth() / 2 - 15, 0, 50, 50);
+            const auto onPanel = area + row->getPosition();
+            EXPECT_TRUE(panel.getLocalBounds().contains(onPanel)) << onPanel.toString();
+            // Pixels that differ plainly from the panel's own background there (a round knob fills a
+            // fifth of its square).
+            int standing = 0;
+            for (int y = onPanel.getY(); y < onPanel.getBottom(); ++y)
+                for (int x = onPanel.getX(); x < onPanel.getRight(); ++x)
+                {
+                    const auto a = shot.getPixelAt(x, y), b = panel.m_Background.getPixelAt(x, y);
+                    standing += std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen())
+                                        + std::abs(a.getBlue() - b.getBlue()) > 60 ? 1 : 0;
+                }
+            EXPECT_GE(standing, onPanel.getWidth() * onPanel.getHeight() / 6) << onPanel.toString();
+        }
+        if (value == 0)
+            writeShot(*m_Window, "global-settings-leds-unlit-1.0.png");
+        PanelMouse(*w.m_GlobalsButton).click(30, 16);
+        ASSERT_EQ(w.m_Globals, nullptr);
+    }
+    // Unlit and lit LEDs are told apart: "MIDI SysEx Enable" at (170, 196).
+    int differing = 0;
+    for (int y = 200; y < 212; ++y)
+        for (int x = 174; x < 194; ++x)
+            differing += shots[0].getPixelAt(x, y) != shots[1].getPixelAt(x, y) ? 1 : 0;
+    EXPECT_GE(differing, 20 * 12 / 2);
+}
+
+// The whole editor at scale 1.0 with the keyboard drawer slid up, two notes from the instrument
+// lit on it, and the MIDI window with its global settings panel open, for a person to look at.
+TEST_F(MidiWindow, PictureOfTheEditorWithTheDrawerAndTheGlobalPanelOpen)
 {
     for (int i = 0; i < 26; ++i)
-        state().m_GlobalData[i] = static_cast<char>(i % 3);
+        state().m_GlobalData[i] = static_cast<char>(i % 2);
+    auto& drawer = *m_Window->m_Keyboard;
+    m_Window->setSize(1200, m_Window->m_Editor->getHeight() + drawer.getHeight());
+    drawer.setTopLeftPosition(0, drawer.getY() - 300);
+    m_Window->changeListenerCallback(&drawer);
+    for (const int note : { 48, 67 })
+        state().Internal_UpdInt(UpdateCode::noteOn(1, note, 100));
+    pump();
+    writeShot(*m_Window, "editor-drawer-notes-1.0.png");
+    answer("Prophet 12");
+    auto& w = openMidi();
+    clickWindow(200, 140);
+    PanelMouse(*w.m_GlobalsButton).click(30, 16);
+    ASSERT_NE(w.m_Globals, nullptr);
+    writeShot(*m_Window, "editor-drawer-globals-1.0.png");
+    m_Window->show_MIDI(false);
+    pump();
+}
+
+TEST_F(MidiWindow, PicturesOfTheWindowsAtScaleOneAndAtTheSmallestZoom)
+{
+    // Values every row takes (the LED rows hold 0 or 1), alternating so both LED states show.
+    for (int i = 0; i < 26; ++i)
+        state().m_GlobalData[i] = static_cast<char>(i % 2);
     state().m_DelaysSaved = 1;
     state().m_DelayMode = 402;
     for (const bool smallest : { false, true })

@@ -603,3 +603,70 @@ TEST_F(Keyboards, DrawerOctaveStripPicksWhatTheKeysPlay)
     keys.click(10, 120);
     EXPECT_EQ(sent(), (std::vector<Sent> { noteOn(1, 72, 100), noteOff(1, 72) }));
 }
+
+// Keys lit by notes from the instrument show those notes: an octave change moves the light to
+// where the note now is (or off the keyboard), and a note-off darkens its own note wherever it is.
+TEST_F(Keyboards, DrawerLightsSoundingNotesWhereverTheOctavePutsThem)
+{
+    state().m_Octave = 2;
+    KeyBrd drawer(state());
+    drawer.ScaleMe(1.0f, 0, 1200, 172);
+    auto& pad = *drawer.m_Piano;
+    auto& strip = *drawer.m_OctaveStrip;
+
+    // Picks an octave on the strip as a user would, sliding along it until the keys play from there.
+    auto pickOctave = [&](int octave) {
+        PanelMouse mouse(strip);
+        for (int x = 0; x < strip.getWidth(); ++x)
+        {
+            mouse.click(x, 5);
+            if (state().m_Octave == octave)
+                return;
+        }
+        FAIL() << "no place on the strip picks octave " << octave;
+    };
+    auto lit = [&] {
+        std::set<int> keys;
+        for (auto* key : pad.m_Keys)
+            if (key->m_Played)
+                keys.insert(key->m_Index);
+        return keys;
+    };
+
+    enum Step { On, Off, Octave };
+    const struct
+    {
+        Step step;
+        int value;
+        std::set<int> lit;
+    } steps[] = {
+        { On, 60, { 36 } },           // keys play 24-88
+        { Octave, 3, { 24 } },        // 36-100: 60 moves down the keyboard
+        { On, 95, { 24, 59 } },
+        { Octave, 0, { 60 } },        // 0-64: 95 is off the keyboard
+        { On, 100, { 60 } },          // off the keyboard: lights nothing
+        { Off, 60, {} },              // its own key, not the one it was lit on
+        { Octave, 3, { 59, 64 } },    // the notes still sounding come back into view
+        { Off, 100, { 59 } },
+        { Octave, 6, { 23 } },        // 72-136
+        { Off, 95, {} },
+        { On, 127, { 55 } },          // the last note; keys past it light nothing
+        { On, 128, { 55 } },          // no such note
+        { On, -1, { 55 } },
+        { Octave, 2, {} },
+        { Off, 127, {} },
+        { Octave, 6, {} },            // nothing left sounding
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(juce::String(s.step == On ? "on " : s.step == Off ? "off " : "octave ") + juce::String(s.value));
+        if (s.step == Octave)
+            pickOctave(s.value);
+        else
+            pad.ShowNote(s.value, s.step == On);
+        EXPECT_EQ(lit(), s.lit);
+    }
+    for (auto* key : pad.m_Keys)
+        EXPECT_FALSE(key->isDown()) << "lighting plays nothing";
+    EXPECT_TRUE(sent().empty());
+}

@@ -1,0 +1,65 @@
+// The X library's types and JUCE's windowing on X, which the test drives directly.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include <gtest/gtest.h>
+
+#include "plugin/PendingWindowEvents.h"
+#include "support/Wait.h"
+
+namespace
+{
+struct WheelCount : juce::Component
+{
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++notches; }
+    int notches = 0;
+};
+
+// A wheel notch on the component's window, read by the X library into its own queue before the
+// message loop looks at the connection: the server is asked for an answer right after the notch,
+// as a timer's pointer query or a paint's completion check does while the pointer is used.
+void wheelNotchReadAhead(juce::Component& target)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* x = juce::X11Symbols::getInstance();
+    const auto window = (::Window) target.getPeer()->getNativeHandle();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    XEvent notch {};
+    notch.xbutton.type = ButtonPress;
+    notch.xbutton.display = display;
+    notch.xbutton.window = window;
+    notch.xbutton.root = x->xRootWindow(display, x->xDefaultScreen(display));
+    notch.xbutton.x = 20;
+    notch.xbutton.y = 20;
+    notch.xbutton.x_root = target.getScreenX() + 20;
+    notch.xbutton.y_root = target.getScreenY() + 20;
+    notch.xbutton.button = Button4;
+    notch.xbutton.same_screen = True;
+    x->xSendEvent(display, window, False, ButtonPressMask, &notch);
+    x->xSync(display, False);
+}
+} // namespace
+
+// A window's event that a call waiting for the X server has read ahead stays in the library's
+// queue: the loop wakes only when the socket has data, and nothing more arrives while the pointer
+// rests. While the editor's pump lives the notch is handled within a tick.
+TEST(PendingWindowEvents, AWheelNotchTheXLibraryReadAheadIsHandledWithoutWaitingForTheNextEvent)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+    WheelCount target;
+    // Away from where the other tests' windows open: nothing else sends this window events.
+    target.setBounds(1800, 1100, 60, 60);
+    target.addToDesktop(0);
+    target.setVisible(true);
+    ASSERT_NE(target.getPeer(), nullptr);
+    // What the window's creation brought is handled first.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+
+    wheelNotchReadAhead(target);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+    EXPECT_EQ(target.notches, 0) << "the notch read ahead waits for the next event (the fault the pump mends)";
+
+    const PendingWindowEvents pump;
+    EXPECT_TRUE(Wait::until([&] { return target.notches == 1; }, 2000, true));
+    EXPECT_FALSE(PendingWindowEvents::handleQueued()) << "nothing left in the X library's queue";
+}
