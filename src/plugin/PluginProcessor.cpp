@@ -290,6 +290,10 @@ void TervixAudioProcessor::HostProgramSelect(int programNumber)
 
 void TervixAudioProcessor::ApplyHostChanges()
 {
+    // A host call made while a change is applied leaves the rest to the loop below, in order.
+    if (m_ApplyingHostChanges)
+        return;
+    const juce::ScopedValueSetter<bool> applying(m_ApplyingHostChanges, true);
     HostChangeQueue::Change change;
     while (m_HostChanges.Pop(change))
     {

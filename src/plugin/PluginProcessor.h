@@ -188,6 +188,8 @@ private:
     HostChangeQueue m_HostChanges;
     // What host calls from a thread other than the message thread hold (HostCallLock).
     HostCallLock::Shared m_HostCalls;
+    // Set while ApplyHostChanges runs (serialised with the message thread).
+    bool m_ApplyingHostChanges = false;
     HostViewSync m_HostView;
     // Set while setStateInformation applies a chunk (message thread).
     bool m_Restoring = false;

@@ -22,7 +22,8 @@ void CopyProgram(const Bank_Program& bank, int k, juce::uint8* dest)
 } // namespace
 
 // The entry points below read or write the programs and the edit buffer: on the host's thread while
-// it is not the message thread each holds the message manager's lock (HostCallLock).
+// it is not the message thread each holds the message manager's lock (HostCallLock). Serialised,
+// each first applies what the audio thread handed over, so the host reads what it set.
 
 int TervixAudioProcessor::getNumPrograms() { return kNumPrograms; }
 
@@ -47,12 +48,16 @@ void TervixAudioProcessor::setCurrentProgram(int index)
 const juce::String TervixAudioProcessor::getProgramName(int index)
 {
     const HostCallLock lock(m_HostCalls);
+    if (lock.Serialised())
+        ApplyHostChanges();
     return m_State.m_PresetBank != nullptr ? m_State.m_PresetBank->get_ProgramName(index) : juce::String();
 }
 
 void TervixAudioProcessor::changeProgramName(int index, const juce::String& newName)
 {
     const HostCallLock lock(m_HostCalls);
+    if (lock.Serialised())
+        ApplyHostChanges();
     if (m_State.m_PresetBank != nullptr)
         m_State.m_PresetBank->set_ProgramName(index, newName);
     m_State.m_HostProgram = juce::jlimit(0, kNumPrograms - 1, index);
@@ -91,6 +96,8 @@ void TervixAudioProcessor::addHeader(juce::String text, juce::MemoryBlock& block
 void TervixAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& destData)
 {
     const HostCallLock lock(m_HostCalls);
+    if (lock.Serialised())
+        ApplyHostChanges();
     addHeader(Header_Patch(), destData);
     if (m_State.m_HostProgram.load() < 0)
         m_State.m_HostProgram = 0;
@@ -101,6 +108,8 @@ void TervixAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& 
 void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
 {
     const HostCallLock lock(m_HostCalls);
+    if (lock.Serialised())
+        ApplyHostChanges();
     // A chunk too short to hold its program changes nothing.
     if (data == nullptr || sizeInBytes < kProgramChunkSize || m_State.m_PresetBank == nullptr)
         return;
@@ -115,6 +124,8 @@ void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, i
 void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     const HostCallLock lock(m_HostCalls);
+    if (lock.Serialised())
+        ApplyHostChanges();
     auto* bank = m_State.m_PresetBank.get();
     if (bank == nullptr)
         return;

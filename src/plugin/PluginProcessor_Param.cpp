@@ -94,6 +94,8 @@ const juce::String TervixAudioProcessor::getParameterText(int index)
         const int id = m_State.m_HostToId[index];
         // Off the message thread without its lock: the text of the value the host holds.
         const HostCallLock lock(m_HostCalls);
+        if (lock.Serialised())
+            ApplyHostChanges();
         const int value = lock.Serialised() ? ValueOf(id) : HostViewValue(index);
         // A byte of a parameter with a negative minimum reads as signed: 255 is "-1".
         if (id < kProgramNumberId)
@@ -121,6 +123,8 @@ float TervixAudioProcessor::getParameter(int index)
         // The audio thread compares the host's next value with this before it sets it: it reads
         // what the host holds, and the message thread sorts out the rest.
         const HostCallLock lock(m_HostCalls);
+        if (lock.Serialised())
+            ApplyHostChanges();
         return Clamped01(static_cast<float>(lock.Serialised() ? ValueOf(id) : HostViewValue(index)) / maximum);
     }
     if (index >= kFirstControllerIndex && index < kNumHostParameters)
