@@ -84,8 +84,8 @@ void MenuPicker::run()
         DesktopUser::moveOnScreen(*item);
         Wait::until([&] { return findItem(m_Path[step + 1]).has_value(); }, 3000);
     }
-    int attempts = 0;
-    while (juce::Time::getMillisecondCounterHiRes() < end && attempts < 3)
+    // One click: a click the menu never took is a fault to find, not a reason to click again.
+    while (juce::Time::getMillisecondCounterHiRes() < end)
     {
         const auto item = findItem(m_ItemText);
         if (! item.has_value())
@@ -93,20 +93,19 @@ void MenuPicker::run()
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
-        // A menu takes no click in its first moments; over the item first, so that the menu
+        // A JUCE menu ignores a release in its first 250 ms; over the item first, so that the menu
         // highlights it, then the click.
-        ++attempts;
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         DesktopUser::moveOnScreen(*item + juce::Point<int>(1, 0));
         DesktopUser::clickOnScreen(*item);
         // Done once the item is gone: its menu closed (another may open right after, as a question
         // does).
-        if (Wait::until([this] { return ! findItem(m_ItemText).has_value(); }, 2000))
-        {
+        if (Wait::until([this] { return ! findItem(m_ItemText).has_value(); }, 3000))
             m_Clicked = true;
-            return;
-        }
+        break;
     }
+    if (m_Clicked)
+        return;
     // Never left open: the message thread would stay in the menu's loop.
     DesktopUser::key("Escape");
     dismissMenus();
