@@ -200,9 +200,12 @@ void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     // does after setting the state, and on the restart notice a changed program sends), so a
     // project reopened is not marked changed. That holds when the host calls on the message
     // thread. From the host's own thread (a Linux host before it shows the window) the lock keeps
-    // the beat out of this call only: between the host's calls the beat may have reported other
-    // values (Ardour 7 selects its last preset just before it loads the chunk), which the host
-    // keeps over what it reads back. There the restored values are reported on the beat.
+    // the beat out of this call only: the values of a program the host selected just before
+    // (Ardour 7 selects its last preset, then loads the chunk) are reported as edits on the beat,
+    // between the host's calls or after this one. Ardour keeps an edited value apart from what it
+    // reads back and sends it to the plug-in once the session is loaded; only the host view's
+    // last told value still being the preset's marks it as an echo. So there the restored values
+    // are reported on the beat, as edits.
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         TakeHostViewAsTold();
