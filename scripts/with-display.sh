@@ -4,20 +4,21 @@ set -euo pipefail
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     exec "$@"
 fi
-for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 50); do
-        DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-        trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
-        DISPLAY=":$n" "$@"
-        exit $?
-    fi
-    kill "$xvfb_pid" 2>/dev/null || true
+# Xvfb picks a free display itself and writes its number once it takes connections, so runs
+# started at the same moment never share one.
+number_file="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$number_file"' EXIT
+n=""
+for _ in $(seq 1 100); do
+    n="$(head -n 1 "$number_file" 2>/dev/null || true)"
+    [ -n "$n" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
 done
-echo "no display could be started" >&2
-exit 1
+if [ -z "$n" ]; then
+    echo "no display could be started" >&2
+    exit 1
+fi
+DISPLAY=":$n" "$@"
