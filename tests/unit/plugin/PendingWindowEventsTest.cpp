@@ -1,6 +1,8 @@
 // The X library's types and JUCE's windowing on X, which the test drives directly.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include "plugin/PendingWindowEvents.h"
@@ -46,6 +48,10 @@ TEST(PendingWindowEvents, AWheelNotchTheXLibraryReadAheadIsHandledWithoutWaiting
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "no display";
+    // JUCE unloads the X library at exit; the tables it keeps for the life of the process (a
+    // window title's locale conversion) would then read as leaks under LeakSanitizer.
+    static void* const keepX11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NODELETE);
+    ASSERT_NE(keepX11, nullptr);
     WheelCount target;
     // Away from where the other tests' windows open: nothing else sends this window events.
     target.setBounds(1800, 1100, 60, 60);
