@@ -42,8 +42,9 @@ void wheelNotchReadAhead(juce::Component& target)
 } // namespace
 
 // A window's event that a call waiting for the X server has read ahead stays in the library's
-// queue: the loop wakes only when the socket has data, and nothing more arrives while the pointer
-// rests. While the editor's pump lives the notch is handled within a tick.
+// queue: the loop wakes only when the socket has data, and on a quiet display nothing more arrives
+// while the pointer rests. No message loop runs between the read-ahead and the checks below, so
+// another client's traffic on the shared test display cannot hand the notch over in our place.
 TEST(PendingWindowEvents, AWheelNotchTheXLibraryReadAheadIsHandledWithoutWaitingForTheNextEvent)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
@@ -60,12 +61,20 @@ TEST(PendingWindowEvents, AWheelNotchTheXLibraryReadAheadIsHandledWithoutWaiting
     ASSERT_NE(target.getPeer(), nullptr);
     // What the window's creation brought is handled first.
     juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+    while (PendingWindowEvents::handleQueued())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const auto before = target.notches;
 
+    // Handed over at once, nothing left behind.
     wheelNotchReadAhead(target);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-    EXPECT_EQ(target.notches, 0) << "the notch read ahead waits for the next event (the fault the pump mends)";
+    EXPECT_EQ(target.notches, before) << "the notch is only queued, not yet handled";
+    EXPECT_TRUE(PendingWindowEvents::handleQueued()) << "the X library holds the notch";
+    EXPECT_EQ(target.notches, before + 1);
+    EXPECT_FALSE(PendingWindowEvents::handleQueued()) << "nothing left in the X library's queue";
 
+    // The editor's pump does the same on its own within a tick.
     const PendingWindowEvents pump;
-    EXPECT_TRUE(Wait::until([&] { return target.notches == 1; }, 2000, true));
+    wheelNotchReadAhead(target);
+    EXPECT_TRUE(Wait::until([&] { return target.notches == before + 2; }, 2000, true));
     EXPECT_FALSE(PendingWindowEvents::handleQueued()) << "nothing left in the X library's queue";
 }
