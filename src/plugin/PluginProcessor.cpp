@@ -73,9 +73,14 @@ TervixAudioProcessor::TervixAudioProcessor()
     for (auto& told : m_HostTold)
         told.store(0);
 
-    m_State.addCableListener(this);
-    m_State.addChangeListener(this);
-    m_State.m_PostedOnMessageThread = [this](juce::uint32 code) { SyncHostViewFor(code); };
+    {
+        // The device state already runs: its messages on the message thread must not meet the
+        // listeners being added.
+        const HostCallLock lock(m_HostCalls);
+        m_State.addCableListener(this);
+        m_State.addChangeListener(this);
+        m_State.m_PostedOnMessageThread = [this](juce::uint32 code) { SyncHostViewFor(code); };
+    }
 
     m_ClockBuffer.ensureSize(kClockBufferBytes);
     m_ThruBuffer.ensureSize(kThruBufferBytes);
@@ -131,17 +136,24 @@ void TervixAudioProcessor::ResetClockAndNotes()
 
 void TervixAudioProcessor::prepareToPlay(double sampleRate, int)
 {
+    HostConnectEnded();
     UseSampleRate(TruncatedRate(sampleRate));
     setLatencySamples(0);
     ResetClockAndNotes();
 }
 
-void TervixAudioProcessor::releaseResources() { ResetClockAndNotes(); }
+void TervixAudioProcessor::releaseResources()
+{
+    HostConnectEnded();
+    ResetClockAndNotes();
+}
 
 void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     // Update codes posted from here on, and by host automation on this thread, take no lock.
     m_State.SetAudioThread();
+    if (m_HostConnecting.load(std::memory_order_relaxed))
+        HostConnectEnded();
     const int numSamples = audio.getNumSamples();
     if (tervixIsControlEdition())
     {

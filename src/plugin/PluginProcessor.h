@@ -139,6 +139,23 @@ public:
     std::array<std::atomic<int>, kHostViewParameters> m_HostTold;
     static constexpr int kToldPending = 1 << 30;
 
+    // JUCE's VST3 wrapper connects its controller on the host's thread: it adds itself as this
+    // processor's listener and then fills its parameter list, while a report from the message
+    // thread would reach that list half-built (its lookup throws, which ends JUCE's message
+    // thread for good). Reports, gestures and program notices wait from the wrapper's first call
+    // (setIComponentHandler) until the host calls the processor itself (state, preparation,
+    // processing), which it does only once connected, or kConnectGraceMs have passed; the
+    // host-view pass then tells what changed meanwhile.
+    void HostConnectStarts();
+    void HostConnectEnded() { m_HostConnecting.store(false); }
+    bool HostConnecting();
+    std::atomic<bool> m_HostConnecting { false };
+    std::atomic<double> m_HostConnectSinceMs { 0.0 };
+    // Program and program-list notices that came while the wrapper connected.
+    std::atomic<int> m_NoticesDue { 0 };
+    static constexpr int kProgramNoticeDue = 1, kNamesNoticeDue = 2;
+    static constexpr double kConnectGraceMs = 2000.0;
+
     // Message thread (or a host thread holding its lock): applies the host's changes the audio
     // thread handed over, oldest first.
     void ApplyHostChanges();

@@ -66,17 +66,29 @@ void TervixAudioProcessor::changeProgramName(int index, const juce::String& newN
 
 void TervixAudioProcessor::CurrentProgramChanged()
 {
+    if (HostConnecting())
+    {
+        m_NoticesDue.fetch_or(kProgramNoticeDue);
+        return;
+    }
     updateHostDisplay(ChangeDetails().withProgramChanged(true));
 }
 
 void TervixAudioProcessor::ProgramNamesChanged()
 {
+    if (HostConnecting())
+    {
+        m_NoticesDue.fetch_or(kNamesNoticeDue);
+        return;
+    }
     CurrentProgramChanged();
     m_HostPrograms.NotifyChanged(kProgramListId);
 }
 
 void TervixAudioProcessor::setIComponentHandler(Steinberg::FUnknown* handler)
 {
+    // The wrapper's first call while it connects its controller.
+    HostConnectStarts();
     m_HostPrograms.SetComponentHandler(handler);
 }
 
@@ -95,6 +107,7 @@ void TervixAudioProcessor::addHeader(juce::String text, juce::MemoryBlock& block
 
 void TervixAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& destData)
 {
+    HostConnectEnded();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -107,6 +120,7 @@ void TervixAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& 
 
 void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
 {
+    HostConnectEnded();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -123,6 +137,7 @@ void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, i
 
 void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
+    HostConnectEnded();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -160,6 +175,7 @@ void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    HostConnectEnded();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();

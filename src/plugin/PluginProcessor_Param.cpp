@@ -221,8 +221,34 @@ int TervixAudioProcessor::HostViewValue(int index) const
     return m_HostTold[static_cast<size_t>(index)].load() & ~kToldPending;
 }
 
+void TervixAudioProcessor::HostConnectStarts()
+{
+    // Held, so that a report already under way on the message thread ends first.
+    const HostCallLock lock(m_HostCalls);
+    m_HostConnectSinceMs.store(juce::Time::getMillisecondCounterHiRes());
+    m_HostConnecting.store(true);
+}
+
+bool TervixAudioProcessor::HostConnecting()
+{
+    if (! m_HostConnecting.load())
+        return false;
+    if (juce::Time::getMillisecondCounterHiRes() - m_HostConnectSinceMs.load() < kConnectGraceMs)
+        return true;
+    HostConnectEnded();
+    return false;
+}
+
 void TervixAudioProcessor::SyncHostView()
 {
+    // Left untold, the differences and notices are told once the wrapper is connected.
+    if (HostConnecting())
+        return;
+    const int notices = m_NoticesDue.exchange(0);
+    if ((notices & kNamesNoticeDue) != 0)
+        ProgramNamesChanged();
+    else if ((notices & kProgramNoticeDue) != 0)
+        CurrentProgramChanged();
     for (int index = 0; index < kHostViewParameters; ++index)
     {
         auto& told = m_HostTold[static_cast<size_t>(index)];
@@ -274,6 +300,9 @@ void TervixAudioProcessor::TakeHostViewAsTold()
 
 void TervixAudioProcessor::NotifyHost(int hostIndex, float value)
 {
+    // Program bytes left untold are told by the host-view pass once the wrapper is connected.
+    if (HostConnecting())
+        return;
     const Echo previous = echo;
     echo = { hostIndex, value };
     setParameterNotifyingHost(hostIndex, Clamped01(value));

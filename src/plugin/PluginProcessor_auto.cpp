@@ -10,6 +10,8 @@ using namespace Numbering;
 
 void TervixAudioProcessor::BeginGesture(int hostIndex)
 {
+    if (HostConnecting())
+        return;
     if (m_GestureOpen[static_cast<size_t>(hostIndex)].exchange(1) == 0)
         beginParameterChangeGesture(hostIndex);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "BundleProbes.h"
 #include "DesktopUser.h"
 #include "PluginHost.h"
 #include "support/ParamGolden.h"
@@ -468,6 +469,60 @@ TEST_P(BatteryHost, ParameterTextsAgreeWithTheirValues)
     instance->setPlayHead(nullptr);
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(seen.size(), 1000u);
+}
+
+// New instances made while the instrument keeps editing: every edit reaches the plug-in's message
+// thread while the host is still connecting the wrapper's controller on its own thread. Every
+// instance keeps working (a report that met the wrapper's half-built parameter list ended the
+// plug-in's message thread, and the host's next call waited for it for ever) and its host
+// parameter ends at the instrument's last value.
+TEST_P(BatteryHost, NewInstancesWhileTheInstrumentKeepsEditing)
+{
+    const Stopwatch watch(name("new instances while the instrument edits"));
+    const GoldenRow* edited = nullptr;
+    const auto golden = loadParamGolden(TERVIX_PARAM_GOLDEN);
+    for (const auto& row : golden)
+        if (row.host >= 0 && row.host < 624 && row.max >= 100 && row.nrpn >= 0 && edited == nullptr)
+            edited = &row;
+    ASSERT_NE(edited, nullptr);
+
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    instances.push_back(load());
+    ASSERT_NE(instances.back(), nullptr);
+    const BundleProbes probes(GetParam());
+    ASSERT_TRUE(probes.isAvailable());
+
+    std::atomic<bool> stop { false };
+    std::thread instrument([&] {
+        for (int k = 0; ! stop; ++k)
+        {
+            probes.sendNrpn(1, edited->nrpn, k % (edited->max + 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    for (int round = 0; round < 12 && ! HasFailure(); ++round)
+    {
+        instances.push_back(load());
+        DesktopUser::pumpMessages(10);
+    }
+    stop = true;
+    instrument.join();
+    ASSERT_FALSE(HasFailure());
+
+    const int last = edited->max / 3;
+    ASSERT_TRUE(probes.sendNrpn(1, edited->nrpn, last));
+    const float expected = (float) last / (float) edited->max;
+    for (size_t k = 0; k < instances.size(); ++k)
+    {
+        SCOPED_TRACE("instance " + std::to_string(k));
+        auto* parameter = ownParameters(*instances[k]).at(edited->host);
+        EXPECT_TRUE(Wait::until([&] { return std::abs(parameter->getValue() - expected) < 1.0e-3f; }, 5000, true))
+            << "host holds " << parameter->getValue() << ", the instrument's last value is " << expected;
+        // A state call waits for the plug-in's message thread.
+        juce::MemoryBlock state;
+        instances[k]->getStateInformation(state);
+        EXPECT_GT(state.getSize(), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, BatteryHost, ::testing::Values(Edition::instrument, Edition::control),
