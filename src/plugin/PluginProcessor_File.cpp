@@ -37,6 +37,7 @@ int TervixAudioProcessor::getCurrentProgram()
 
 void TervixAudioProcessor::setCurrentProgram(int index)
 {
+    HostThreadCallArrives();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -47,6 +48,7 @@ void TervixAudioProcessor::setCurrentProgram(int index)
 
 const juce::String TervixAudioProcessor::getProgramName(int index)
 {
+    HostThreadCallArrives();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -55,6 +57,7 @@ const juce::String TervixAudioProcessor::getProgramName(int index)
 
 void TervixAudioProcessor::changeProgramName(int index, const juce::String& newName)
 {
+    HostThreadCallArrives();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -66,7 +69,7 @@ void TervixAudioProcessor::changeProgramName(int index, const juce::String& newN
 
 void TervixAudioProcessor::CurrentProgramChanged()
 {
-    if (HostConnecting())
+    if (ReportsHeld())
     {
         m_NoticesDue.fetch_or(kProgramNoticeDue);
         return;
@@ -76,7 +79,7 @@ void TervixAudioProcessor::CurrentProgramChanged()
 
 void TervixAudioProcessor::ProgramNamesChanged()
 {
-    if (HostConnecting())
+    if (ReportsHeld())
     {
         m_NoticesDue.fetch_or(kNamesNoticeDue);
         return;
@@ -88,7 +91,7 @@ void TervixAudioProcessor::ProgramNamesChanged()
 void TervixAudioProcessor::setIComponentHandler(Steinberg::FUnknown* handler)
 {
     // The wrapper's first call while it connects its controller.
-    HostConnectStarts();
+    HoldReports(ReportHold::Connect);
     m_HostPrograms.SetComponentHandler(handler);
 }
 
@@ -107,7 +110,7 @@ void TervixAudioProcessor::addHeader(juce::String text, juce::MemoryBlock& block
 
 void TervixAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& destData)
 {
-    HostConnectEnded();
+    HostThreadCallArrives();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -120,7 +123,7 @@ void TervixAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& 
 
 void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
 {
-    HostConnectEnded();
+    HostThreadCallArrives();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -137,7 +140,7 @@ void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, i
 
 void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    HostConnectEnded();
+    HostThreadCallArrives();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -175,7 +178,7 @@ void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    HostConnectEnded();
+    HostThreadCallArrives();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -226,5 +229,11 @@ void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     {
         TakeHostViewAsTold();
         updateHostDisplay(ChangeDetails().withProgramChanged(true));
+    }
+    else if (lock.Serialised())
+    {
+        // Set while the lock keeps the beat out: the beat that follows at once would report
+        // within the wrapper's state call, which drops it.
+        HoldReports(ReportHold::Restore);
     }
 }

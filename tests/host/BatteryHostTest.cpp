@@ -472,9 +472,10 @@ TEST_P(BatteryHost, ParameterTextsAgreeWithTheirValues)
 }
 
 // New instances made while the instrument keeps editing: every edit reaches the plug-in's message
-// thread while the host is still connecting the wrapper's controller on its own thread. Every
-// instance keeps working (a report that met the wrapper's half-built parameter list ended the
-// plug-in's message thread, and the host's next call waited for it for ever) and its host
+// thread while the host is still connecting the wrapper's controller and setting itself up on its
+// own thread. Every instance keeps working (a report that met the wrapper's half-built parameter
+// list ended the plug-in's message thread, and the host's next call waited for it for ever; one
+// that reached JUCE's hosting before it took reports crashed it) and, once prepared, its host
 // parameter ends at the instrument's last value.
 TEST_P(BatteryHost, NewInstancesWhileTheInstrumentKeepsEditing)
 {
@@ -489,6 +490,7 @@ TEST_P(BatteryHost, NewInstancesWhileTheInstrumentKeepsEditing)
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
     instances.push_back(load());
     ASSERT_NE(instances.back(), nullptr);
+    instances.back()->prepareToPlay(48000.0, 256);
     const BundleProbes probes(GetParam());
     ASSERT_TRUE(probes.isAvailable());
 
@@ -497,12 +499,15 @@ TEST_P(BatteryHost, NewInstancesWhileTheInstrumentKeepsEditing)
         for (int k = 0; ! stop; ++k)
         {
             probes.sendNrpn(1, edited->nrpn, k % (edited->max + 1));
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // About as fast as a MIDI cable carries them.
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
         }
     });
     for (int round = 0; round < 12 && ! HasFailure(); ++round)
     {
         instances.push_back(load());
+        if (instances.back() != nullptr)
+            instances.back()->prepareToPlay(48000.0, 256);
         DesktopUser::pumpMessages(10);
     }
     stop = true;

@@ -67,7 +67,9 @@ public:
 
     PresetPageFixture()
     {
+        // Connected and activated, as a host does before it uses the plug-in.
         processor().setIComponentHandler(m_Host.handler());
+        processor().prepareToPlay(48000.0, 512);
         processor().addListener(&m_ProgramLog);
         m_Page = std::make_unique<Plugin_Bank>(&processor());
         m_Page->setBounds(0, 0, 1000, 528);
