@@ -30,8 +30,6 @@ public:
     static void MarkHostThread();
     // The calling thread runs JUCE's message loop (the plug-in's beat).
     static void MarkMessageThread();
-    // The calling thread made the plug-in.
-    static bool OnHostThread();
 
     // True when the call runs on the message thread or holds the lock: the device state may be
     // read and written as on the message thread.

@@ -136,20 +136,24 @@ void TervixAudioProcessor::ResetClockAndNotes()
 
 void TervixAudioProcessor::prepareToPlay(double sampleRate, int)
 {
-    EndConnectHold();
+    HostConnectEnded();
     UseSampleRate(TruncatedRate(sampleRate));
     setLatencySamples(0);
     ResetClockAndNotes();
 }
 
-void TervixAudioProcessor::releaseResources() { ResetClockAndNotes(); }
+void TervixAudioProcessor::releaseResources()
+{
+    HostConnectEnded();
+    ResetClockAndNotes();
+}
 
 void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     // Update codes posted from here on, and by host automation on this thread, take no lock.
     m_State.SetAudioThread();
-    if ((m_ReportHold.load(std::memory_order_relaxed) & static_cast<int>(ReportHold::Connect)) != 0)
-        EndConnectHold();
+    if (m_HostConnecting.load(std::memory_order_relaxed))
+        HostConnectEnded();
     const int numSamples = audio.getNumSamples();
     if (tervixIsControlEdition())
     {

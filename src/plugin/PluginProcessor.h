@@ -139,36 +139,22 @@ public:
     std::array<std::atomic<int>, kHostViewParameters> m_HostTold;
     static constexpr int kToldPending = 1 << 30;
 
-    // Reports to the host (values, gestures, program notices) are held while a VST3 host or
-    // JUCE's wrapper would lose them or break on them, and the host-view pass then tells what
-    // changed meanwhile:
-    // - Connect: from the wrapper's first call (setIComponentHandler) the host's thread connects
-    //   the controller (the wrapper adds itself as this processor's listener, then fills its
-    //   parameter list) and sets itself up (JUCE's own hosting starts taking reports last); a
-    //   report from the message thread would meet lists half-built: the wrapper's lookup throws,
-    //   which ends JUCE's message thread for good, and JUCE's hosting crashes. Until the host
-    //   prepares or runs the processor: only then does a host need them, and no time is safe
-    //   to wait instead (a loaded machine takes seconds to set a host up).
-    // - Restore: the wrapper drops every report until its state call has returned, which is just
-    //   after a state set from the host's thread lets go of the lock; a restored value dropped
-    //   there left the host with the values it heard of before (a preset it selected first) and
-    //   it sent them back. Until the host's thread calls again.
-    // A restore hold ends on its own after its grace time.
-    enum class ReportHold { Connect = 1, Restore = 2 };
-    void HoldReports(ReportHold hold);
-    void EndReportHold(ReportHold hold) { m_ReportHold.fetch_and(~static_cast<int>(hold)); }
-    // Any thread, the audio thread included: the next host-view pass tells every value.
-    void EndConnectHold();
-    // A host call on the host's thread ends a restore hold.
-    void HostThreadCallArrives();
-    bool ReportsHeld();
-    std::atomic<int> m_ReportHold { 0 };
-    std::atomic<bool> m_RetellAll { false };
-    std::atomic<double> m_RestoreHeldSinceMs { 0.0 };
-    // Program and program-list notices that came while reports were held.
+    // JUCE's VST3 wrapper connects its controller on the host's thread: it adds itself as this
+    // processor's listener and then fills its parameter list, while a report from the message
+    // thread would reach that list half-built (its lookup throws, which ends JUCE's message
+    // thread for good). Reports, gestures and program notices wait from the wrapper's first call
+    // (setIComponentHandler) until the host calls the processor itself (state, preparation,
+    // processing), which it does only once connected, or kConnectGraceMs have passed; the
+    // host-view pass then tells what changed meanwhile.
+    void HostConnectStarts();
+    void HostConnectEnded() { m_HostConnecting.store(false); }
+    bool HostConnecting();
+    std::atomic<bool> m_HostConnecting { false };
+    std::atomic<double> m_HostConnectSinceMs { 0.0 };
+    // Program and program-list notices that came while the wrapper connected.
     std::atomic<int> m_NoticesDue { 0 };
     static constexpr int kProgramNoticeDue = 1, kNamesNoticeDue = 2;
-    static constexpr double kRestoreGraceMs = 250.0;
+    static constexpr double kConnectGraceMs = 2000.0;
 
     // Message thread (or a host thread holding its lock): applies the host's changes the audio
     // thread handed over, oldest first.

@@ -37,7 +37,6 @@ int TervixAudioProcessor::getCurrentProgram()
 
 void TervixAudioProcessor::setCurrentProgram(int index)
 {
-    HostThreadCallArrives();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -48,7 +47,6 @@ void TervixAudioProcessor::setCurrentProgram(int index)
 
 const juce::String TervixAudioProcessor::getProgramName(int index)
 {
-    HostThreadCallArrives();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -57,7 +55,6 @@ const juce::String TervixAudioProcessor::getProgramName(int index)
 
 void TervixAudioProcessor::changeProgramName(int index, const juce::String& newName)
 {
-    HostThreadCallArrives();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -69,7 +66,7 @@ void TervixAudioProcessor::changeProgramName(int index, const juce::String& newN
 
 void TervixAudioProcessor::CurrentProgramChanged()
 {
-    if (ReportsHeld())
+    if (HostConnecting())
     {
         m_NoticesDue.fetch_or(kProgramNoticeDue);
         return;
@@ -79,7 +76,7 @@ void TervixAudioProcessor::CurrentProgramChanged()
 
 void TervixAudioProcessor::ProgramNamesChanged()
 {
-    if (ReportsHeld())
+    if (HostConnecting())
     {
         m_NoticesDue.fetch_or(kNamesNoticeDue);
         return;
@@ -91,7 +88,7 @@ void TervixAudioProcessor::ProgramNamesChanged()
 void TervixAudioProcessor::setIComponentHandler(Steinberg::FUnknown* handler)
 {
     // The wrapper's first call while it connects its controller.
-    HoldReports(ReportHold::Connect);
+    HostConnectStarts();
     m_HostPrograms.SetComponentHandler(handler);
 }
 
@@ -110,7 +107,7 @@ void TervixAudioProcessor::addHeader(juce::String text, juce::MemoryBlock& block
 
 void TervixAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& destData)
 {
-    HostThreadCallArrives();
+    HostConnectEnded();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -123,7 +120,7 @@ void TervixAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& 
 
 void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
 {
-    HostThreadCallArrives();
+    HostConnectEnded();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -140,7 +137,7 @@ void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, i
 
 void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    HostThreadCallArrives();
+    HostConnectEnded();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -178,7 +175,7 @@ void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    HostThreadCallArrives();
+    HostConnectEnded();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -229,11 +226,5 @@ void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     {
         TakeHostViewAsTold();
         updateHostDisplay(ChangeDetails().withProgramChanged(true));
-    }
-    else if (lock.Serialised())
-    {
-        // Set while the lock keeps the beat out: the beat that follows at once would report
-        // within the wrapper's state call, which drops it.
-        HoldReports(ReportHold::Restore);
     }
 }

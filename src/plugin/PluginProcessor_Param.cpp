@@ -89,7 +89,6 @@ const juce::String TervixAudioProcessor::getParameterName(int index)
 
 const juce::String TervixAudioProcessor::getParameterText(int index)
 {
-    HostThreadCallArrives();
     if (index >= 0 && index < kFirstControllerIndex)
     {
         const int id = m_State.m_HostToId[index];
@@ -115,7 +114,6 @@ const juce::String TervixAudioProcessor::getParameterText(int index)
 
 float TervixAudioProcessor::getParameter(int index)
 {
-    HostThreadCallArrives();
     if (index >= 0 && index < kFirstControllerIndex)
     {
         const int id = m_State.m_HostToId[index];
@@ -136,7 +134,6 @@ float TervixAudioProcessor::getParameter(int index)
 
 void TervixAudioProcessor::setParameter(int index, float newValue)
 {
-    HostThreadCallArrives();
     if (index < 0 || index >= kNumHostParameters)
         return;
     // The processor's own report coming back through setParameterNotifyingHost is no automation:
@@ -224,50 +221,29 @@ int TervixAudioProcessor::HostViewValue(int index) const
     return m_HostTold[static_cast<size_t>(index)].load() & ~kToldPending;
 }
 
-void TervixAudioProcessor::HoldReports(ReportHold hold)
+void TervixAudioProcessor::HostConnectStarts()
 {
-    // Held, so that a report already under way on the message thread ends first (a caller that
-    // holds the lock already passes).
+    // Held, so that a report already under way on the message thread ends first.
     const HostCallLock lock(m_HostCalls);
-    if (hold == ReportHold::Restore)
-        m_RestoreHeldSinceMs.store(juce::Time::getMillisecondCounterHiRes());
-    m_ReportHold.fetch_or(static_cast<int>(hold));
+    m_HostConnectSinceMs.store(juce::Time::getMillisecondCounterHiRes());
+    m_HostConnecting.store(true);
 }
 
-void TervixAudioProcessor::EndConnectHold()
+bool TervixAudioProcessor::HostConnecting()
 {
-    const int connect = static_cast<int>(ReportHold::Connect);
-    if ((m_ReportHold.fetch_and(~connect) & connect) != 0)
-        m_RetellAll.store(true);
-}
-
-void TervixAudioProcessor::HostThreadCallArrives()
-{
-    if ((m_ReportHold.load() & static_cast<int>(ReportHold::Restore)) != 0 && HostCallLock::OnHostThread())
-        EndReportHold(ReportHold::Restore);
-}
-
-bool TervixAudioProcessor::ReportsHeld()
-{
-    if (m_ReportHold.load() == 0)
+    if (! m_HostConnecting.load())
         return false;
-    const double now = juce::Time::getMillisecondCounterHiRes();
-    const int hold = m_ReportHold.load();
-    if ((hold & static_cast<int>(ReportHold::Connect)) != 0)
+    if (juce::Time::getMillisecondCounterHiRes() - m_HostConnectSinceMs.load() < kConnectGraceMs)
         return true;
-    if (now - m_RestoreHeldSinceMs.load() < kRestoreGraceMs)
-        return true;
-    EndReportHold(ReportHold::Restore);
+    HostConnectEnded();
     return false;
 }
 
 void TervixAudioProcessor::SyncHostView()
 {
-    // Left untold, the differences and notices are told once the hold ends.
-    if (ReportsHeld())
+    // Left untold, the differences and notices are told once the wrapper is connected.
+    if (HostConnecting())
         return;
-    // After the connect hold every value: the host may have read them itself meanwhile, or not.
-    const bool all = m_RetellAll.exchange(false);
     const int notices = m_NoticesDue.exchange(0);
     if ((notices & kNamesNoticeDue) != 0)
         ProgramNamesChanged();
@@ -282,12 +258,12 @@ void TervixAudioProcessor::SyncHostView()
         const int id = m_State.m_HostToId[index];
         const int now = ValueOf(id);
         // A host change that lands meanwhile wins: its value is what the host holds.
-        if ((now == last && ! all) || ! told.compare_exchange_strong(last, now))
+        if (now == last || ! told.compare_exchange_strong(last, now))
             continue;
         // Bytes above the maximum all read 1: a change between them is none for the host.
         const float maximum = MaxOf(id);
         const auto normalised = [maximum](int v) { return maximum > 0.0f ? Clamped01(static_cast<float>(v) / maximum) : 0.0f; };
-        if (normalised(now) == normalised(last) && ! all)
+        if (normalised(now) == normalised(last))
             continue;
         // Not through setParameterNotifyingHost: nothing changes here, only the host learns.
         sendParamChangeMessageToListeners(index, normalised(now));
@@ -325,7 +301,7 @@ void TervixAudioProcessor::TakeHostViewAsTold()
 void TervixAudioProcessor::NotifyHost(int hostIndex, float value)
 {
     // Program bytes left untold are told by the host-view pass once the wrapper is connected.
-    if (ReportsHeld())
+    if (HostConnecting())
         return;
     const Echo previous = echo;
     echo = { hostIndex, value };

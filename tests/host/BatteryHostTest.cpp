@@ -472,10 +472,9 @@ TEST_P(BatteryHost, ParameterTextsAgreeWithTheirValues)
 }
 
 // New instances made while the instrument keeps editing: every edit reaches the plug-in's message
-// thread while the host is still connecting the wrapper's controller and setting itself up on its
-// own thread. Every instance keeps working (a report that met the wrapper's half-built parameter
-// list ended the plug-in's message thread, and the host's next call waited for it for ever; one
-// that reached JUCE's hosting before it took reports crashed it) and, once prepared, its host
+// thread while the host is still connecting the wrapper's controller on its own thread. Every
+// instance keeps working (a report that met the wrapper's half-built parameter list ended the
+// plug-in's message thread, and the host's next call waited for it for ever) and its host
 // parameter ends at the instrument's last value.
 TEST_P(BatteryHost, NewInstancesWhileTheInstrumentKeepsEditing)
 {
@@ -490,7 +489,6 @@ TEST_P(BatteryHost, NewInstancesWhileTheInstrumentKeepsEditing)
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
     instances.push_back(load());
     ASSERT_NE(instances.back(), nullptr);
-    instances.back()->prepareToPlay(48000.0, 256);
     const BundleProbes probes(GetParam());
     ASSERT_TRUE(probes.isAvailable());
 
@@ -506,8 +504,6 @@ TEST_P(BatteryHost, NewInstancesWhileTheInstrumentKeepsEditing)
     for (int round = 0; round < 12 && ! HasFailure(); ++round)
     {
         instances.push_back(load());
-        if (instances.back() != nullptr)
-            instances.back()->prepareToPlay(48000.0, 256);
         DesktopUser::pumpMessages(10);
     }
     stop = true;

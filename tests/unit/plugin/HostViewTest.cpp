@@ -11,7 +11,6 @@
 #include "device/FileMan.h"
 #include "device/programs/ProgramFormat.h"
 #include "device/UpdateCode.h"
-#include "plugin/HostCallLock.h"
 
 #include <array>
 #include <functional>
@@ -295,103 +294,6 @@ TEST_F(HostView, ARestoredStateIsNotReportedAsEdits)
     p.setCurrentProgram(9);
     hear();
     EXPECT_FALSE(m_Reported.empty()) << "a program the user picks still reaches the host";
-}
-
-// While JUCE's wrapper connects its controller (its first call hands over the component handler)
-// and the host sets itself up, nothing reaches the host: not the program it selects, not an edit
-// from the instrument, not a gesture. Once the host prepares the plug-in it is told every value.
-TEST_F(HostView, NothingIsToldWhileTheHostConnectsAndEveryValueOnceItPrepares)
-{
-    auto& p = processor();
-    hear();
-    m_Heard.clear();
-    m_Reported.clear();
-    m_Gestures.clear();
-
-    p.setIComponentHandler(nullptr);
-    p.setCurrentProgram(20);
-    p.CHANGE_PARAMETER(1, 77, false, false, true);
-    pump(300);
-    EXPECT_TRUE(m_Host.take().empty()) << "nothing reported while the host connects";
-
-    p.prepareToPlay(48000.0, 512);
-    hear();
-    EXPECT_EQ(m_Reported.size(), static_cast<size_t>(kViewed)) << "every value told once";
-    EXPECT_TRUE(m_Gestures.empty()) << "told without gestures";
-    const auto now = values();
-    int mismatches = 0;
-    for (int index = 0; index < kViewed; ++index)
-        mismatches += std::abs(held(index) - now[static_cast<size_t>(index)]) > 1.0e-3f ? 1 : 0;
-    EXPECT_EQ(mismatches, 0);
-
-    // Later changes are told as before: only what changed.
-    m_Reported.clear();
-    const auto before = values();
-    p.setCurrentProgram(21);
-    hear();
-    expectHostFollows("a program after the host prepared", before);
-}
-
-// A Linux host restoring a state from its own thread: JUCE's wrapper drops every report until its
-// state call has returned, so the restored values wait for that thread's next call (or a quarter
-// of a second) instead of being lost in that call.
-TEST_F(HostView, AStateSetFromTheHostsThreadIsToldOnceThatThreadCallsAgain)
-{
-    auto& p = processor();
-    p.setCurrentProgram(4);
-    hear();
-    juce::MemoryBlock saved;
-    p.getStateInformation(saved);
-    const auto restored = values();
-
-    for (const bool callsAgain : { true, false })
-    {
-        SCOPED_TRACE(callsAgain ? "the host's thread calls again" : "the host's thread stays silent");
-        p.setCurrentProgram(30);
-        hear();
-        ASSERT_NE(values(), restored);
-        m_Host.take();
-
-        std::atomic<bool> stateSet { false }, go { false }, calledAgain { false };
-        std::thread host([&] {
-            HostCallLock::MarkHostThread();
-            p.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-            stateSet = true;
-            while (! go)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (callsAgain)
-                p.getParameter(0);
-            calledAgain = true;
-        });
-        while (! stateSet)
-            pump(5);
-        const double setAt = juce::Time::getMillisecondCounterHiRes();
-        pump(60);
-        // A machine too slow to look within the hold says nothing here.
-        const bool withinHold = juce::Time::getMillisecondCounterHiRes() - setAt < 200.0;
-        const auto early = m_Host.take();
-        if (withinHold)
-            EXPECT_TRUE(early.empty()) << "held while the wrapper's state call may still run";
-        for (const auto& e : early)
-            if (e.kind == HostLog::value)
-                m_Heard[e.index] = e.value;
-        go = true;
-        while (! calledAgain)
-            pump(5);
-        host.join();
-        if (callsAgain)
-            pump(40);
-        else
-            pump(300);
-        hear();
-        const auto now = values();
-        ASSERT_EQ(now, restored);
-        int mismatches = 0;
-        for (int index = 0; index < kViewed; ++index)
-            mismatches += std::abs(held(index) - now[static_cast<size_t>(index)]) > 1.0e-3f ? 1 : 0;
-        EXPECT_EQ(mismatches, 0) << "the host holds the restored values";
-        m_Reported.clear();
-    }
 }
 
 TEST_F(HostView, AudioThreadCodesReachTheWindowInOrder)
