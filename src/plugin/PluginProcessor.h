@@ -151,7 +151,9 @@ public:
     bool HostConnecting();
     std::atomic<bool> m_HostConnecting { false };
     std::atomic<double> m_HostConnectSinceMs { 0.0 };
-    // Program and program-list notices that came while the wrapper connected.
+    // Program and program-list notices that came while the wrapper connected; true when the
+    // notice waits (kept for the host-view pass).
+    bool NoticeWaitsForConnect(int notice);
     std::atomic<int> m_NoticesDue { 0 };
     static constexpr int kProgramNoticeDue = 1, kNamesNoticeDue = 2;
     static constexpr double kConnectGraceMs = 2000.0;

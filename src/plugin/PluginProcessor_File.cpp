@@ -66,21 +66,15 @@ void TervixAudioProcessor::changeProgramName(int index, const juce::String& newN
 
 void TervixAudioProcessor::CurrentProgramChanged()
 {
-    if (HostConnecting())
-    {
-        m_NoticesDue.fetch_or(kProgramNoticeDue);
+    if (NoticeWaitsForConnect(kProgramNoticeDue))
         return;
-    }
     updateHostDisplay(ChangeDetails().withProgramChanged(true));
 }
 
 void TervixAudioProcessor::ProgramNamesChanged()
 {
-    if (HostConnecting())
-    {
-        m_NoticesDue.fetch_or(kNamesNoticeDue);
+    if (NoticeWaitsForConnect(kNamesNoticeDue))
         return;
-    }
     CurrentProgramChanged();
     m_HostPrograms.NotifyChanged(kProgramListId);
 }

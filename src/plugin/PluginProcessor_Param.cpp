@@ -239,6 +239,14 @@ bool TervixAudioProcessor::HostConnecting()
     return false;
 }
 
+bool TervixAudioProcessor::NoticeWaitsForConnect(int notice)
+{
+    if (! HostConnecting())
+        return false;
+    m_NoticesDue.fetch_or(notice);
+    return true;
+}
+
 void TervixAudioProcessor::SyncHostView()
 {
     // Left untold, the differences and notices are told once the wrapper is connected.

@@ -7,6 +7,7 @@
 #include "support/RunningPlayHead.h"
 #include "support/Wait.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -479,12 +480,12 @@ TEST_P(BatteryHost, ParameterTextsAgreeWithTheirValues)
 TEST_P(BatteryHost, NewInstancesWhileTheInstrumentKeepsEditing)
 {
     const Stopwatch watch(name("new instances while the instrument edits"));
-    const GoldenRow* edited = nullptr;
     const auto golden = loadParamGolden(TERVIX_PARAM_GOLDEN);
-    for (const auto& row : golden)
-        if (row.host >= 0 && row.host < 624 && row.max >= 100 && row.nrpn >= 0 && edited == nullptr)
-            edited = &row;
-    ASSERT_NE(edited, nullptr);
+    const auto found = std::find_if(golden.begin(), golden.end(), [](const GoldenRow& row) {
+        return row.host >= 0 && row.host < 624 && row.max >= 100 && row.nrpn >= 0;
+    });
+    ASSERT_NE(found, golden.end());
+    const GoldenRow* edited = &*found;
 
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
     instances.push_back(load());
