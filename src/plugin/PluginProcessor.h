@@ -142,10 +142,11 @@ public:
     // JUCE's VST3 wrapper connects its controller on the host's thread: it adds itself as this
     // processor's listener and then fills its parameter list, while a report from the message
     // thread would reach that list half-built (its lookup throws, which ends JUCE's message
-    // thread for good). Reports, gestures and program notices wait from the wrapper's first call
-    // (setIComponentHandler) until the host calls the processor itself (state, preparation,
-    // processing), which it does only once connected, or kConnectGraceMs have passed; the
-    // host-view pass then tells what changed meanwhile.
+    // thread for good). A host sets itself up after that and may not take reports before it is
+    // done: JUCE's own hosting reads the state while it still builds its parameter cache, and a
+    // report then crashes it. Reports, gestures and program notices wait from the wrapper's first
+    // call (setIComponentHandler) until the host restores a state, prepares or processes, or
+    // kConnectGraceMs have passed; the host-view pass then tells what changed meanwhile.
     void HostConnectStarts();
     void HostConnectEnded() { m_HostConnecting.store(false); }
     bool HostConnecting();

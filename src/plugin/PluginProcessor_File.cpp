@@ -101,7 +101,6 @@ void TervixAudioProcessor::addHeader(juce::String text, juce::MemoryBlock& block
 
 void TervixAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& destData)
 {
-    HostConnectEnded();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -131,10 +130,13 @@ void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, i
 
 void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    HostConnectEnded();
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
+    // A connecting host hands the state it reads to the controller, which then takes every
+    // parameter's value as it stands: that is what the host holds from here on.
+    if (lock.Serialised() && HostConnecting())
+        TakeHostViewAsTold();
     auto* bank = m_State.m_PresetBank.get();
     if (bank == nullptr)
         return;

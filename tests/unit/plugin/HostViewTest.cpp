@@ -264,6 +264,40 @@ TEST_F(HostView, MessageThreadChangesReachTheHostBeforeTheCallReturns)
     }
 }
 
+// A host connecting (JUCE's wrapper hands over the component handler first) is told nothing until
+// it prepares the plug-in. Meanwhile it reads the state, and its controller takes every value as it
+// stood then; afterwards it is told exactly what changed since, values that went back to what it
+// was told before connecting included.
+TEST_F(HostView, AConnectingHostIsToldWhatChangedSinceItReadTheState)
+{
+    auto& p = processor();
+    hear();
+    m_Reported.clear();
+    const auto toldBefore = values();
+
+    p.setIComponentHandler(nullptr);
+    receive(programDump(record(9), 2, 10));
+    pump(100);
+    EXPECT_TRUE(m_Host.take().empty()) << "nothing told while the host connects";
+
+    juce::MemoryBlock state;
+    p.getStateInformation(state);
+    const auto read = values();
+    for (int index = 0; index < kViewed; ++index)
+        m_Heard[index] = read[static_cast<size_t>(index)];
+    ASSERT_NE(read, toldBefore);
+
+    // Back to the program the host was told of before it connected.
+    receive(programDump(record(1), 0, 0));
+    pump(100);
+    EXPECT_TRUE(m_Host.take().empty()) << "nothing told before the host prepares";
+
+    p.prepareToPlay(48000.0, 512);
+    hear();
+    EXPECT_TRUE(m_Gestures.empty());
+    expectHostFollows("after the host prepared", read);
+}
+
 TEST_F(HostView, ARestoredStateIsNotReportedAsEdits)
 {
     // A project reopened: the host restores the state it saved. The values it restored are not
