@@ -47,7 +47,7 @@ run_suite "ThreadSanitizer" "$root/build/tsan" tervix_concurrency_tests \
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/host/tsan.supp" \
 run_suite "ThreadSanitizer: host battery" "$root/build/tsan-host" tervix_host_tests \
     -DCMAKE_BUILD_TYPE=Debug -DTERVIX_SANITIZE=thread -- -L host -j 2 \
-    -R 'BatteryHostProcess|HostProgramChangesDuringProcessing|EditorAndProcessorTornDownInEitherOrder|ProcessorHost\.(ParametersWithNames|ProgramsNamed)'
+    -R 'BatteryHostProcess|HostProgramChangesDuringProcessing|NewInstancesWhileTheInstrumentKeepsEditing|EditorAndProcessorTornDownInEitherOrder|ProcessorHost\.(ParametersWithNames|ProgramsNamed)'
 
 # --- fuzz stage (clang, ASan + UBSan): each target 25 s from its seed corpus ---------------------
 echo "=== fuzz targets ==="

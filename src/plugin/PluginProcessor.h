@@ -157,7 +157,9 @@ public:
     bool NoticeWaitsForConnect(int notice);
     std::atomic<int> m_NoticesDue { 0 };
     static constexpr int kProgramNoticeDue = 1, kNamesNoticeDue = 2;
-    static constexpr double kConnectGraceMs = 2000.0;
+    // Far beyond what setting a host up takes, even on a loaded machine: the wait only ends on its
+    // own for a host that leaves the plug-in unprepared.
+    static constexpr double kConnectGraceMs = 10000.0;
 
     // Message thread (or a host thread holding its lock): applies the host's changes the audio
     // thread handed over, oldest first.

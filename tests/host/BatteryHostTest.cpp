@@ -475,8 +475,9 @@ TEST_P(BatteryHost, ParameterTextsAgreeWithTheirValues)
 // New instances made while the instrument keeps editing: every edit reaches the plug-in's message
 // thread while the host is still connecting the wrapper's controller on its own thread. Every
 // instance keeps working (a report that met the wrapper's half-built parameter list ended the
-// plug-in's message thread, and the host's next call waited for it for ever) and its host
-// parameter ends at the instrument's last value.
+// plug-in's message thread, and the host's next call waited for it for ever), the host is not
+// crashed by a report that comes while it still sets itself up (JUCE's own hosting starts taking
+// reports last), and each host parameter ends at the instrument's last value.
 TEST_P(BatteryHost, NewInstancesWhileTheInstrumentKeepsEditing)
 {
     const Stopwatch watch(name("new instances while the instrument edits"));
@@ -488,7 +489,13 @@ TEST_P(BatteryHost, NewInstancesWhileTheInstrumentKeepsEditing)
     const GoldenRow* edited = &*found;
 
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
-    instances.push_back(load());
+    // Each prepared right after it is made, as a host does.
+    const auto addInstance = [&] {
+        instances.push_back(load());
+        if (instances.back() != nullptr)
+            instances.back()->prepareToPlay(48000.0, 512);
+    };
+    addInstance();
     ASSERT_NE(instances.back(), nullptr);
     const BundleProbes probes(GetParam());
     ASSERT_TRUE(probes.isAvailable());
@@ -504,7 +511,7 @@ TEST_P(BatteryHost, NewInstancesWhileTheInstrumentKeepsEditing)
     });
     for (int round = 0; round < 12 && ! HasFailure(); ++round)
     {
-        instances.push_back(load());
+        addInstance();
         DesktopUser::pumpMessages(10);
     }
     stop = true;
