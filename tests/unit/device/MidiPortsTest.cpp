@@ -9,14 +9,6 @@ using Call = RecordingMidiBackend::Call;
 
 namespace
 {
-juce::MemoryBlock bytes(std::initializer_list<int> values)
-{
-    juce::MemoryBlock block;
-    for (int v : values)
-        block.append(&v, 1); // little-endian low byte
-    return block;
-}
-
 juce::MemoryBlock sysexOfSize(int size)
 {
     juce::MemoryBlock block((size_t) size, true);

@@ -272,13 +272,17 @@ TEST_P(EndToEnd, EditsInAnyOrderReachTheRightParameters)
         else if (action < 98)
         {
             if (onInstrument)
+            {
                 ASSERT_EQ(wrongValues(), 0) << "at step " << step;
+            }
         }
         else
         {
             // What was sent lands first: a port change drops what its old output still holds.
             if (onInstrument)
+            {
                 ASSERT_EQ(wrongValues(), 0) << "at step " << step;
+            }
             while (juce::Time::getMillisecondCounterHiRes() < lastDue + 5)
                 juce::Thread::sleep(1);
             onInstrument = ! onInstrument;
@@ -286,7 +290,9 @@ TEST_P(EndToEnd, EditsInAnyOrderReachTheRightParameters)
         }
     }
     if (onInstrument)
+    {
         EXPECT_EQ(wrongValues(), 0);
+    }
     EXPECT_GT(meant.size(), 10u);
 }
 

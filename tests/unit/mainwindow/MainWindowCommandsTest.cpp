@@ -402,7 +402,9 @@ TEST_F(MainWindowWithInstrument, ZoomBoxDragPressAndRelease)
     zoom.m_ChangeCode = CorButton::released;
     m_Window->changeListenerCallback(&zoom);
     if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
         EXPECT_EQ(state().m_MonitorArea[3], display->userArea.getHeight());
+    }
 
     panel().ArrangeMe(7);
     zoom.m_ChangeCode = CorButton::pressed;
