@@ -453,7 +453,9 @@ TEST_P(HostViewHost, EachGestureEndsOnItsOwnWhileTheInstrumentKeepsEditing)
     EXPECT_GE(onceEnded - onceBegun, 150.0) << "not before its 200 ms";
     // Judged only when the stream kept its pace (every edit within 200 ms of the one before).
     if (longestGap < 150.0)
+    {
         EXPECT_LT(onceEnded, lastStreamed) << "the gesture waited for the other parameter's stream";
+    }
     instance.releaseResources();
 }
 

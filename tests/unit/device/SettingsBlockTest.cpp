@@ -119,7 +119,9 @@ TEST_F(SettingsBlock, SetSyncModesWritesWholeBigEndianFields)
         for (size_t i = 0; i < block.size(); ++i)
         {
             if (! ((i >= 68 && i < 72) || (i >= 172 && i < 204)))
+            {
                 ASSERT_EQ(block[i], before[i]) << "byte " << i;
+            }
         }
     }
     EXPECT_EQ(DeviceFiles::read(file), newSettingsBlock());

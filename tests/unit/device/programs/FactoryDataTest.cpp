@@ -93,9 +93,13 @@ TEST(FactoryData, NamesCategoriesAndLayerModes)
             // The instrument stores a keyboard split as 2 and stacked layers as 1.
             const juce::String upper = juce::String(name).toUpperCase();
             if (upper.contains("SPLIT"))
+            {
                 EXPECT_EQ(r[425], 2) << where << " " << name;
+            }
             if (upper.contains("STACK"))
+            {
                 EXPECT_EQ(r[425], 1) << where << " " << name;
+            }
             arpeggiated += r[296] != 0 || r[808] != 0;
             for (int i = 0; i < 1024; ++i)
                 highBytes += r[i] > 127;
