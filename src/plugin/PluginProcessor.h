@@ -152,9 +152,19 @@ public:
     bool HostConnecting();
     std::atomic<bool> m_HostConnecting { false };
     std::atomic<double> m_HostConnectSinceMs { 0.0 };
-    // Program and program-list notices that came while the wrapper connected; true when the
-    // notice waits (kept for the host-view pass).
-    bool NoticeWaitsForConnect(int notice);
+    // A program the host selects from its own thread: reports wait kProgramHoldMs after it. Ardour
+    // restoring a project selects its last preset first and loads the chunk next; the preset's
+    // values told in between came back from it after the chunk as its own changes and undid the
+    // restored sound. A chunk loaded meanwhile is taken as told, so only what differs from it is
+    // told once the wait is over.
+    void HoldAfterHostProgram();
+    std::atomic<double> m_ProgramHoldUntilMs { 0.0 };
+    static constexpr double kProgramHoldMs = 300.0;
+    // True while reports wait, for a connecting host or after a host's program.
+    bool ReportsHeld();
+    // Program and program-list notices that came while reports waited; true when the notice waits
+    // (kept for the host-view pass).
+    bool NoticeWaits(int notice);
     std::atomic<int> m_NoticesDue { 0 };
     static constexpr int kProgramNoticeDue = 1, kNamesNoticeDue = 2;
     // Far beyond what setting a host up takes, even on a loaded machine: the wait only ends on its

@@ -42,6 +42,9 @@ void TervixAudioProcessor::setCurrentProgram(int index)
         ApplyHostChanges();
     // A number beyond the 99 programs would load an empty program: the nearest one is taken.
     m_State.m_HostProgram = juce::jlimit(0, kNumPrograms - 1, index);
+    // Before the program reaches the beat: the lock keeps it out until this call returns.
+    if (lock.Serialised() && ! juce::MessageManager::existsAndIsCurrentThread())
+        HoldAfterHostProgram();
     m_State.SEND_HOST_DISPLAY();
 }
 
@@ -66,14 +69,14 @@ void TervixAudioProcessor::changeProgramName(int index, const juce::String& newN
 
 void TervixAudioProcessor::CurrentProgramChanged()
 {
-    if (NoticeWaitsForConnect(kProgramNoticeDue))
+    if (NoticeWaits(kProgramNoticeDue))
         return;
     updateHostDisplay(ChangeDetails().withProgramChanged(true));
 }
 
 void TervixAudioProcessor::ProgramNamesChanged()
 {
-    if (NoticeWaitsForConnect(kNamesNoticeDue))
+    if (NoticeWaits(kNamesNoticeDue))
         return;
     CurrentProgramChanged();
     m_HostPrograms.NotifyChanged(kProgramListId);
@@ -212,12 +215,11 @@ void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     // does after setting the state, and on the restart notice a changed program sends), so a
     // project reopened is not marked changed. That holds when the host calls on the message
     // thread. From the host's own thread (a Linux host before it shows the window) the lock keeps
-    // the beat out of this call only: the values of a program the host selected just before
-    // (Ardour 7 selects its last preset, then loads the chunk) are reported as edits on the beat,
-    // between the host's calls or after this one. Ardour keeps an edited value apart from what it
-    // reads back and sends it to the plug-in once the session is loaded; only the host view's
-    // last told value still being the preset's marks it as an echo. So there the restored values
-    // are reported on the beat, as edits.
+    // the beat out of this call only. Ardour 7 selects its last preset from there, then loads the
+    // chunk; it keeps an edited value apart from what it reads back and sends it to the plug-in
+    // once the session is loaded. Reports wait a moment after such a program, so its values are
+    // not told; a host that pauses longer between the two calls has heard them as edits, so there
+    // the restored values are reported on the beat, as edits, and what it sends back is them.
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         TakeHostViewAsTold();

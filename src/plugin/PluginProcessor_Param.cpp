@@ -239,9 +239,19 @@ bool TervixAudioProcessor::HostConnecting()
     return false;
 }
 
-bool TervixAudioProcessor::NoticeWaitsForConnect(int notice)
+void TervixAudioProcessor::HoldAfterHostProgram()
 {
-    if (! HostConnecting())
+    m_ProgramHoldUntilMs.store(juce::Time::getMillisecondCounterHiRes() + kProgramHoldMs);
+}
+
+bool TervixAudioProcessor::ReportsHeld()
+{
+    return HostConnecting() || juce::Time::getMillisecondCounterHiRes() < m_ProgramHoldUntilMs.load();
+}
+
+bool TervixAudioProcessor::NoticeWaits(int notice)
+{
+    if (! ReportsHeld())
         return false;
     m_NoticesDue.fetch_or(notice);
     return true;
@@ -249,8 +259,8 @@ bool TervixAudioProcessor::NoticeWaitsForConnect(int notice)
 
 void TervixAudioProcessor::SyncHostView()
 {
-    // Left untold, the differences and notices are told once the wrapper is connected.
-    if (HostConnecting())
+    // Left untold, the differences and notices are told once reports no longer wait.
+    if (ReportsHeld())
         return;
     const int notices = m_NoticesDue.exchange(0);
     if ((notices & kNamesNoticeDue) != 0)
@@ -308,8 +318,8 @@ void TervixAudioProcessor::TakeHostViewAsTold()
 
 void TervixAudioProcessor::NotifyHost(int hostIndex, float value)
 {
-    // Program bytes left untold are told by the host-view pass once the wrapper is connected.
-    if (HostConnecting())
+    // Program bytes left untold are told by the host-view pass once reports no longer wait.
+    if (ReportsHeld())
         return;
     const Echo previous = echo;
     echo = { hostIndex, value };

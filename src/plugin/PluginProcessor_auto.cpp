@@ -10,7 +10,7 @@ using namespace Numbering;
 
 void TervixAudioProcessor::BeginGesture(int hostIndex)
 {
-    if (HostConnecting())
+    if (ReportsHeld())
         return;
     if (m_GestureOpen[static_cast<size_t>(hostIndex)].exchange(1) == 0)
         beginParameterChangeGesture(hostIndex);

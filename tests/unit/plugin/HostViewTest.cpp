@@ -11,6 +11,7 @@
 #include "device/FileMan.h"
 #include "device/programs/ProgramFormat.h"
 #include "device/UpdateCode.h"
+#include "plugin/HostCallLock.h"
 
 #include <array>
 #include <functional>
@@ -81,6 +82,31 @@ public:
         for (int index = 0; index < kViewed; ++index)
             v[static_cast<size_t>(index)] = processor().getParameter(index);
         return v;
+    }
+
+    // Host parameters whose value the host holds differs from what getParameter gives.
+    int hostMismatches()
+    {
+        const auto now = values();
+        int mismatches = 0;
+        for (int index = 0; index < kViewed; ++index)
+            mismatches += std::abs(held(index) - now[static_cast<size_t>(index)]) > 1.0e-3f ? 1 : 0;
+        return mismatches;
+    }
+
+    // Runs the calls on a thread of the host's own, as a Linux host makes them, while the message
+    // loop runs here.
+    void fromHostThread(const std::function<void()>& calls)
+    {
+        std::atomic<bool> done { false };
+        std::thread host([&] {
+            HostCallLock::MarkHostThread();
+            calls();
+            done = true;
+        });
+        while (! done)
+            pump(5);
+        host.join();
     }
 
     // Every host parameter 0-623 reads what getParameter gives, and only changed ones were told.
@@ -328,6 +354,61 @@ TEST_F(HostView, ARestoredStateIsNotReportedAsEdits)
     p.setCurrentProgram(9);
     hear();
     EXPECT_FALSE(m_Reported.empty()) << "a program the user picks still reaches the host";
+}
+
+// Ardour reopening a project selects its last preset from its own thread, then loads the chunk.
+// The preset's values are never told: the host sent them back after the chunk as its own changes
+// and undid the restored sound. A program the host selects alone is told after a moment.
+TEST_F(HostView, AProgramFromTheHostsThreadWaitsAMomentAndAChunkLoadedMeanwhileWins)
+{
+    auto& p = processor();
+    p.setCurrentProgram(4);
+    hear();
+    juce::MemoryBlock saved;
+    p.getStateInformation(saved);
+    const auto restored = values();
+    p.setCurrentProgram(50);
+    hear();
+    ASSERT_NE(values(), restored);
+    m_Reported.clear();
+
+    fromHostThread([&] {
+        p.setCurrentProgram(30);
+        // The host's own pause between the two, long enough for the plug-in's beat to run.
+        juce::Thread::sleep(60);
+        p.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    });
+    // The host reads the restored values back itself.
+    for (int index = 0; index < kViewed; ++index)
+        m_Heard[index] = restored[static_cast<size_t>(index)];
+    pump(500);
+    EXPECT_EQ(values(), restored);
+    int presetValues = 0;
+    for (const auto& e : m_Host.take())
+        if (e.kind == HostLog::value)
+        {
+            presetValues += std::abs(e.value - restored[static_cast<size_t>(e.index)]) > 1.0e-3f ? 1 : 0;
+            m_Heard[e.index] = e.value;
+        }
+    EXPECT_EQ(presetValues, 0) << "values of the preset told as edits";
+    EXPECT_EQ(hostMismatches(), 0);
+
+    // A program alone: held for a moment, then told.
+    m_Reported.clear();
+    const auto before = values();
+    const double selectedAt = juce::Time::getMillisecondCounterHiRes();
+    fromHostThread([&] { p.setCurrentProgram(30); });
+    pump(60);
+    // A machine too slow to look within the wait says nothing here.
+    if (juce::Time::getMillisecondCounterHiRes() - selectedAt < 200.0)
+    {
+        EXPECT_TRUE(m_Host.take().empty()) << "told at once";
+    }
+    pump(400);
+    hear();
+    EXPECT_FALSE(m_Reported.empty());
+    EXPECT_TRUE(m_Gestures.empty());
+    expectHostFollows("a program the host selected", before);
 }
 
 TEST_F(HostView, AudioThreadCodesReachTheWindowInOrder)
