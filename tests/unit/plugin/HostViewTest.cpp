@@ -84,6 +84,15 @@ public:
         return v;
     }
 
+    // The state saved with host program k loaded, and the values it holds.
+    std::array<float, kViewed> saveWithProgram(int k, juce::MemoryBlock& saved)
+    {
+        processor().setCurrentProgram(k);
+        hear();
+        processor().getStateInformation(saved);
+        return values();
+    }
+
     // Host parameters whose value the host holds differs from what getParameter gives.
     int hostMismatches()
     {
@@ -330,11 +339,8 @@ TEST_F(HostView, ARestoredStateIsNotReportedAsEdits)
     // told back as edits (the host would take the project for changed); a program the user
     // picks afterwards is.
     auto& p = processor();
-    p.setCurrentProgram(4);
-    hear();
     juce::MemoryBlock saved;
-    p.getStateInformation(saved);
-    const auto restored = values();
+    const auto restored = saveWithProgram(4, saved);
 
     p.setCurrentProgram(30);
     p.CHANGE_PARAMETER(1, 77, true, true, true);
@@ -362,11 +368,8 @@ TEST_F(HostView, ARestoredStateIsNotReportedAsEdits)
 TEST_F(HostView, AProgramFromTheHostsThreadWaitsAMomentAndAChunkLoadedMeanwhileWins)
 {
     auto& p = processor();
-    p.setCurrentProgram(4);
-    hear();
     juce::MemoryBlock saved;
-    p.getStateInformation(saved);
-    const auto restored = values();
+    const auto restored = saveWithProgram(4, saved);
     p.setCurrentProgram(50);
     hear();
     ASSERT_NE(values(), restored);
