@@ -158,6 +158,7 @@ public:
     // restored sound. A chunk loaded meanwhile is taken as told, so only what differs from it is
     // told once the wait is over.
     void HoldAfterHostProgram();
+    bool ProgramHoldRunning() const;
     std::atomic<double> m_ProgramHoldUntilMs { 0.0 };
     static constexpr double kProgramHoldMs = 300.0;
     // True while reports wait, for a connecting host or after a host's program.

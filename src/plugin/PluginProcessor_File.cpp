@@ -218,11 +218,16 @@ void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     // the beat out of this call only. Ardour 7 selects its last preset from there, then loads the
     // chunk; it keeps an edited value apart from what it reads back and sends it to the plug-in
     // once the session is loaded. Reports wait a moment after such a program, so its values are
-    // not told; a host that pauses longer between the two calls has heard them as edits, so there
-    // the restored values are reported on the beat, as edits, and what it sends back is them.
+    // not told and the restored ones need not be either. A host that paused longer between the
+    // two calls has heard the preset's values as edits: then the restored values are reported on
+    // the beat, as edits, so that what it sends back is them.
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         TakeHostViewAsTold();
         updateHostDisplay(ChangeDetails().withProgramChanged(true));
+    }
+    else if (lock.Serialised() && ProgramHoldRunning())
+    {
+        TakeHostViewAsTold();
     }
 }

@@ -244,9 +244,14 @@ void TervixAudioProcessor::HoldAfterHostProgram()
     m_ProgramHoldUntilMs.store(juce::Time::getMillisecondCounterHiRes() + kProgramHoldMs);
 }
 
+bool TervixAudioProcessor::ProgramHoldRunning() const
+{
+    return juce::Time::getMillisecondCounterHiRes() < m_ProgramHoldUntilMs.load();
+}
+
 bool TervixAudioProcessor::ReportsHeld()
 {
-    return HostConnecting() || juce::Time::getMillisecondCounterHiRes() < m_ProgramHoldUntilMs.load();
+    return HostConnecting() || ProgramHoldRunning();
 }
 
 bool TervixAudioProcessor::NoticeWaits(int notice)

@@ -363,8 +363,9 @@ TEST_F(HostView, ARestoredStateIsNotReportedAsEdits)
 }
 
 // Ardour reopening a project selects its last preset from its own thread, then loads the chunk.
-// The preset's values are never told: the host sent them back after the chunk as its own changes
-// and undid the restored sound. A program the host selects alone is told after a moment.
+// Neither the preset's values nor the restored ones are told: the host sent the preset's back after
+// the chunk as its own changes, undoing the restored sound, and took restored ones told as edits
+// for a changed project. A program the host selects alone is told after a moment.
 TEST_F(HostView, AProgramFromTheHostsThreadWaitsAMomentAndAChunkLoadedMeanwhileWins)
 {
     auto& p = processor();
@@ -386,14 +387,16 @@ TEST_F(HostView, AProgramFromTheHostsThreadWaitsAMomentAndAChunkLoadedMeanwhileW
         m_Heard[index] = restored[static_cast<size_t>(index)];
     pump(500);
     EXPECT_EQ(values(), restored);
-    int presetValues = 0;
+    int presetValues = 0, toldValues = 0;
     for (const auto& e : m_Host.take())
         if (e.kind == HostLog::value)
         {
             presetValues += std::abs(e.value - restored[static_cast<size_t>(e.index)]) > 1.0e-3f ? 1 : 0;
+            ++toldValues;
             m_Heard[e.index] = e.value;
         }
     EXPECT_EQ(presetValues, 0) << "values of the preset told as edits";
+    EXPECT_EQ(toldValues, 0) << "the restored values are no edits either";
     EXPECT_EQ(hostMismatches(), 0);
 
     // A program alone: held for a moment, then told.
