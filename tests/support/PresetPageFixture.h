@@ -67,10 +67,7 @@ public:
 
     PresetPageFixture()
     {
-        // Connected and activated, as a host does before it uses the plug-in.
-        processor().setIComponentHandler(m_Host.handler());
-        processor().prepareToPlay(48000.0, 512);
-        processor().addListener(&m_ProgramLog);
+        connectAsHost();
         m_Page = std::make_unique<Plugin_Bank>(&processor());
         m_Page->setBounds(0, 0, 1000, 528);
         MenuRunner::setRunner([this](juce::PopupMenu& menu) {
@@ -102,6 +99,14 @@ public:
         m_Page.reset();
         processor().removeListener(&m_ProgramLog);
         processor().setIComponentHandler(nullptr);
+    }
+
+    // Connected and activated, as a host does before it uses the plug-in.
+    void connectAsHost()
+    {
+        processor().setIComponentHandler(m_Host.handler());
+        processor().prepareToPlay(48000.0, 512);
+        processor().addListener(&m_ProgramLog);
     }
 
     Bank_Program& presets() { return *state().m_PresetBank; }

@@ -384,9 +384,7 @@ TEST_F(PresetBankPage, APresetBankFileBringsTheNinetyNineProgramsIntoAFreshInsta
     destroy();
     build();
     m_Page = std::make_unique<Plugin_Bank>(&processor());
-    processor().setIComponentHandler(m_Host.handler());
-    processor().prepareToPlay(48000.0, 512);
-    processor().addListener(&m_ProgramLog);
+    connectAsHost();
     state().m_HostProgram = 2;
     setEditBuffer(record(0x31, "Editing"));
     const auto edit = editBuffer();

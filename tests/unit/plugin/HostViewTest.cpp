@@ -103,6 +103,13 @@ public:
         return mismatches;
     }
 
+    // The host reads every value back itself (as after setting or reading a state).
+    void hostReadsBack(const std::array<float, kViewed>& read)
+    {
+        for (int index = 0; index < kViewed; ++index)
+            m_Heard[index] = read[static_cast<size_t>(index)];
+    }
+
     // Runs the calls on a thread of the host's own, as a Linux host makes them, while the message
     // loop runs here.
     void fromHostThread(const std::function<void()>& calls)
@@ -123,15 +130,10 @@ public:
     {
         SCOPED_TRACE(when);
         const auto now = values();
-        int mismatches = 0;
         for (int index = 0; index < kViewed; ++index)
-        {
-            if (std::abs(held(index) - now[static_cast<size_t>(index)]) > 1.0e-3f)
-                ++mismatches;
             if (m_Reported.count(index) != 0 && before[static_cast<size_t>(index)] == now[static_cast<size_t>(index)])
                 ADD_FAILURE() << "index " << index << " reported without a change";
-        }
-        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(hostMismatches(), 0);
         m_Reported.clear();
     }
 
@@ -318,8 +320,7 @@ TEST_F(HostView, AConnectingHostIsToldWhatChangedSinceItReadTheState)
     juce::MemoryBlock state;
     p.getStateInformation(state);
     const auto read = values();
-    for (int index = 0; index < kViewed; ++index)
-        m_Heard[index] = read[static_cast<size_t>(index)];
+    hostReadsBack(read);
     ASSERT_NE(read, toldBefore);
 
     // Back to the program the host was told of before it connected.
@@ -382,9 +383,7 @@ TEST_F(HostView, AProgramFromTheHostsThreadWaitsAMomentAndAChunkLoadedMeanwhileW
         juce::Thread::sleep(60);
         p.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
     });
-    // The host reads the restored values back itself.
-    for (int index = 0; index < kViewed; ++index)
-        m_Heard[index] = restored[static_cast<size_t>(index)];
+    hostReadsBack(restored);
     pump(500);
     EXPECT_EQ(values(), restored);
     int presetValues = 0, toldValues = 0;
