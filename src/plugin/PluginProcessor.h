@@ -103,6 +103,9 @@ public:
     // The host's view of parameters 0-623 is taken as what they hold now, without telling it: a
     // host restoring a state reads every value back itself.
     void TakeHostViewAsTold();
+    // Set when a value of parameters 0-623 is told to the host, cleared when its view is taken as
+    // told: whether the host may still hold edits of ours that it has not sent back.
+    std::atomic<bool> m_ToldSinceHostView { false };
 
     // Program chunk: Header_Patch + one program (1057 bytes); bank chunk: Header_Bank + 99
     // programs + the stored program + the index byte (102,430 bytes).

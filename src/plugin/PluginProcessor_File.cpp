@@ -215,18 +215,18 @@ void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     // does after setting the state, and on the restart notice a changed program sends), so a
     // project reopened is not marked changed. That holds when the host calls on the message
     // thread. From the host's own thread (a Linux host before it shows the window) the lock keeps
-    // the beat out of this call only. Ardour 7 selects its last preset from there, then loads the
-    // chunk; it keeps an edited value apart from what it reads back and sends it to the plug-in
-    // once the session is loaded. Reports wait a moment after such a program, so its values are
-    // not told and the restored ones need not be either. A host that paused longer between the
-    // two calls has heard the preset's values as edits: then the restored values are reported on
-    // the beat, as edits, so that what it sends back is them.
+    // the beat out of this call only, and a host may still hold values told earlier as edits of
+    // its own, to send back once the project is loaded: Ardour 7 selects its last preset from
+    // there, then loads the chunk. Reports wait a moment after such a program, so its values are
+    // not told. When nothing was told since the host last read every value (a new instance, or
+    // that wait), the restored values need not be told either. Otherwise they are reported on
+    // the beat, as edits, so that what the host sends back is them.
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         TakeHostViewAsTold();
         updateHostDisplay(ChangeDetails().withProgramChanged(true));
     }
-    else if (lock.Serialised() && ProgramHoldRunning())
+    else if (lock.Serialised() && (ProgramHoldRunning() || ! m_ToldSinceHostView.load()))
     {
         TakeHostViewAsTold();
     }

@@ -289,6 +289,7 @@ void TervixAudioProcessor::SyncHostView()
         if (normalised(now) == normalised(last))
             continue;
         // Not through setParameterNotifyingHost: nothing changes here, only the host learns.
+        m_ToldSinceHostView.store(true);
         sendParamChangeMessageToListeners(index, normalised(now));
     }
 }
@@ -311,6 +312,7 @@ void TervixAudioProcessor::SyncHostViewFor(juce::uint32 code)
 
 void TervixAudioProcessor::TakeHostViewAsTold()
 {
+    m_ToldSinceHostView.store(false);
     for (int index = 0; index < kHostViewParameters; ++index)
     {
         auto& told = m_HostTold[static_cast<size_t>(index)];
@@ -326,6 +328,8 @@ void TervixAudioProcessor::NotifyHost(int hostIndex, float value)
     // Program bytes left untold are told by the host-view pass once reports no longer wait.
     if (ReportsHeld())
         return;
+    if (hostIndex < kHostViewParameters)
+        m_ToldSinceHostView.store(true);
     const Echo previous = echo;
     echo = { hostIndex, value };
     setParameterNotifyingHost(hostIndex, Clamped01(value));

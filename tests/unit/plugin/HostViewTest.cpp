@@ -416,6 +416,53 @@ TEST_F(HostView, AProgramFromTheHostsThreadWaitsAMomentAndAChunkLoadedMeanwhileW
     expectHostFollows("a program the host selected", before);
 }
 
+// A host that restores from its own thread, before it shows the window (Qtractor reopening a
+// project: a new instance, prepared, the chunk set, then every value read back). When nothing was
+// told since the host last read every value, the restored values are not told: the host would
+// take the project for changed. When edits were told before, the host may hold them as its own
+// to send back, so the restored values are told over them.
+TEST_F(HostView, AStateRestoredFromTheHostsThreadIsToldOnlyOverEarlierEdits)
+{
+    juce::MemoryBlock saved;
+    const auto restored = saveWithProgram(4, saved);
+    struct Case
+    {
+        const char* name;
+        bool toldBefore;
+    };
+    for (const Case c : { Case { "a new instance", false }, Case { "after edits were told", true } })
+    {
+        SCOPED_TRACE(c.name);
+        destroy();
+        build();
+        m_Heard.clear();
+        m_Host.take();
+        auto& p = processor();
+        p.setIComponentHandler(nullptr);
+        p.prepareToPlay(48000.0, 512);
+        if (c.toldBefore)
+            hear();
+        ASSERT_NE(values(), restored);
+        m_Reported.clear();
+
+        fromHostThread([&] { p.setStateInformation(saved.getData(), static_cast<int>(saved.getSize())); });
+        EXPECT_EQ(values(), restored);
+        if (! c.toldBefore)
+            hostReadsBack(values());
+        hear();
+        if (c.toldBefore)
+            EXPECT_FALSE(m_Reported.empty()) << "the restored values told over the earlier edits";
+        else
+            EXPECT_TRUE(m_Reported.empty()) << m_Reported.size() << " restored values told as edits";
+        EXPECT_TRUE(m_Gestures.empty());
+        EXPECT_EQ(hostMismatches(), 0);
+
+        p.setCurrentProgram(9);
+        hear();
+        EXPECT_FALSE(m_Reported.empty()) << "a program the user picks still reaches the host";
+    }
+}
+
 TEST_F(HostView, AudioThreadCodesReachTheWindowInOrder)
 {
     CountingListener window;
