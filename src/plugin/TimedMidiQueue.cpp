@@ -106,7 +106,8 @@ void TimedMidiQueue::Flush()
         }
         if (inBatch == 0)
             base = header.dueMs;
-        const double offset = std::round((header.dueMs - base) * 1000.0);
+        // Down, never up: an event of the next batch, due at the same moment, starts there exactly.
+        const double offset = std::floor((header.dueMs - base) * 1000.0);
         m_Batch.addEvent(m_Event.data(), header.size, static_cast<int>(juce::jmin(1.0e9, offset)));
         last = header.dueMs;
         ++inBatch;

@@ -70,19 +70,30 @@ TEST(TimedMidiQueue, EveryEventOnceInOrderAcrossTheStorageEnd)
     }
 }
 
+// Handed over in one flush or two: an event held back to the one before it never arrives before it,
+// also where that one is not the first of its batch (a batch counts whole microseconds from there).
 TEST(TimedMidiQueue, AStreamNeverGoesBackInTime)
 {
-    ManualQueue q(1000);
-    double floor = 0.0;
-    juce::MidiBuffer late, early;
-    late.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 1), 480);    // 10 ms into its block
-    early.addEvent(juce::MidiMessage::noteOff(1, 60), 0);
-    q.push(late, 100.0, 48000.0, floor);
-    q.push(early, 105.0, 48000.0, floor);   // the next block came 5 ms later, faster than real time
-    q.flush();
-    ASSERT_EQ(q.arrived.size(), 2u);
-    EXPECT_DOUBLE_EQ(q.arrived[0].dueMs, 110.0);
-    EXPECT_DOUBLE_EQ(q.arrived[1].dueMs, 110.0) << "held back to keep its place";
+    for (const bool flushBetween : { false, true })
+    {
+        SCOPED_TRACE(flushBetween ? "two flushes" : "one flush");
+        ManualQueue q(1000);
+        double floor = 0.0;
+        juce::MidiBuffer late, early;
+        late.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 1), 0);
+        late.addEvent(juce::MidiMessage::noteOn(1, 62, (juce::uint8) 1), 511);   // 10.65 ms into its block
+        early.addEvent(juce::MidiMessage::noteOff(1, 62), 0);
+        q.push(late, 100.0, 48000.0, floor);
+        if (flushBetween)
+            q.flush();
+        q.push(early, 105.0, 48000.0, floor);   // the next block came 5 ms later, faster than real time
+        q.flush();
+        ASSERT_EQ(q.arrived.size(), 3u);
+        EXPECT_DOUBLE_EQ(q.arrived[0].dueMs, 100.0);
+        EXPECT_NEAR(q.arrived[1].dueMs, 100.0 + 511.0 / 48.0, 0.001);
+        EXPECT_NEAR(q.arrived[2].dueMs, 100.0 + 511.0 / 48.0, 0.001) << "held back to keep its place";
+        EXPECT_GE(q.arrived[2].dueMs, q.arrived[1].dueMs);
+    }
 }
 
 TEST(TimedMidiQueue, WhatFindsNoRoomIsDropped)
