@@ -41,15 +41,15 @@ run_suite "ThreadSanitizer" "$root/build/tsan" tervix_concurrency_tests \
 # The bundles under ThreadSanitizer (JUCE included) in JUCE's VST3 host: the host's thread, the
 # audio thread and the plug-in's own message thread against each other (program changes and state
 # while processing, several instances, editor and processor torn down while automation runs).
-# Races wholly inside JUCE's VST3 code are suppressed, each named in tests/host/tsan.supp. Left out
-# until the MIDI input thread hands its dumps to the message thread: the tests where the simulated
-# instrument answers with dumps (ProcessorHost.AudioPasses..., HostViewHost). Left out too: new
-# instances made while the instrument edits, where the sanitizer slows the test host's set-up of one
-# instance beyond the plug-in's ten-second wait for it.
+# Races wholly inside JUCE's VST3 code are suppressed, each named in tests/host/tsan.supp. The
+# simulated instrument's dumps arrive on the MIDI input thread, which hands them to the message
+# thread (ProcessorHost.AudioPasses..., HostViewHost). Left out: new instances made while the
+# instrument edits, where the sanitizer slows the test host's set-up of one instance beyond the
+# plug-in's ten-second wait for it.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/host/tsan.supp" \
 run_suite "ThreadSanitizer: host battery" "$root/build/tsan-host" tervix_host_tests \
     -DCMAKE_BUILD_TYPE=Debug -DTERVIX_SANITIZE=thread -- -L host -j 2 \
-    -R 'BatteryHostProcess|HostProgramChangesDuringProcessing|EditorAndProcessorTornDownInEitherOrder|ProcessorHost\.(ParametersWithNames|ProgramsNamed)'
+    -R 'BatteryHostProcess|HostProgramChangesDuringProcessing|EditorAndProcessorTornDownInEitherOrder|ProcessorHost\.(ParametersWithNames|ProgramsNamed|AudioPassesThroughAndHostMidiReachesTheInstrument)|HostViewHost'
 
 # --- fuzz stage (clang, ASan + UBSan): each target 25 s from its seed corpus ---------------------
 echo "=== fuzz targets ==="

@@ -56,6 +56,10 @@ MidiCntrState::~MidiCntrState()
     // closed no MIDI callback can change the block or a bank while they are being written.
     m_TransferThread.reset();
     m_Ports.reset();
+    // What the input received before it closed is kept; the processor is no longer told.
+    cancelPendingUpdate();
+    m_PostedOnMessageThread = nullptr;
+    ApplyReceived();
 
     ReadWriteIni(1);
     WriteDataFile();

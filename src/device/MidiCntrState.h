@@ -15,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <deque>
 #include <atomic>
 #include <functional>
 #include <limits>
@@ -31,7 +32,7 @@ class MIDI_PORTS_Control;
 class BankTransferThread;
 
 // The device-state model of the instrument.
-class MidiCntrState : public juce::MidiInputCallback, public juce::ChangeBroadcaster
+class MidiCntrState : public juce::MidiInputCallback, public juce::ChangeBroadcaster, private juce::AsyncUpdater
 {
 public:
     // Gives the members their start values, runs start-up and loads the default program file.
@@ -206,6 +207,13 @@ public:
                                    double timestamp) override;
     void Receive_MIDI_PRG_NO(juce::uint8 bank, juce::uint8 program);
     void MIDIExclRec(juce::Array<juce::uint8> frame);
+    // What the MIDI input received that changes the edit buffer, the banks or the globals
+    // (System Exclusive frames, program changes) is applied on the message thread, which reads
+    // them: a caller on the message thread applies at once, another thread queues and the
+    // message loop applies. This applies the queue, oldest first. Message thread, or a thread
+    // holding the message manager's lock (a serialised host call).
+    void ApplyReceived();
+    static constexpr int kReceivedCapacity = 2048;
     void Rec_Sound_Dump(juce::Array<juce::uint8> frame);
     void getPOLL();
     // type 5: program (bank, program); type 6: the edit buffer.
@@ -375,6 +383,14 @@ private:
     void ReceiveController(int number, juce::uint8 value);
     void ReceiveGlobals(const juce::Array<juce::uint8>& frame);
     void SendRequest(std::initializer_list<juce::uint8> bytes);
+    // Hands bytes (a System Exclusive frame, or C0 bank program) to the message thread; a full
+    // queue drops them rather than grow without bound.
+    void HandOver(juce::Array<juce::uint8> bytes);
+    void ApplyReceivedItem(const juce::Array<juce::uint8>& bytes);
+    void handleAsyncUpdate() override;
+    juce::CriticalSection m_ReceivedLock;
+    std::deque<juce::Array<juce::uint8>> m_Received;   // guarded by m_ReceivedLock
+    bool m_ApplyingReceived = false;                    // message thread
 
     // The rest of the NRPN send state, kept with m_TxNrpnId inside the port controller's send step:
     // the channel and port epoch of the message it describes, and when the last delayed parameter

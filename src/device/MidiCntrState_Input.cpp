@@ -77,7 +77,8 @@ void MidiCntrState::handleIncomingMidiMessage(juce::MidiInput*, const juce::Midi
 
     if (channelMessage && kind == 0xC0)
     {
-        Receive_MIDI_PRG_NO(static_cast<juce::uint8>(m_Bank & 0xFF), dataByte(message, 1));
+        // The bank selected now goes with it: a bank select after it must not move it.
+        HandOver({ 0xC0, static_cast<juce::uint8>(m_Bank & 0xFF), dataByte(message, 1) });
         if (! control)
             SendVST3_Message(message);
         return;
@@ -119,7 +120,7 @@ void MidiCntrState::handlePartialSysexMessage(juce::MidiInput*, const juce::uint
         return;
     const juce::Array<juce::uint8> frame(m_SysexBuffer);
     m_SysexBuffer.clearQuick();
-    MIDIExclRec(frame);
+    HandOver(frame);
 }
 
 void MidiCntrState::AssembleSysex(const juce::uint8* bytes, int size, bool startsFrame)
@@ -140,9 +141,57 @@ void MidiCntrState::AssembleSysex(const juce::uint8* bytes, int size, bool start
     {
         const juce::Array<juce::uint8> frame(m_SysexBuffer);
         m_SysexBuffer.clearQuick();
-        MIDIExclRec(frame);
+        HandOver(frame);
     }
 }
+
+void MidiCntrState::HandOver(juce::Array<juce::uint8> bytes)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // What came before goes first.
+        ApplyReceived();
+        ApplyReceivedItem(bytes);
+        return;
+    }
+    {
+        const juce::ScopedLock sl(m_ReceivedLock);
+        if (static_cast<int>(m_Received.size()) >= kReceivedCapacity)
+            return;
+        m_Received.push_back(std::move(bytes));
+    }
+    triggerAsyncUpdate();
+}
+
+void MidiCntrState::ApplyReceivedItem(const juce::Array<juce::uint8>& bytes)
+{
+    if (bytes.size() == 3 && bytes[0] == 0xC0)
+        Receive_MIDI_PRG_NO(bytes[1], bytes[2]);
+    else
+        MIDIExclRec(bytes);
+}
+
+void MidiCntrState::ApplyReceived()
+{
+    // A listener called while an item is applied may land here: the loop below goes on in order.
+    if (m_ApplyingReceived)
+        return;
+    const juce::ScopedValueSetter<bool> applying(m_ApplyingReceived, true);
+    for (;;)
+    {
+        juce::Array<juce::uint8> bytes;
+        {
+            const juce::ScopedLock sl(m_ReceivedLock);
+            if (m_Received.empty())
+                return;
+            bytes = std::move(m_Received.front());
+            m_Received.pop_front();
+        }
+        ApplyReceivedItem(bytes);
+    }
+}
+
+void MidiCntrState::handleAsyncUpdate() { ApplyReceived(); }
 
 void MidiCntrState::ReceiveController(int number, juce::uint8 value)
 {

@@ -306,6 +306,8 @@ void TervixAudioProcessor::ApplyHostChanges()
     if (m_ApplyingHostChanges)
         return;
     const juce::ScopedValueSetter<bool> applying(m_ApplyingHostChanges, true);
+    // What the instrument sent comes before; the host reads both.
+    m_State.ApplyReceived();
     HostChangeQueue::Change change;
     while (m_HostChanges.Pop(change))
     {

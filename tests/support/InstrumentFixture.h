@@ -47,7 +47,7 @@ public:
             for (auto c : state().TakeUpdateCodes())
                 m_Codes.push_back(c);
             return std::find(m_Codes.begin(), m_Codes.end(), code) != m_Codes.end();
-        }, timeoutMs);
+        }, timeoutMs, true);
     }
 
     std::vector<juce::uint32> takeCodes()
@@ -75,9 +75,11 @@ public:
             juce::MidiBuffer marker;
             marker.addEvent(juce::MidiMessage(0xFE), 0);
             ports().sendBlockAt(marker, juce::Time::getMillisecondCounterHiRes(), 1000.0);
-            Wait::until([&] { return sensed() != before; }, 20000);
+            Wait::until([&] { return sensed() != before; }, 20000, true);
         }
         ASSERT_TRUE(m_Sim->waitUntilIdle(20000));
+        // What the MIDI input handed to the message thread is applied before anything is checked.
+        state().ApplyReceived();
     }
 
     // Bank receive as the main window starts it.

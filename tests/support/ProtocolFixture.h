@@ -46,7 +46,8 @@ public:
     // Polls until done(bytes so far) holds; false after timeoutMs.
     bool waitFor(const std::function<bool(const Bytes&)>& done, int timeoutMs = 5000) const
     {
-        return Wait::until([&] { return done(peek()); }, timeoutMs);
+        // The message loop runs meanwhile: it applies what the MIDI input received.
+        return Wait::until([&] { return done(peek()); }, timeoutMs, true);
     }
 
 private:

@@ -119,7 +119,7 @@ TEST_F(BankTransfer, CancelStopsATransmitAfterTheDumpInFlight)
     state().m_CableBytesPerSecond = 3125.0 * 10.0;
     state().m_Bank = 0;
     ASSERT_TRUE(state().StartBankTransfer(100, 3, false));
-    ASSERT_TRUE(Wait::until([&] { return programDumpsReceived() >= 5; }, 20000));
+    ASSERT_TRUE(Wait::until([&] { return programDumpsReceived() >= 5; }, 20000, true));
     state().CancelBankTransfer();
     settle();
     const int sent = programDumpsReceived();

@@ -73,7 +73,7 @@ TEST_F(SavedSimulatedPort, ConnectsToTheSimulatedInstrument)
     // The instrument answers like a real one.
     product.getSimulator()->setGlobal(0, 42);
     state.getPOLL();
-    EXPECT_TRUE(Wait::until([&] { return state.m_GlobalsReceived.load(); }));
+    EXPECT_TRUE(Wait::until([&] { return state.m_GlobalsReceived.load(); }, 5000, true));
     EXPECT_EQ(static_cast<const juce::uint8*>(state.m_GlobalData.getData())[0], 42);
 }
 
@@ -84,9 +84,9 @@ TEST_F(SavedSimulatedPort, AHeldInputHearsNothingUntilItIsStarted)
     product.getSimulator()->setGlobal(0, 42);
 
     state.getPOLL();
-    EXPECT_FALSE(Wait::until([&] { return state.m_GlobalsReceived.load(); }, 300));
+    EXPECT_FALSE(Wait::until([&] { return state.m_GlobalsReceived.load(); }, 300, true));
 
     state.StartMidiInput();
     state.getPOLL();
-    EXPECT_TRUE(Wait::until([&] { return state.m_GlobalsReceived.load(); }));
+    EXPECT_TRUE(Wait::until([&] { return state.m_GlobalsReceived.load(); }, 5000, true));
 }
