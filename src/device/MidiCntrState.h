@@ -386,11 +386,19 @@ private:
     // Hands bytes (a System Exclusive frame, or C0 bank program) to the message thread; a full
     // queue drops them rather than grow without bound.
     void HandOver(juce::Array<juce::uint8> bytes);
-    void ApplyReceivedItem(const juce::Array<juce::uint8>& bytes);
+    struct Received
+    {
+        juce::Array<juce::uint8> bytes;
+        double arrivedMs;
+    };
+    void ApplyReceivedItem(const Received& item);
     void handleAsyncUpdate() override;
     juce::CriticalSection m_ReceivedLock;
-    std::deque<juce::Array<juce::uint8>> m_Received;   // guarded by m_ReceivedLock
-    bool m_ApplyingReceived = false;                    // message thread
+    std::deque<Received> m_Received;        // guarded by m_ReceivedLock
+    bool m_ApplyingReceived = false;        // message thread
+    // When the item being applied arrived (0 outside ApplyReceivedItem): a busy message thread does
+    // not make an answer late. Message thread.
+    double m_AppliedArrivedMs = 0.0;
 
     // The rest of the NRPN send state, kept with m_TxNrpnId inside the port controller's send step:
     // the channel and port epoch of the message it describes, and when the last delayed parameter
@@ -407,6 +415,9 @@ private:
     // was sent (millisecond counter).
     std::atomic<int> m_RequestInFlight { -1 };
     std::atomic<double> m_RequestSentMs { 0.0 };
+    // The slot of the last program dump the input received, set when it arrives: a request it
+    // answers is not taken for unanswered while the dump waits for the message thread.
+    std::atomic<int> m_AnswerArrived { -1 };
     // The slot of a request cancelled in flight and until when its answer is expected.
     std::atomic<int> m_LateAnswer { -1 };
     std::atomic<double> m_LateAnswerUntilMs { 0.0 };

@@ -147,24 +147,29 @@ void MidiCntrState::AssembleSysex(const juce::uint8* bytes, int size, bool start
 
 void MidiCntrState::HandOver(juce::Array<juce::uint8> bytes)
 {
+    const double arrivedMs = juce::Time::getMillisecondCounterHiRes();
+    if (bytes.size() > 5 && bytes[0] == kSysexStart && bytes[3] == kProgramDump)
+        m_AnswerArrived = (bytes[4] & 0x7F) << 8 | (bytes[5] & 0x7F);
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         // What came before goes first.
         ApplyReceived();
-        ApplyReceivedItem(bytes);
+        ApplyReceivedItem({ std::move(bytes), arrivedMs });
         return;
     }
     {
         const juce::ScopedLock sl(m_ReceivedLock);
         if (static_cast<int>(m_Received.size()) >= kReceivedCapacity)
             return;
-        m_Received.push_back(std::move(bytes));
+        m_Received.push_back({ std::move(bytes), arrivedMs });
     }
     triggerAsyncUpdate();
 }
 
-void MidiCntrState::ApplyReceivedItem(const juce::Array<juce::uint8>& bytes)
+void MidiCntrState::ApplyReceivedItem(const Received& item)
 {
+    const juce::ScopedValueSetter<double> arrived(m_AppliedArrivedMs, item.arrivedMs);
+    const auto& bytes = item.bytes;
     if (bytes.size() == 3 && bytes[0] == 0xC0)
         Receive_MIDI_PRG_NO(bytes[1], bytes[2]);
     else
@@ -179,15 +184,15 @@ void MidiCntrState::ApplyReceived()
     const juce::ScopedValueSetter<bool> applying(m_ApplyingReceived, true);
     for (;;)
     {
-        juce::Array<juce::uint8> bytes;
+        Received item;
         {
             const juce::ScopedLock sl(m_ReceivedLock);
             if (m_Received.empty())
                 return;
-            bytes = std::move(m_Received.front());
+            item = std::move(m_Received.front());
             m_Received.pop_front();
         }
-        ApplyReceivedItem(bytes);
+        ApplyReceivedItem(item);
     }
 }
 
@@ -367,6 +372,7 @@ void MidiCntrState::Dump_Request(int type, int bank, int program)
             m_ReceiveBank = bank & 0xFF;
         if (m_BankReceive)
         {
+            m_AnswerArrived = -1;
             m_RequestSentMs = juce::Time::getMillisecondCounterHiRes();
             m_RequestInFlight = (bank & 0xFF) << 8 | (program & 0xFF);
         }

@@ -130,7 +130,8 @@ void MidiCntrState::ExpectLateAnswer()
 bool MidiCntrState::TakeLateAnswer(int bank, int program, const juce::uint8* record)
 {
     int expected = slotKey(bank, program);
-    if (nowMs() > m_LateAnswerUntilMs || ! m_LateAnswer.compare_exchange_strong(expected, -1))
+    const double arrivedMs = m_AppliedArrivedMs > 0.0 ? m_AppliedArrivedMs : nowMs();
+    if (arrivedMs > m_LateAnswerUntilMs || ! m_LateAnswer.compare_exchange_strong(expected, -1))
         return false;
     // Only its bank slot: the edit buffer may hold the user's edits.
     StoreInBank(bank, program, record, PF::kRecordSize);
@@ -142,7 +143,8 @@ int MidiCntrState::ReceiveWatchStep()
 {
     if (! m_BankReceive || ! m_TransferDialog)
         return -1;
-    if (m_RequestInFlight >= 0 && nowMs() - m_RequestSentMs > m_TransferTimeoutMs)
+    const int inFlight = m_RequestInFlight;
+    if (inFlight >= 0 && m_AnswerArrived != inFlight && nowMs() - m_RequestSentMs > m_TransferTimeoutMs)
     {
         StopTransfer(kStopNoAnswer);
         return -1;

@@ -742,7 +742,7 @@ TEST_F(EditorHostUser, BankPagesReceiveCancelTransmitAndWrite)
             last = n;
         }
         return false;
-    }, 60000, true)) << "the overlay never closed";
+    }, 60000, true)) << "the overlay never closed: " << labels.joinIntoString(" ").toStdString() << " / " << overlayLabel().value_or("none").toStdString();
     EXPECT_GE(labels.size(), 10) << labels.joinIntoString(" ").toStdString();
     EXPECT_TRUE(ordered) << labels.joinIntoString(" ").toStdString();
     EXPECT_GE(last, 95);

@@ -167,6 +167,38 @@ TEST_F(BankTransfer, ALateAnswerAfterCancelFillsItsSlotOnly)
     EXPECT_EQ(state().m_PresetBank->m_Patch, sim().getProgram(5, 0));
 }
 
+// Dumps are applied on the message thread. While it is busy (a host's window, a modal loop), an
+// answer that has arrived counts as in: the receive is not stopped for no answer, and a late answer
+// that came within its time still goes into its slot only.
+TEST_F(BankTransfer, ABusyMessageThreadDoesNotMakeAnAnswerLate)
+{
+    for (int p = 0; p < 99; ++p)
+        sim().setProgram(6, p, pattern(600 + p));
+    state().m_TransferTimeoutMs = 300;
+    ASSERT_TRUE(state().StartBankTransfer(0, 6, true));
+    juce::Thread::sleep(900);   // this thread is the message thread: nothing is applied meanwhile
+    auto codes = waitForEnd(kFinished);
+    state().CancelBankTransfer();
+    EXPECT_FALSE(contains(codes, stopped(MidiCntrState::kStopNoAnswer)));
+    EXPECT_EQ(count(codes, UpdateCode::BankReceiveProgress), 99);
+    EXPECT_EQ(pluginSlot(6, 98), sim().getProgram(6, 98));
+
+    // The late answer arrives at once but is applied only after its time has run out.
+    auto options = sim().getOptions();
+    options.answerDelayMs = 100;
+    sim().setOptions(options);
+    sim().setProgram(5, 0, pattern(700));
+    state().SEND_PROGRAM(false, 0, 0, pattern(78));
+    settle();
+    takeCodes();
+    ASSERT_TRUE(state().StartBankTransfer(0, 5, true));
+    state().CancelBankTransfer();
+    juce::Thread::sleep(MidiCntrState::kLateAnswerWindowMs + 400);
+    settle();
+    EXPECT_EQ(pluginSlot(5, 0), sim().getProgram(5, 0));
+    EXPECT_EQ(state().m_PresetBank->m_Patch, pattern(78)) << "the late answer replaced the edit buffer";
+}
+
 // A transfer that cannot go on ends by itself and says why; what arrived stays.
 TEST_F(BankTransfer, TransfersStopOnTheirOwnAndSayWhy)
 {
