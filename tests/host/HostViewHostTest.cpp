@@ -157,10 +157,12 @@ void run(juce::AudioPluginInstance& instance, int blocks, juce::MidiBuffer midi 
 
 TEST_P(HostViewHost, HostParametersFollowTheProgramWithoutGestures)
 {
+    // Made before the instance and so gone after it: a report under way on the plug-in's own
+    // thread when the listener is removed still finds it.
+    GestureLog gestures;
     auto loaded = loadPlugin(GetParam());
     ASSERT_NE(loaded.instance, nullptr) << loaded.error;
     auto& instance = *loaded.instance;
-    GestureLog gestures;
     instance.addListener(&gestures);
     instance.prepareToPlay(48000.0, 512);
 
@@ -335,13 +337,13 @@ public:
 // for changed); a program the user picks afterwards still arrives as edits.
 TEST_P(HostViewEditorHost, ProgramsAndStatesReadAtOnceInARandomOrder)
 {
+    EditLog log;   // outlives the instance, as in the tests above
     auto loaded = loadPrepared();
     ASSERT_NE(loaded.instance, nullptr) << loaded.error;
     auto& instance = *loaded.instance;
     open(instance);
     const auto own = ownParameters(instance);
     ASSERT_EQ(own.size(), 882u);
-    EditLog log;
     instance.addListener(&log);
 
     const auto seed = juce::Random::getSystemRandom().nextInt64();
@@ -408,6 +410,7 @@ TEST_P(HostViewEditorHost, ProgramsAndStatesReadAtOnceInARandomOrder)
 // after its last edit.
 TEST_P(HostViewHost, EachGestureEndsOnItsOwnWhileTheInstrumentKeepsEditing)
 {
+    EditLog log;   // outlives the instance, as in the test above
     auto loaded = loadPrepared();
     ASSERT_NE(loaded.instance, nullptr) << loaded.error;
     auto& instance = *loaded.instance;
@@ -418,7 +421,6 @@ TEST_P(HostViewHost, EachGestureEndsOnItsOwnWhileTheInstrumentKeepsEditing)
     const auto& once = rows[1];
     const auto& stream = rows[5];
     ASSERT_TRUE(once.nrpn >= 0 && stream.nrpn >= 0 && once.host < kViewed && stream.host < kViewed);
-    EditLog log;
     instance.addListener(&log);
 
     const double start = juce::Time::getMillisecondCounterHiRes();
