@@ -210,9 +210,10 @@ public:
     // What the MIDI input received that changes the edit buffer, the banks or the globals
     // (System Exclusive frames, program changes) is applied on the message thread, which reads
     // them: a caller on the message thread applies at once, another thread queues and the
-    // message loop applies. This applies the queue, oldest first. Message thread, or a thread
-    // holding the message manager's lock (a serialised host call).
-    void ApplyReceived();
+    // message loop applies. This applies the queue, oldest first, and says whether it applied
+    // anything. Message thread, or a thread holding the message manager's lock (a serialised
+    // host call).
+    bool ApplyReceived();
     static constexpr int kReceivedCapacity = 2048;
     void Rec_Sound_Dump(juce::Array<juce::uint8> frame);
     void getPOLL();

@@ -176,19 +176,19 @@ void MidiCntrState::ApplyReceivedItem(const Received& item)
         MIDIExclRec(bytes);
 }
 
-void MidiCntrState::ApplyReceived()
+bool MidiCntrState::ApplyReceived()
 {
     // A listener called while an item is applied may land here: the loop below goes on in order.
     if (m_ApplyingReceived)
-        return;
+        return false;
     const juce::ScopedValueSetter<bool> applying(m_ApplyingReceived, true);
-    for (;;)
+    for (bool applied = false;; applied = true)
     {
         Received item;
         {
             const juce::ScopedLock sl(m_ReceivedLock);
             if (m_Received.empty())
-                return;
+                return applied;
             item = std::move(m_Received.front());
             m_Received.pop_front();
         }

@@ -60,7 +60,9 @@ public:
     }
 
     // Everything the plug-in sent "now" has reached the instrument, and every answer the plug-in:
-    // an active-sensing byte queued behind it is awaited, then both directions run dry.
+    // an active-sensing byte queued behind it is awaited, then both directions run dry. What the
+    // MIDI input handed to the message thread is then applied; what that sends (a program change
+    // asks for its dump) is settled in another round.
     void settle()
     {
         auto sensed = [this] {
@@ -69,17 +71,22 @@ public:
                 count += (! entry.isAnswer && entry.message.isActiveSense()) ? 1 : 0;
             return count;
         };
-        if (ports().m_OutIndex == deviceIndex(m_SimDevice))
+        for (int round = 0; round < 20; ++round)
         {
-            const int before = sensed();
-            juce::MidiBuffer marker;
-            marker.addEvent(juce::MidiMessage(0xFE), 0);
-            ports().sendBlockAt(marker, juce::Time::getMillisecondCounterHiRes(), 1000.0);
-            Wait::until([&] { return sensed() != before; }, 20000, true);
+            if (ports().m_OutIndex == deviceIndex(m_SimDevice))
+            {
+                const int before = sensed();
+                juce::MidiBuffer marker;
+                marker.addEvent(juce::MidiMessage(0xFE), 0);
+                ports().sendBlockAt(marker, juce::Time::getMillisecondCounterHiRes(), 1000.0);
+                // The message loop waits: what it would apply meanwhile could send after the marker.
+                Wait::until([&] { return sensed() != before; }, 20000);
+            }
+            ASSERT_TRUE(m_Sim->waitUntilIdle(20000));
+            if (! state().ApplyReceived())
+                return;
         }
-        ASSERT_TRUE(m_Sim->waitUntilIdle(20000));
-        // What the MIDI input handed to the message thread is applied before anything is checked.
-        state().ApplyReceived();
+        ADD_FAILURE() << "the instrument and the plug-in never fell silent";
     }
 
     // Bank receive as the main window starts it.
