@@ -412,7 +412,9 @@ private:
     std::atomic<int> m_ReceiveBank { -1 };
 
     // ---- bank transfers: internals ---------------------------------------------------------------
-    // bank << 8 | program of the receive's request awaiting its answer, -1 for none, and when it
+    // One key per instrument slot, the form every slot field below holds: bank << 8 | program.
+    static int SlotKey(int bank, int program) { return bank << 8 | program; }
+    // The slot of the receive's request awaiting its answer, -1 for none, and when it
     // was sent (millisecond counter).
     std::atomic<int> m_RequestInFlight { -1 };
     std::atomic<double> m_RequestSentMs { 0.0 };

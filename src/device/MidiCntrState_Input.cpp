@@ -149,7 +149,7 @@ void MidiCntrState::HandOver(juce::Array<juce::uint8> bytes)
 {
     const double arrivedMs = juce::Time::getMillisecondCounterHiRes();
     if (bytes.size() > 5 && bytes[0] == kSysexStart && bytes[3] == kProgramDump)
-        m_AnswerArrived = (bytes[4] & 0x7F) << 8 | (bytes[5] & 0x7F);
+        m_AnswerArrived = SlotKey(bytes[4] & 0x7F, bytes[5] & 0x7F);
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         // What came before goes first.
@@ -374,7 +374,7 @@ void MidiCntrState::Dump_Request(int type, int bank, int program)
         {
             m_AnswerArrived = -1;
             m_RequestSentMs = juce::Time::getMillisecondCounterHiRes();
-            m_RequestInFlight = (bank & 0xFF) << 8 | (program & 0xFF);
+            m_RequestInFlight = SlotKey(bank & 0xFF, program & 0xFF);
         }
         SendRequest({ kSysexStart, kDsiId, kModuleId, kProgramRequest, static_cast<juce::uint8>(bank & 0xFF),
                       static_cast<juce::uint8>(program & 0xFF), kSysexEnd });

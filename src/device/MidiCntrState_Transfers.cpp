@@ -18,9 +18,6 @@ constexpr int kTransmitAllFactory = 887;
 constexpr int kWatchPeriodMs = 20;
 
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
-
-int slotKey(int bank, int program) { return bank << 8 | program; }
-
 } // namespace
 
 bool MidiCntrState::StartBankTransfer(int mode, int firstBank, bool receive)
@@ -59,7 +56,7 @@ bool MidiCntrState::StartBankTransfer(int mode, int firstBank, bool receive)
                 m_TransmitDumps.add(DSI_Program::ProgramDumpOf(
                     target, p, juce::Array<juce::uint8>(static_cast<const juce::uint8*>(record.getData()),
                                                         static_cast<int>(record.getSize()))));
-                m_TransmitSlots.add(slotKey(target, p));
+                m_TransmitSlots.add(SlotKey(target, p));
             }
     }
 
@@ -129,7 +126,7 @@ void MidiCntrState::ExpectLateAnswer()
 
 bool MidiCntrState::TakeLateAnswer(int bank, int program, const juce::uint8* record)
 {
-    int expected = slotKey(bank, program);
+    int expected = SlotKey(bank, program);
     const double arrivedMs = m_AppliedArrivedMs > 0.0 ? m_AppliedArrivedMs : nowMs();
     if (arrivedMs > m_LateAnswerUntilMs || ! m_LateAnswer.compare_exchange_strong(expected, -1))
         return false;
