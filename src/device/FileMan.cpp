@@ -100,28 +100,44 @@ bool FileMan::ShowMeOpen(int mode, int type, juce::String name)
     if (mode != kOpenDialog && mode != kSaveDialog)
         return false;
 
+    // Every dialog starts in the settings folder, so what was saved there is found again.
     DialogRequest request;
     request.save = mode == kSaveDialog;
     request.title = m_Title;
     request.filter = m_Wildcards.joinIntoString(";");
+    request.initialFile = SettingsFolder();
     if (request.save)
     {
         // A program name becomes a file name: no separators or other illegal characters.
         const auto legalName = juce::File::createLegalFileName(name);
-        request.initialFile = legalName.isEmpty() ? SettingsFolder() : SettingsFolder().getChildFile(legalName);
+        if (legalName.isNotEmpty())
+            request.initialFile = SettingsFolder().getChildFile(legalName);
     }
+
+    // A dialog shown in a folder that does not exist starts elsewhere: a fresh install has none yet.
+    SettingsFolder().createDirectory();
 
     juce::File chosen;
     const auto& runner = dialogRunner();
     if (! (runner ? runner(request, chosen) : runPlatformDialog(request, chosen)))
         return false;
 
-    // A name without a real extension gets the type's own.
-    if (request.save && chosen.getFileExtension().length() <= 2 && ! m_Wildcards.isEmpty())
-        chosen = chosen.getSiblingFile(chosen.getFileName() + m_Wildcards[0].substring(1));
-
-    m_File = chosen;
+    m_File = request.save ? WithKindExtension(chosen, m_Wildcards) : chosen;
     return true;
+}
+
+juce::File FileMan::WithKindExtension(const juce::File& file, const juce::StringArray& patterns)
+{
+    // Only a name that already ends in one of the kind's extensions keeps its own: a dot inside a
+    // program name ("Bass.Synth") is no extension, and a file without the kind's extension is
+    // never listed by the open dialog.
+    const auto name = file.getFileName();
+    if (patterns.isEmpty())
+        return file;
+    for (const auto& pattern : patterns)
+        if (name.endsWithIgnoreCase(pattern.substring(1)) && name.length() > pattern.length() - 1)
+            return file;
+    return file.getSiblingFile(name + patterns[0].substring(1));
 }
 
 juce::Array<juce::uint8> FileMan::OpenFileI(juce::File file)

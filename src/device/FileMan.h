@@ -29,6 +29,10 @@ public:
     // then in m_File.
     bool ShowMeOpen(int mode, int type, juce::String name);
 
+    // file, or file with the first pattern's extension appended when its name does not already
+    // end in one of the patterns' extensions ("*.p12l": "Bass.Synth" becomes "Bass.Synth.p12l").
+    static juce::File WithKindExtension(const juce::File& file, const juce::StringArray& patterns);
+
     juce::Array<juce::uint8> OpenFileI(juce::File file);
     bool Load_Program_Single();
     bool Load_Program_Bank();

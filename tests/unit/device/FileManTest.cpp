@@ -144,8 +144,14 @@ TEST_F(FileManFixture, SaveDialogsAddTheTypesExtensionToNamesWithoutOne)
     };
     const Case cases[] = {
         { 104, "mylib", "mylib.p12l" }, { 104, "mylib.p12l", "mylib.p12l" }, { 104, "a.b", "a.b.p12l" },
-        { 104, "a.bin", "a.bin" },      { 110, "x", "x.fxb" },               { 106, "x", "x.p_12" },
+        { 104, "a.bin", "a.bin.p12l" }, { 110, "x", "x.fxb" },               { 106, "x", "x.p_12" },
         { 111, "My Lead", "My Lead.fxp" }, { 111, "v.1", "v.1.fxp" },
+        // A dot inside a name is no extension: only the kind's own is kept, in any case.
+        { 111, "Bass.Synth", "Bass.Synth.fxp" }, { 110, "Pads.2024", "Pads.2024.fxb" },
+        { 104, "Live.Set", "Live.Set.p12l" },    { 104, "Live.P12L", "Live.P12L" },
+        { 103, "User Bank 1.p12b", "User Bank 1.p12b" }, { 103, "dump.syx", "dump.syx" },
+        { 103, "Bank.Two", "Bank.Two.p12b" },    { 101, "Str.Ens", "Str.Ens.p12p" },
+        { 111, "Lead.fxb", "Lead.fxb.fxp" },     { 111, ".fxp", ".fxp.fxp" },
     };
     for (const auto& c : cases)
     {
@@ -162,6 +168,59 @@ TEST_F(FileManFixture, SaveDialogsAddTheTypesExtensionToNamesWithoutOne)
     // Cancelling keeps the last choice.
     EXPECT_FALSE(files.ShowMeOpen(99, 104, ""));
     EXPECT_EQ(files.m_File, folder.getChildFile("plain"));
+}
+
+TEST_F(FileManFixture, OpenDialogsStartInTheSettingsFolder)
+{
+    for (const int type : { 1, 3, 4, 10, 11 })
+    {
+        dialogs.requests.clear();
+        files.ShowMeOpen(98, type, "ignored");
+        ASSERT_EQ(dialogs.requests.size(), 1u);
+        EXPECT_EQ(dialogs.requests[0].initialFile, FileMan::SettingsFolder()) << type;
+    }
+    // The loaders' own dialogs, too.
+    dialogs.requests.clear();
+    files.Load_Program_Single();
+    files.Load_Program_Bank();
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    for (const auto& request : dialogs.requests)
+        EXPECT_EQ(request.initialFile, FileMan::SettingsFolder()) << request.title;
+    EXPECT_TRUE(FileMan::SettingsFolder().isDirectory()) << "a fresh install's dialogs start there as well";
+}
+
+// Saved as the dialog proposes it (the user only confirms), a file is listed by its kind's open
+// dialog: it lies in the folder that dialog starts in and matches its filter.
+TEST_F(FileManFixture, WhatIsSavedIsFoundByTheOpenDialogOfItsKind)
+{
+    FileMan::DialogRequest opened;
+    FileMan::setDialogRunner([&](const FileMan::DialogRequest& request, juce::File& chosen) {
+        if (! request.save)
+        {
+            opened = request;
+            return false;
+        }
+        chosen = request.initialFile;
+        return true;
+    });
+    const struct
+    {
+        int saveType, openType;
+        const char* name;
+    } cases[] = {
+        { 111, 11, "Bass.Synth" }, { 111, 11, "Init" },   { 110, 10, "Prophet 12 Preset Bank" },
+        { 104, 4, "Untitled" },    { 104, 4, "Keys.v2" }, { 103, 3, "User Bank 1.p12b" },
+        { 101, 1, "Str.Ens" },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(files.ShowMeOpen(99, c.saveType, c.name)) << c.name;
+        const auto saved = files.m_File;
+        files.ShowMeOpen(98, c.openType, {});
+        juce::WildcardFileFilter filter(opened.filter, "*", "");
+        EXPECT_EQ(saved.getParentDirectory(), opened.initialFile) << c.name;
+        EXPECT_TRUE(filter.isFileSuitable(saved)) << saved.getFileName() << " is not listed by " << opened.title;
+    }
 }
 
 TEST_F(FileManFixture, SaveDialogStartsAtALegalNameInTheSettingsFolder)
