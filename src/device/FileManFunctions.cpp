@@ -1,5 +1,7 @@
 #include "device/FileManFunctions.h"
 
+#include <filesystem>
+
 juce::MemoryBlock FileManFunctions::ReadWhole(const juce::File& file) { return ReadWhole(file, kMaxFileSize); }
 
 juce::MemoryBlock FileManFunctions::ReadWhole(const juce::File& file, juce::int64 maxSize)
@@ -50,8 +52,44 @@ bool FileManFunctions::ReplaceWhole(const juce::File& file, const void* data, si
     return ReplaceWhole(file, { Piece { data, size } });
 }
 
-bool FileManFunctions::ReplaceWhole(const juce::File& file, std::initializer_list<Piece> pieces)
+juce::File FileManFunctions::LinkTarget(const juce::File& file)
 {
+    namespace fs = std::filesystem;
+    constexpr int kMostLinks = 40;   // as many as the system follows before it calls it a loop
+
+    std::error_code error;
+    fs::path path = file.getFullPathName().toRawUTF8();
+    if (file == juce::File() || ! fs::is_symlink(fs::symlink_status(path, error)))
+        return file;
+
+    for (int link = 0; link < kMostLinks; ++link)
+    {
+        auto next = fs::read_symlink(path, error);
+        if (error)
+            return {};
+        // A relative target counts from the folder the link really lies in.
+        if (next.is_relative())
+            next = fs::canonical(path.parent_path(), error) / next;
+        if (error || next.filename().empty())
+            return {};
+        // The target's folders resolved too, so only its last part can still be a link.
+        path = fs::weakly_canonical(next.parent_path(), error) / next.filename();
+        if (error)
+            return {};
+        if (! fs::is_symlink(fs::symlink_status(path, error)))
+            return juce::File(juce::String::fromUTF8(path.c_str()));
+    }
+    return {};
+}
+
+bool FileManFunctions::ReplaceWhole(const juce::File& requested, std::initializer_list<Piece> pieces)
+{
+    // A link stays a link: its target is what gets replaced, the temporary file lying beside it.
+    if (requested == juce::File())
+        return false;
+    const auto folder = LinkTarget(requested.getParentDirectory());
+    const auto file = folder == juce::File() ? folder : LinkTarget(folder.getChildFile(requested.getFileName()));
+
     size_t size = 0;
     for (const auto& piece : pieces)
     {

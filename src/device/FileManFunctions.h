@@ -21,9 +21,14 @@ public:
     // At most count bytes of file from offset on; empty when it is missing, a folder or unreadable.
     static juce::MemoryBlock ReadRange(const juce::File& file, juce::int64 offset, size_t count);
 
+    // What a symbolic link finally points to, followed through every link on the way (a missing
+    // target included); file itself when it is no link; none for a loop of links.
+    static juce::File LinkTarget(const juce::File& file);
+
     // Replaces file by the bytes through a checked temporary file in the same folder, creating
-    // the folder when missing. On any failure, and for no data, the previous file stays as it was
-    // and the result is false.
+    // the folder when missing. A file (or its folder) that is a symbolic link stays one: the
+    // link's target is replaced. On any failure, and for no data, the previous file stays as it
+    // was and the result is false.
     static bool ReplaceWhole(const juce::File& file, const void* data, size_t size);
     static bool ReplaceWhole(const juce::File& file, const juce::MemoryBlock& data);
 

@@ -7,6 +7,8 @@
 #include "support/FileFaults.h"
 #include "support/TempHome.h"
 
+#include <filesystem>
+#include <functional>
 
 using DeviceFiles::Bytes;
 
@@ -93,6 +95,126 @@ TEST_F(SafeWrite, FullDiskFailsAndKeepsTheFile)
     expectOldFileAlone();
 }
 
+namespace
+{
+namespace fs = std::filesystem;
+
+fs::path pathOf(const juce::File& f) { return f.getFullPathName().toRawUTF8(); }
+
+// A link at link pointing to to (a path taken as it is given, relative or not).
+void link(const juce::File& at, const fs::path& to)
+{
+    at.getParentDirectory().createDirectory();
+    fs::create_symlink(to, pathOf(at));
+}
+
+bool isLink(const juce::File& f) { return fs::is_symlink(fs::symlink_status(pathOf(f))); }
+} // namespace
+
+// A settings folder or file kept elsewhere behind a link (a synced folder, a dotfile manager)
+// stays linked: the write replaces what the link points to.
+TEST(SafeWriteThroughLinks, TheLinkStaysAndItsTargetIsReplaced)
+{
+    const auto fresh = counting(500, 9);
+    const struct
+    {
+        const char* layout;
+        // Builds the layout in home; gives the path written to, the file that must change and the
+        // links that must stay.
+        std::function<void(const juce::File& home, juce::File& written, juce::File& real, juce::Array<juce::File>& links)> build;
+    } cases[] = {
+        { "file linked absolutely",
+          [](const juce::File& h, juce::File& w, juce::File& r, juce::Array<juce::File>& l) {
+              r = h.getChildFile("elsewhere/real.dat");
+              w = h.getChildFile("settings/file.dat");
+              DeviceFiles::write(r, counting(3000, 1));
+              link(w, pathOf(r));
+              l.add(w);
+          } },
+        { "file linked relatively",
+          [](const juce::File& h, juce::File& w, juce::File& r, juce::Array<juce::File>& l) {
+              r = h.getChildFile("elsewhere/real.dat");
+              w = h.getChildFile("settings/file.dat");
+              DeviceFiles::write(r, counting(3000, 1));
+              link(w, "../elsewhere/real.dat");
+              l.add(w);
+          } },
+        { "file linked through a second link",
+          [](const juce::File& h, juce::File& w, juce::File& r, juce::Array<juce::File>& l) {
+              r = h.getChildFile("elsewhere/real.dat");
+              w = h.getChildFile("settings/file.dat");
+              DeviceFiles::write(r, counting(3000, 1));
+              link(h.getChildFile("settings/hop.dat"), "../elsewhere/real.dat");
+              link(w, "hop.dat");
+              l.add(w);
+              l.add(h.getChildFile("settings/hop.dat"));
+          } },
+        { "file linked to a file not there yet",
+          [](const juce::File& h, juce::File& w, juce::File& r, juce::Array<juce::File>& l) {
+              r = h.getChildFile("elsewhere/new/real.dat");
+              w = h.getChildFile("settings/file.dat");
+              link(w, pathOf(r));
+              l.add(w);
+          } },
+        { "folder linked",
+          [](const juce::File& h, juce::File& w, juce::File& r, juce::Array<juce::File>& l) {
+              r = h.getChildFile("elsewhere/file.dat");
+              w = h.getChildFile("settings/file.dat");
+              DeviceFiles::write(r, counting(3000, 1));
+              link(h.getChildFile("settings"), "elsewhere");
+              l.add(h.getChildFile("settings"));
+          } },
+        { "folder linked, file in it linked relatively",
+          [](const juce::File& h, juce::File& w, juce::File& r, juce::Array<juce::File>& l) {
+              // The relative target counts from the real folder: deep/real.dat, not home/real.dat.
+              r = h.getChildFile("elsewhere/deep/real.dat");
+              w = h.getChildFile("settings/file.dat");
+              DeviceFiles::write(r, counting(3000, 1));
+              link(h.getChildFile("elsewhere/deep/inner/file.dat"), "../real.dat");
+              link(h.getChildFile("settings"), pathOf(h.getChildFile("elsewhere/deep/inner")));
+              l.add(h.getChildFile("settings"));
+              l.add(h.getChildFile("elsewhere/deep/inner/file.dat"));
+          } },
+        { "folder linked to a folder not there yet",
+          [](const juce::File& h, juce::File& w, juce::File& r, juce::Array<juce::File>& l) {
+              r = h.getChildFile("elsewhere/later/file.dat");
+              w = h.getChildFile("settings/file.dat");
+              h.getChildFile("elsewhere").createDirectory();
+              link(h.getChildFile("settings"), "elsewhere/later");
+              l.add(h.getChildFile("settings"));
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.layout);
+        TempHome home;
+        juce::File written, real;
+        juce::Array<juce::File> links;
+        c.build(home.folder(), written, real, links);
+
+        EXPECT_TRUE(FileManFunctions::ReplaceWhole(written, fresh.data(), fresh.size()));
+        for (const auto& l : links)
+            EXPECT_TRUE(isLink(l)) << l.getFullPathName() << " is no longer a link";
+        EXPECT_EQ(DeviceFiles::read(real), fresh);
+        EXPECT_EQ(DeviceFiles::read(written), fresh);
+        EXPECT_TRUE(DeviceFiles::strayFiles(real.getParentDirectory(), { real.getFileName() }).isEmpty())
+            << DeviceFiles::strayFiles(real.getParentDirectory(), { real.getFileName() }).joinIntoString(", ");
+    }
+}
+
+TEST(SafeWriteThroughLinks, ALoopOfLinksIsNotWritten)
+{
+    TempHome home;
+    const auto a = home.folder().getChildFile("a.dat"), b = home.folder().getChildFile("b.dat");
+    link(a, "b.dat");
+    link(b, "a.dat");
+    const auto bytes = counting(10, 3);
+    EXPECT_FALSE(FileManFunctions::ReplaceWhole(a, bytes.data(), bytes.size()));
+    EXPECT_TRUE(isLink(a));
+    EXPECT_TRUE(isLink(b));
+    EXPECT_TRUE(DeviceFiles::strayFiles(home.folder(), { "a.dat", "b.dat" }).isEmpty());
+}
+
 TEST_F(SafeWrite, RangesReadWhatTheFileHoldsFromTheirOffset)
 {
     const struct { juce::int64 offset; size_t count; size_t from, size; } cases[] = {
@@ -121,6 +243,30 @@ TEST_F(SafeWrite, ReadsStopAtTheSizeCap)
     EXPECT_EQ(FileManFunctions::ReadWhole(target).getSize(), cap.getSize()) << "the cap itself is readable";
     ASSERT_TRUE(target.appendData("x", 1));
     EXPECT_EQ(FileManFunctions::ReadWhole(target).getSize(), 0u);
+}
+
+// The settings folder kept elsewhere behind a link, its settings block linked on again: both links
+// stay through the device state's writes.
+TEST(DeviceStateWrites, ALinkedSettingsFolderAndFileStayLinked)
+{
+    TempHome home;
+    const auto kept = home.folder().getChildFile("synced/TervixSettings");
+    const auto dotfile = home.folder().getChildFile("dotfiles/settings.dat");
+    kept.createDirectory();
+    link(FileMan::SettingsFolder(), pathOf(kept));
+    link(kept.getChildFile(FileMan::SettingsBlockFile().getFileName()), pathOf(dotfile));
+
+    auto state = std::make_unique<MidiCntrState>();
+    state->SetSettingsByte(7, 1);
+    EXPECT_TRUE(state->ReadWriteIni(1));
+    state.reset();
+
+    EXPECT_TRUE(isLink(FileMan::SettingsFolder()));
+    EXPECT_TRUE(isLink(kept.getChildFile(FileMan::SettingsBlockFile().getFileName())));
+    const auto settings = DeviceFiles::read(dotfile);
+    ASSERT_EQ(settings.size(), 400u);
+    EXPECT_EQ(settings[7], 1);
+    EXPECT_TRUE(kept.getChildFile(FileMan::DataFile().getFileName()).existsAsFile());
 }
 
 // The device state's own files go the same way: a failed write keeps the file of the last good one.
