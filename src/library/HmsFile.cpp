@@ -133,10 +133,16 @@ bool HmsFile::Save_Library_File(const juce::File& file)
                                                   { kTrailer, (size_t) kMarkerSize } });
 }
 
-bool HmsFile::Save_As_Library_File()
+bool HmsFile::Save_As_Library_File(juce::File* unwritten)
 {
     FileMan files;
-    return files.ShowMeOpen(99, 104, "Untitled") && Save_Library_File(files.m_File);
+    if (! files.ShowMeOpen(99, 104, "Untitled"))
+        return false;
+    if (Save_Library_File(files.m_File))
+        return true;
+    if (unwritten != nullptr)
+        *unwritten = files.m_File;
+    return false;
 }
 
 juce::MemoryBlock HmsFile::Read_Library_File(const juce::File& file)

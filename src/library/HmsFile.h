@@ -38,8 +38,9 @@ public:
     void Populate_Lib(int mode);
     // False when nothing was written: an empty library, or a failed write, which keeps the file.
     bool Save_Library_File(const juce::File& file);
-    // False when the dialog was cancelled or the write failed.
-    bool Save_As_Library_File();
+    // False when the dialog was cancelled or the write failed; a file chosen but not written is
+    // then put into unwritten, when given.
+    bool Save_As_Library_File(juce::File* unwritten = nullptr);
     // The whole content of a library file, empty when it cannot be read.
     static juce::MemoryBlock Read_Library_File(const juce::File& file);
     // Replaces the library by the records of a library file as they are, when it holds one; then

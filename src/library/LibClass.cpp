@@ -226,7 +226,7 @@ void LibClass::LibBut_Clicked(LibBut* button, int id)
             LoadMenu();
             break;
         case LibBut::idSave:
-            m_List->Save_As_Library_File();
+            SaveAs();
             Keep_Status();
             break;
         case LibBut::idClearAll:
@@ -363,12 +363,12 @@ void LibClass::Msg_Action_OK(int flagWord, int action)
     else if (flagWord == kAskImport && action == kSaveAction)
     {
         // The user asked to keep a copy first: without one the library stays as it is.
-        if (list.Save_As_Library_File())
+        if (SaveAs())
             list.from_m_Lib_to_LIB(false);
     }
     else if (flagWord == kAskClear)
     {
-        if (list.Save_As_Library_File())
+        if (SaveAs())
         {
             list.LIB.clear();
             list.Populate_Lib(0);
@@ -412,6 +412,17 @@ void LibClass::Msg_Action_NO(int flagWord, int action)
 }
 
 void LibClass::Msg_Action_CANCEL(int, int) { HideQuestion(); }
+
+bool LibClass::SaveAs()
+{
+    juce::File unwritten;
+    if (m_List->Save_As_Library_File(&unwritten))
+        return true;
+    // Cancelled says nothing; a failed write says so (the file there keeps what it held).
+    if (unwritten != juce::File())
+        getMessBox("The library could not be saved to " + unwritten.getFileName() + ".", {}, {}, "OK", kNotice, 0);
+    return false;
+}
 
 void LibClass::Rename()
 {

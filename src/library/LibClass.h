@@ -30,7 +30,7 @@ public:
     // Dialog flag words of the page's questions.
     enum FlagWord
     {
-        kNotice = 0,          // the edit buffer is in the library already
+        kNotice = 0,          // the edit buffer is in the library already, a save that failed
         kAskImport = 256,     // action 5 "Append Programs?", 6 "Save the Current Library?"
         kAskClear = 768,
         kAskDelete = 1024,
@@ -83,6 +83,8 @@ public:
 
 private:
     void LoadMenu();
+    // The save dialog and the write; false when cancelled or not written (which it tells).
+    bool SaveAs();
     // Stages what the chosen LOAD item brings; false when it went no further than a dialog.
     bool Stage(int item);
     void ShowQuestion(bool nameField);

@@ -286,18 +286,26 @@ void Plugin_Bank::SaveMenu(LibBut* at)
 
 void Plugin_Bank::Save_Choice(int id)
 {
+    // A failed write says so; the file there keeps what it held.
     if (id == kSavePresetBank)
     {
         FileMan files;
-        if (files.ShowMeOpen(kSaveDialog, 110, "Prophet 12 Preset Bank"))
-            Save_Preset_Bank_File(files.m_File);
+        if (files.ShowMeOpen(kSaveDialog, 110, "Prophet 12 Preset Bank") && ! Save_Preset_Bank_File(files.m_File))
+            TellNotSaved("The preset bank could not be saved to " + files.m_File.getFileName() + ".");
     }
     else if (id == kSavePreset)
     {
         FileMan files;
-        if (files.ShowMeOpen(kSaveDialog, 111, PresetName(CurrentHostProgram()).trimEnd()))
-            Save_Preset_File(files.m_File);
+        if (files.ShowMeOpen(kSaveDialog, 111, PresetName(CurrentHostProgram()).trimEnd())
+            && ! Save_Preset_File(files.m_File))
+            TellNotSaved("The preset could not be saved to " + files.m_File.getFileName() + ".");
     }
+}
+
+void Plugin_Bank::TellNotSaved(const juce::String& text)
+{
+    ShowQuestion(false);
+    m_Question->showTextInp(text, {}, {}, {}, "OK", -1, kNotice, 0);
 }
 
 bool Plugin_Bank::Save_Preset_Bank_File(const juce::File& file)
@@ -336,18 +344,23 @@ void Plugin_Bank::ShowRename()
     const int categoryAt = slot * PF::kRecordSize + PF::kCategory;
     const int category = categoryAt < presets->m_Data.size() ? presets->m_Data[categoryAt] : 0;
 
+    ShowQuestion(true);
+    m_Question->showTextInp("Rename " + name.trimEnd() + ":", name, "CANCEL", "OK", "", category, kRenameQuestion,
+                            slot);
+}
+
+void Plugin_Bank::ShowQuestion(bool nameField)
+{
     if (m_Question == nullptr)
     {
         m_Question = std::make_unique<TextInputCont>();
         addAndMakeVisible(m_Question.get());
         m_Question->addListener(this);
     }
-    m_Question->m_Editor.setVisible(true);
+    m_Question->m_Editor.setVisible(nameField);
     m_Question->setBounds(0, 0, getWidth(), getHeight());
     m_Question->setVisible(true);
     m_Question->toFront(false);
-    m_Question->showTextInp("Rename " + name.trimEnd() + ":", name, "CANCEL", "OK", "", category, kRenameQuestion,
-                            slot);
 }
 
 void Plugin_Bank::Msg_Action_OK(int flagWord, int action)

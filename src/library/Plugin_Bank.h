@@ -47,8 +47,9 @@ public:
         kSavePresetBank = 20,
         kSavePreset = 21
     };
-    // The question of RENAME, told apart by its flag word.
+    // The question of RENAME, told apart by its flag word, and a notice with OK only.
     static constexpr int kRenameQuestion = 1203;
+    static constexpr int kNotice = 0;
 
     explicit Plugin_Bank(TervixAudioProcessor* processor);
     ~Plugin_Bank() override;
@@ -102,7 +103,9 @@ public:
 private:
     LibBut* Button(ButtonId id) const;
     void HideOverlay(juce::Component* overlay);
+    void ShowQuestion(bool nameField);
     void ShowRename();
+    void TellNotSaved(const juce::String& text);
     void ShowSetCurrent();
     void LoadMenu(LibBut* at);
     void SaveMenu(LibBut* at);

@@ -5,6 +5,7 @@
 #include "library/LibClass.h"
 #include "support/Artefacts.h"
 #include "support/DumpFrames.h"
+#include "support/FileFaults.h"
 #include "support/LibraryRecorders.h"
 #include "support/LibraryRecords.h"
 #include "support/PanelMouse.h"
@@ -303,6 +304,13 @@ TEST_F(LibraryPage, ImportAndClearQuestionsWithEveryAnswer)
             EXPECT_EQ(answers(), "YES=OK,NO=NO,CANCEL=CANCEL");
             answer(c.steps[i + 1]);
         }
+        if (c.dialog == unwritable)
+        {
+            // A save that could not be written says so.
+            ASSERT_EQ(question(), "The library could not be saved to tervix-copy.p12l.");
+            EXPECT_EQ(answers(), "OK=NO");
+            answer("OK");
+        }
         EXPECT_EQ(question(), "") << "every answer closes the question";
         EXPECT_FALSE(page->m_Question->isVisible());
         EXPECT_EQ(page->m_Question->getBounds(), juce::Rectangle<int>(-100, -100, 50, 50));
@@ -336,6 +344,59 @@ TEST_F(LibraryPage, ImportAndClearQuestionsWithEveryAnswer)
         }
         EXPECT_EQ(shownButtons(), now.empty() ? "LOAD,ADD CURRENT,DONE" : "LOAD,SAVE,CLEAR ALL,ADD CURRENT,DONE");
     }
+}
+
+// SAVE, and YES to either save question, into a folder that cannot be written or on a full disk:
+// the page says so, the file there keeps what it held and the library stays.
+TEST_F(LibraryPage, AFailedSaveSaysSoAndKeepsTheOldFile)
+{
+    const auto target = files.getChildFile("mine.p12l");
+    const auto before = LibraryRecords::libraryFile({ record(70), record(71) });
+    enum Fault { readOnly, fullDisk };
+    for (const auto fault : { readOnly, fullDisk })
+        for (const char* command : { "save", "load", "clear" })
+        {
+            SCOPED_TRACE(std::string(command) + (fault == readOnly ? " into a read-only folder" : " on a full disk"));
+            DeviceFiles::write(target, before);
+            list().LIB.clear();
+            libraryOf({ 1, 2, 3 });
+            const auto library = this->library();
+            dialogAnswers.assign({ target });
+            {
+                std::unique_ptr<ReadOnlyFolder> locked;
+                std::unique_ptr<FullDisk> full;
+                if (fault == readOnly)
+                    locked = std::make_unique<ReadOnlyFolder>(files);
+                else
+                    full = std::make_unique<FullDisk>(1000);
+                if (juce::String(command) == "save")
+                {
+                    press(LibClass::kSave);
+                }
+                else
+                {
+                    if (juce::String(command) == "load")
+                    {
+                        load(100);
+                        answer("NO");
+                    }
+                    else
+                    {
+                        press(LibClass::kClearAll);
+                    }
+                    answer("YES");
+                }
+            }
+            EXPECT_EQ(dialogs.size(), 1);
+            ASSERT_EQ(question(), "The library could not be saved to mine.p12l.");
+            EXPECT_EQ(answers(), "OK=NO");
+            answer("OK");
+            EXPECT_EQ(question(), "");
+            EXPECT_EQ(DeviceFiles::read(target), before);
+            EXPECT_TRUE(DeviceFiles::strayFiles(files, { "mine.p12l" }).isEmpty());
+            EXPECT_EQ(this->library(), library);
+            dialogs.clear();
+        }
 }
 
 TEST_F(LibraryPage, FilesComeInThroughTheOpenDialogs)

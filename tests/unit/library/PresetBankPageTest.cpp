@@ -3,6 +3,7 @@
 #include "library/TextSetCurCont.h"
 #include "support/Artefacts.h"
 #include "support/DumpFrames.h"
+#include "support/FileFaults.h"
 #include "support/LibraryRecorders.h"
 #include "support/PanelMouse.h"
 #include "support/PresetPageFixture.h"
@@ -415,6 +416,83 @@ TEST_F(PresetBankPage, ACancelledSaveOrAFailedWriteLeavesTheOldFile)
     const auto blocked = file("keep.fxb").getChildFile("inside.fxb");
     EXPECT_FALSE(m_Page->Save_Preset_Bank_File(blocked));
     EXPECT_EQ(DeviceFiles::read(saved), DeviceFiles::bytesOf("old contents"));
+}
+
+// A preset named with a dot, saved as the dialog proposes it: the file ends in ".fxp", lies where
+// LOAD's dialog starts and is listed by it.
+TEST_F(PresetBankPage, APresetNamedWithADotIsSavedAsAPresetFileThatLoadFinds)
+{
+    state().m_HostProgram = 4;
+    setPreset(4, record(0x21, "Bass.Synth"));
+    setEditBuffer(record(0x21, "Bass.Synth"));
+    FileMan::setDialogRunner([this](const FileMan::DialogRequest& request, juce::File& chosen) {
+        m_Dialogs.push_back(request);
+        chosen = request.initialFile;
+        return request.save;
+    });
+    m_Picks.push_back(Plugin_Bank::kSavePreset);
+    press(Plugin_Bank::kSave);
+    m_Picks.push_back(Plugin_Bank::kLoadPreset);
+    press(Plugin_Bank::kLoad);
+
+    ASSERT_EQ(m_Dialogs.size(), 2u);
+    const auto saved = FileMan::SettingsFolder().getChildFile("Bass.Synth.fxp");
+    EXPECT_EQ(DeviceFiles::read(saved).size(), 1057u);
+    const auto& load = m_Dialogs[1];
+    EXPECT_EQ(load.initialFile, saved.getParentDirectory());
+    EXPECT_TRUE(juce::WildcardFileFilter(load.filter, "*", "").isFileSuitable(saved)) << load.filter;
+}
+
+// A save of either kind into a read-only folder or on a full disk says so through the overlay;
+// the file there keeps what it held.
+TEST_F(PresetBankPage, AFailedSaveSaysSoAndKeepsTheOldFile)
+{
+    const auto folder = file("presets");
+    const struct
+    {
+        int item;
+        const char* name;
+        const char* notice;
+    } saves[] = {
+        { Plugin_Bank::kSavePreset, "lead.fxp", "The preset could not be saved to lead.fxp." },
+        { Plugin_Bank::kSavePresetBank, "all.fxb", "The preset bank could not be saved to all.fxb." },
+    };
+    for (const bool readOnly : { true, false })
+        for (const auto& save : saves)
+        {
+            SCOPED_TRACE(std::string(save.name) + (readOnly ? " into a read-only folder" : " on a full disk"));
+            const auto target = folder.getChildFile(save.name);
+            DeviceFiles::write(target, DeviceFiles::bytesOf("old contents"));
+            m_Picks.push_back(save.item);
+            m_Files.push_back(target);
+            {
+                std::unique_ptr<ReadOnlyFolder> locked;
+                std::unique_ptr<FullDisk> full;
+                if (readOnly)
+                    locked = std::make_unique<ReadOnlyFolder>(folder);
+                else
+                    full = std::make_unique<FullDisk>(500);
+                press(Plugin_Bank::kSave);
+            }
+            ASSERT_NE(m_Page->m_Question, nullptr);
+            auto& notice = *m_Page->m_Question;
+            EXPECT_TRUE(notice.isVisible());
+            EXPECT_EQ(notice.m_Title.getText(), save.notice);
+            EXPECT_FALSE(notice.m_Editor.isVisible());
+            EXPECT_FALSE(notice.m_OkButton.isVisible());
+            EXPECT_FALSE(notice.m_CancelButton.isVisible());
+            ASSERT_TRUE(notice.m_NoButton.isVisible());
+            EXPECT_EQ(notice.m_NoButton.getCaption(), "OK");
+            notice.m_NoButton.Press();
+            EXPECT_FALSE(notice.isVisible());
+            EXPECT_EQ(DeviceFiles::read(target), DeviceFiles::bytesOf("old contents"));
+            EXPECT_TRUE(DeviceFiles::strayFiles(folder, { "lead.fxp", "all.fxb" }).isEmpty());
+        }
+
+    // A cancelled dialog says nothing.
+    m_Picks.push_back(Plugin_Bank::kSavePreset);
+    press(Plugin_Bank::kSave);
+    EXPECT_FALSE(m_Page->m_Question->isVisible());
 }
 
 // Looked at: the page with its list, and with each of its two overlays up.
