@@ -244,13 +244,15 @@ bool MainComp::SaveProgramFile() { return SaveProgramFile(m_State.EditBufferReco
 
 bool MainComp::SaveProgramFile(const juce::Array<juce::uint8>& record, const juce::String& programName)
 {
-    // The default name carries the type's extension: a program name with a dot in it ("Str.Ens")
-    // would otherwise pass for a name with an extension of its own and be saved without one.
+    // The default name shows the extension the file gets.
     const auto name = programName.trim();
     if (! m_Files.ShowMeOpen(kSaveDialog, kSaveProgramType, name.isEmpty() ? name : name + ".p12p"))
         return false;
     const auto dump = DSI_Program::EditDumpOf(record);
-    return FileManFunctions::ReplaceWhole(m_Files.m_File, dump.begin(), static_cast<size_t>(dump.size()));
+    if (FileManFunctions::ReplaceWhole(m_Files.m_File, dump.begin(), static_cast<size_t>(dump.size())))
+        return true;
+    MenuRunner::tell("The program could not be written to " + m_Files.m_File.getFullPathName() + ".");
+    return false;
 }
 
 void MainComp::CategoryPopup(int kind, int bank, int program)

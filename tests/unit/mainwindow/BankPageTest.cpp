@@ -3,6 +3,8 @@
 // menu and file-dialog seams.
 
 #include "support/Artefacts.h"
+#include "support/DeviceFiles.h"
+#include "support/FileFaults.h"
 #include "support/MainWindowFixture.h"
 #include "support/PanelMouse.h"
 
@@ -256,6 +258,49 @@ TEST_F(BankPage, BankFilesRoundTripAndHostileFilesChangeNothing)
     page().m_ChangeCode = BankComp::kFileMenu;
     m_Window->changeListenerCallback(&page());
     EXPECT_EQ(m_Shown.size(), 1u);
+}
+
+// A program or bank file that cannot be written (read-only folder, full disk) is told, from the
+// FILE menu, the grid's program menu and the page's file menu alike; the file there stays.
+TEST_F(BankPage, AFailedFileSaveSaysSoAndKeepsTheOldFile)
+{
+    m_Window->Action_Button(MainComp::kBanks);
+    const auto folder = m_Home.folder().getChildFile("saved");
+    const auto old = DeviceFiles::bytesOf("old contents");
+    const struct
+    {
+        const char* what;
+        const char* name;
+        std::function<void()> save;
+        const char* notice;
+    } saves[] = {
+        { "FILE menu program", "edit.p12p", [this] { m_Window->SaveProgramFile(); }, "The program could not be written to " },
+        { "grid program", "slot.p12p", [this] { pressRow(grid().m_FirstRow, 3, true); }, "The program could not be written to " },
+        { "bank file", "bank.p12b", [this] { report(BankComp::kFileMenu, 200); }, "The bank could not be written to " },
+    };
+    for (const bool readOnly : { true, false })
+        for (const auto& save : saves)
+        {
+            SCOPED_TRACE(std::string(save.what) + (readOnly ? " into a read-only folder" : " on a full disk"));
+            const auto target = folder.getChildFile(save.name);
+            DeviceFiles::write(target, old);
+            dialogsAnswer(target);
+            m_Shown.clear();
+            {
+                std::unique_ptr<ReadOnlyFolder> locked;
+                std::unique_ptr<FullDisk> full;
+                if (readOnly)
+                    locked = std::make_unique<ReadOnlyFolder>(folder);
+                else
+                    full = std::make_unique<FullDisk>(500);
+                save.save();
+            }
+            ASSERT_FALSE(m_Shown.empty());
+            ASSERT_FALSE(m_Shown.back().empty());
+            EXPECT_EQ(m_Shown.back().front().text, save.notice + target.getFullPathName() + ".");
+            EXPECT_EQ(DeviceFiles::read(target), old);
+            EXPECT_TRUE(DeviceFiles::strayFiles(folder, { "edit.p12p", "slot.p12p", "bank.p12b" }).isEmpty());
+        }
 }
 
 // With U2 P 10 current the write page opens on U2 with row 10 selected; U3's fifth row becomes the
