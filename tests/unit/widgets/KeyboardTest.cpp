@@ -14,6 +14,8 @@
 #include "widgets/VelIndClass.h"
 #include "widgets/WheelCnt.h"
 
+#include <functional>
+#include <memory>
 #include <set>
 
 namespace
@@ -444,6 +446,64 @@ TEST_F(Keyboards, WheelsSendWhatTheyShowOncePerChange)
     EXPECT_EQ(mod.m_Value, 0.0f);
     EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(hostParams().empty());
+}
+
+// A wheel that goes while the hand still holds it (the editor closed, the drawer gone) never sees
+// the release: the pitch wheel springs back as it goes, so the instrument is not left bent.
+TEST_F(Keyboards, PitchWheelGoingWhileHeldReturnsTheBendToTheCentre)
+{
+    const struct
+    {
+        const char* what;
+        bool pitch, inDrawer, held;
+        int dragUp;
+        std::vector<Sent> atGoing;
+    } cases[] = {
+        { "pitch wheel held up", true, false, true, 20, { bend(2, 8192) } },
+        { "drawer with its pitch wheel held down", true, true, true, -30, { bend(2, 8192) } },
+        { "pitch wheel held at the centre", true, false, true, 0, {} },
+        { "modulation wheel held", false, false, true, 20, {} },
+        { "pitch wheel showing the instrument's bend", true, false, false, 0, {} },
+    };
+    state().m_Channel = 2;
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<KeyBrd> drawer;
+        std::unique_ptr<WheelCnt> alone;
+        WheelCnt* wheel = nullptr;
+        if (c.inDrawer)
+        {
+            drawer = std::make_unique<KeyBrd>(state());
+            drawer->ScaleMe(1.0f, 0, 1200, 172);
+            wheel = c.pitch ? drawer->m_PitchWheel : drawer->m_ModWheel;
+        }
+        else
+        {
+            alone = std::make_unique<WheelCnt>(state(), c.pitch ? 64 : 0, c.pitch);
+            wheel = alone.get();
+        }
+        PanelMouse mouse(*wheel);
+        if (c.held)
+        {
+            mouse.press(15, 60);
+            mouse.dragBy(0, -c.dragUp);
+        }
+        else
+        {
+            wheel->ShowValue(100);
+        }
+        sent();
+        hostParams();
+        drawer.reset();
+        alone.reset();
+        EXPECT_EQ(sent(), c.atGoing) << c.what;
+        const auto reported = hostParams();
+        if (c.atGoing.empty())
+            EXPECT_TRUE(reported.empty()) << c.what;
+        else
+            EXPECT_EQ(reported, (std::vector<int> { MidiCntrState::MakeHostParameterEntry(Numbering::kPitchBendIndex, 8192) }))
+                << c.what << ": the host sees the centre too";
+    }
 }
 
 TEST_F(Keyboards, ControllerEditionPitchWheelTellsTheHostNothing)
