@@ -60,6 +60,8 @@ public:
     juce::MemoryBlock m_NoteOn { 128, true };
     // The note each of the twelve note keys holds on, -1 for none: a key releases what it pressed.
     std::array<int, 12> m_KeyNote;
+    // The channel each held note went to: its note-off goes there whatever the channel is now.
+    std::array<int, 128> m_NoteChannel {};
 
     // The note keys in semitone order.
     static const char kNoteKeys[13];

@@ -355,6 +355,59 @@ TEST_F(Keyboards, PlayerLetsGoOfItsNotesWhenItLosesTheFocusOrGoes)
     EXPECT_EQ(sent(), (std::vector<Sent> { noteOn(1, 40, 100), noteOff(1, 40) }));
 }
 
+// A channel change while a note sounds: however the note ends, its note-off goes to the channel
+// its note-on went to.
+TEST_F(Keyboards, AHeldNoteEndsOnTheChannelItBeganOn)
+{
+    state().m_Velocity = 100;
+    state().m_Octave = 4;
+    using Drawer = std::unique_ptr<KeyBrd>;
+    const struct
+    {
+        const char* how;
+        bool piano;
+        std::function<void(Drawer&, PanelMouse&, Fingers&)> end;
+    } cases[] = {
+        { "piano key let go", true, [](Drawer&, PanelMouse& mouse, Fingers&) { mouse.release(); } },
+        { "player key let go", false, [](Drawer&, PanelMouse&, Fingers& keys) { keys.up('z'); } },
+        { "player loses the focus", false,
+          [](Drawer& d, PanelMouse&, Fingers&) { d->m_KeyPlayer->focusLost(juce::Component::focusChangedDirectly); } },
+        { "drawer goes with a piano key held", true, [](Drawer& d, PanelMouse&, Fingers&) { d.reset(); } },
+        { "drawer goes with a player key held", false, [](Drawer& d, PanelMouse&, Fingers&) { d.reset(); } },
+    };
+    for (const auto& c : cases)
+    {
+        state().m_Channel = 3;
+        auto drawer = std::make_unique<KeyBrd>(state());
+        drawer->ScaleMe(1.0f, 0, 1200, 172);
+        PanelMouse mouse(*drawer->m_Piano->m_Overlay);
+        Fingers keys(*drawer->m_KeyPlayer);
+        if (c.piano)
+            mouse.press(10, 120);
+        else
+            keys.down('z');
+        state().m_Channel = 7;
+        c.end(drawer, mouse, keys);
+        const int note = c.piano ? 48 : 36;
+        EXPECT_EQ(sent(), (std::vector<Sent> { noteOn(3, note, 100), noteOff(3, note) })) << c.how;
+    }
+
+    // Space ends every note on the channel of the moment, and a held note on its own channel too.
+    state().m_Channel = 3;
+    KeyPlayClass player(state(), KeyPlayClass::kDrawerMode);
+    Fingers keys(player);
+    keys.down('z');
+    state().m_Channel = 7;
+    keys.press(' ');
+    const auto offs = sent();
+    ASSERT_EQ(offs.size(), 130u);
+    EXPECT_EQ(offs.front(), noteOn(3, 36, 100));
+    EXPECT_EQ(offs[1], noteOff(7, 0));
+    EXPECT_EQ(offs.back(), noteOff(3, 36));
+    keys.up('z');
+    EXPECT_TRUE(sent().empty());
+}
+
 TEST_F(Keyboards, PlayerStatusTextGoesAfterAMoment)
 {
     KeyPlayClass player(state(), KeyPlayClass::kDrawerMode);
