@@ -11,6 +11,13 @@ constexpr int kVelocityStep = 5;
 constexpr int kDigitCommand = 726;
 constexpr int kHighestRisingBase = 114;
 const char* const kNoteNames[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+
+// The strips alive, message thread only.
+juce::Array<KeyPlayClass*>& liveStrips()
+{
+    static juce::Array<KeyPlayClass*> strips;
+    return strips;
+}
 } // namespace
 
 const char KeyPlayClass::kNoteKeys[13] = "zsxdcvgbhnjm";
@@ -21,12 +28,21 @@ KeyPlayClass::KeyPlayClass(MidiCntrState& state, int mode) : m_State(&state), m_
     m_KeyHeld = [](int keyCode) { return juce::KeyPress::isKeyCurrentlyDown(keyCode); };
     setWantsKeyboardFocus(true);
     setSize(10, 10);
+    liveStrips().add(this);
 }
 
 KeyPlayClass::~KeyPlayClass()
 {
+    liveStrips().removeFirstMatchingValue(this);
     stopTimer();
     ReleaseHeld();
+}
+
+void KeyPlayClass::ReleaseEveryStrip()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    for (auto* strip : liveStrips())
+        strip->ReleaseHeld();
 }
 
 void KeyPlayClass::addListener(KeyPlayListener* listener)

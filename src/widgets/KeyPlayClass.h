@@ -40,6 +40,9 @@ public:
 
     // Note-off for every note the strip holds (and only those); the flags are cleared.
     void ReleaseHeld();
+    // Every strip lets go of its notes: keys let go while a menu is up reach the menu, never the
+    // strip. Called as any menu opens.
+    static void ReleaseEveryStrip();
 
     // The semitone of a note key (lower-case letter), -1 for others.
     static int SemitoneOf(int lowerCaseChar);

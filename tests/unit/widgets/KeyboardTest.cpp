@@ -8,6 +8,7 @@
 #include "widgets/KeyOverlay.h"
 #include "widgets/KeyPlayClass.h"
 #include "widgets/KeyPlayListener.h"
+#include "widgets/MenuRunner.h"
 #include "widgets/OctaveKeyClass.h"
 #include "widgets/PianoKey.h"
 #include "widgets/PianoPad.h"
@@ -353,6 +354,46 @@ TEST_F(Keyboards, PlayerLetsGoOfItsNotesWhenItLosesTheFocusOrGoes)
         keys.down('c');
     }
     EXPECT_EQ(sent(), (std::vector<Sent> { noteOn(1, 40, 100), noteOff(1, 40) }));
+}
+
+// Keys let go while a menu is up reach the menu, never the player: it lets go of its notes as
+// any menu opens, however it is shown.
+TEST_F(Keyboards, PlayerLetsGoOfItsNotesWhenAMenuOpens)
+{
+    juce::Component anchor;
+    anchor.setBounds(0, 0, 100, 20);
+    const struct
+    {
+        const char* menu;
+        std::function<void()> open;
+    } openings[] = {
+        { "at the mouse", [] { juce::PopupMenu m; m.addItem(1, "One"); MenuRunner::show(m); } },
+        { "at a control", [&] { juce::PopupMenu m; m.addItem(1, "One"); MenuRunner::show(m, &anchor); } },
+        { "under an area", [&] { juce::PopupMenu m; m.addItem(1, "One"); MenuRunner::show(m, anchor, { 0, 0, 10, 10 }); } },
+        { "a question", [] { MenuRunner::ask("Append Programs?", "YES", "NO"); } },
+        { "a notice", [] { MenuRunner::tell("No MIDI output"); } },
+    };
+    for (const int mode : { KeyPlayClass::kDrawerMode, 101 })
+        for (const auto& o : openings)
+        {
+            KeyPlayClass player(state(), mode);
+            Fingers keys(player);
+            keys.down('z');
+            keys.down('x');
+            EXPECT_EQ(noteOnCount(sent()), 2);
+            std::vector<Sent> whenShown;
+            MenuRunner::setRunner([&](juce::PopupMenu&) {
+                whenShown = sent();
+                return 0;
+            });
+            o.open();
+            MenuRunner::setRunner({});
+            EXPECT_EQ(whenShown, (std::vector<Sent> { noteOff(1, 36), noteOff(1, 38) })) << o.menu << ", mode " << mode;
+            // The releases went to the menu; afterwards nothing is held.
+            keys.up('z');
+            keys.up('x');
+            EXPECT_TRUE(sent().empty()) << o.menu;
+        }
 }
 
 // A channel change while a note sounds: however the note ends, its note-off goes to the channel
