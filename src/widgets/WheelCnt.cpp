@@ -25,9 +25,9 @@ WheelCnt::WheelCnt(MidiCntrState& state, int initialValue, bool isPitch)
 WheelCnt::~WheelCnt()
 {
     // Going while the hand still holds it (the editor closed, the drawer gone), the wheel never
-    // sees the release: the instrument would stay bent.
-    if (m_Held && m_IsPitch)
-        SetValue(kPitchCentre);
+    // sees the release: the instrument would stay bent. Sent only, nothing left to show.
+    if (m_Held && m_IsPitch && static_cast<int>(m_Value) != kPitchCentre)
+        Send(kPitchCentre);
 }
 
 int WheelCnt::Clamped(int v) const
