@@ -11,6 +11,13 @@ constexpr int kVelocityStep = 5;
 constexpr int kDigitCommand = 726;
 constexpr int kHighestRisingBase = 114;
 const char* const kNoteNames[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+
+// The strips alive, message thread only.
+juce::Array<KeyPlayClass*>& liveStrips()
+{
+    static juce::Array<KeyPlayClass*> strips;
+    return strips;
+}
 } // namespace
 
 const char KeyPlayClass::kNoteKeys[13] = "zsxdcvgbhnjm";
@@ -21,12 +28,21 @@ KeyPlayClass::KeyPlayClass(MidiCntrState& state, int mode) : m_State(&state), m_
     m_KeyHeld = [](int keyCode) { return juce::KeyPress::isKeyCurrentlyDown(keyCode); };
     setWantsKeyboardFocus(true);
     setSize(10, 10);
+    liveStrips().add(this);
 }
 
 KeyPlayClass::~KeyPlayClass()
 {
+    liveStrips().removeFirstMatchingValue(this);
     stopTimer();
     ReleaseHeld();
+}
+
+void KeyPlayClass::ReleaseEveryStrip()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    for (auto* strip : liveStrips())
+        strip->ReleaseHeld();
 }
 
 void KeyPlayClass::addListener(KeyPlayListener* listener)
@@ -103,12 +119,20 @@ bool KeyPlayClass::keyPressed(const juce::KeyPress& key)
     switch (c)
     {
         case ' ':
+        {
+            const int channel = m_State->m_Channel.load();
             for (int note = 0; note <= kHighestNote; ++note)
-                m_State->Send_NoteOff_Message(m_State->m_Channel.load(), note);
+                m_State->Send_NoteOff_Message(channel, note);
+            // A note held since the channel changed ends on its own channel too.
+            const auto* flags = static_cast<const juce::uint8*>(m_NoteOn.getData());
+            for (int note = 0; note <= kHighestNote; ++note)
+                if (flags[note] != 0 && m_NoteChannel[static_cast<size_t>(note)] != channel)
+                    m_State->Send_NoteOff_Message(m_NoteChannel[static_cast<size_t>(note)], note);
             m_NoteOn.fillWith(0);
             m_KeyNote.fill(-1);
             ShowStatus("All Notes OFF");
             return true;
+        }
         case 'i':
             if (m_Velocity < 122)
                 m_Velocity += kVelocityStep;
@@ -157,6 +181,7 @@ void KeyPlayClass::PlayKey(int semitone)
     flags[note] = 1;
     m_KeyNote[static_cast<size_t>(semitone)] = note;
     const int channel = m_State->m_Channel.load();
+    m_NoteChannel[static_cast<size_t>(note)] = channel;
     m_State->Send_NoteOn_Message(channel, note, m_Velocity);
     ShowStatus("Play Chn: " + juce::String(channel) + " Key: " + kNoteNames[note % 12] + juce::String(note / 12)
                + " Vel: " + juce::String(m_Velocity));
@@ -172,7 +197,7 @@ bool KeyPlayClass::keyStateChanged(bool)
             continue;
         m_KeyNote[static_cast<size_t>(k)] = -1;
         flags[note] = 0;
-        m_State->Send_NoteOff_Message(m_State->m_Channel.load(), note);
+        m_State->Send_NoteOff_Message(m_NoteChannel[static_cast<size_t>(note)], note);
         return true;
     }
     return false;
@@ -191,7 +216,7 @@ void KeyPlayClass::ReleaseHeld()
         if (flags[note] != 0)
         {
             flags[note] = 0;
-            m_State->Send_NoteOff_Message(m_State->m_Channel.load(), note);
+            m_State->Send_NoteOff_Message(m_NoteChannel[static_cast<size_t>(note)], note);
         }
     m_KeyNote.fill(-1);
 }

@@ -40,6 +40,9 @@ public:
 
     // Note-off for every note the strip holds (and only those); the flags are cleared.
     void ReleaseHeld();
+    // Every strip lets go of its notes: keys let go while a menu is up reach the menu, never the
+    // strip. Called as any menu opens.
+    static void ReleaseEveryStrip();
 
     // The semitone of a note key (lower-case letter), -1 for others.
     static int SemitoneOf(int lowerCaseChar);
@@ -60,6 +63,8 @@ public:
     juce::MemoryBlock m_NoteOn { 128, true };
     // The note each of the twelve note keys holds on, -1 for none: a key releases what it pressed.
     std::array<int, 12> m_KeyNote;
+    // The channel each held note went to: its note-off goes there whatever the channel is now.
+    std::array<int, 128> m_NoteChannel {};
 
     // The note keys in semitone order.
     static const char kNoteKeys[13];

@@ -1,6 +1,7 @@
 #include "widgets/MenuRunner.h"
 
 #include "params/ParDes.h"
+#include "widgets/KeyPlayClass.h"
 
 namespace
 {
@@ -17,6 +18,9 @@ namespace
 {
 int showWith(juce::PopupMenu& menu, juce::Component* target, const juce::PopupMenu::Options& options)
 {
+    // While the menu is modal JUCE hands every key release to it: a note played from the computer
+    // keyboard would never end.
+    KeyPlayClass::ReleaseEveryStrip();
     if (auto& runner = runnerSlot())
         return runner(menu, target);
     auto look = ParDes::setLAF();

@@ -44,7 +44,8 @@ void PianoKey::NoteON(int y)
     const int note = m_State->m_Octave * 12 + m_Index;
     if (note < 0 || note > kHighestNote)
         return;
-    m_State->Send_NoteOn_Message(m_State->m_Channel.load(), note, velocity);
+    m_NoteChannel = m_State->m_Channel.load();
+    m_State->Send_NoteOn_Message(m_NoteChannel, note, velocity);
     m_Note = note;
     m_Down = true;
     startTimer(kPressShownMs);
@@ -55,8 +56,8 @@ void PianoKey::NoteOFF()
     if (! m_Down || m_State == nullptr)
         return;
     m_Velocity = 0;
-    // The note pressed, whatever the octave is now.
-    m_State->Send_NoteOff_Message(m_State->m_Channel.load(), m_Note);
+    // The note pressed, whatever the octave and channel are now.
+    m_State->Send_NoteOff_Message(m_NoteChannel, m_Note);
     m_Note = -1;
     m_Down = false;
     startTimer(kReleaseShownMs);

@@ -4,9 +4,9 @@
 
 class MidiCntrState;
 
-// One key of the on-screen piano. It plays its note on the device channel, remembers the note it
-// pressed (so an octave change while it is held cannot strand that note) and shows its press and
-// release a moment later, on its own timer.
+// One key of the on-screen piano. It plays its note on the device channel, remembers the note and
+// channel it pressed (so an octave or channel change while it is held cannot strand that note) and
+// shows its press and release a moment later, on its own timer.
 class PianoKey : public juce::Component, public juce::ChangeBroadcaster, private juce::Timer
 {
 public:
@@ -15,7 +15,7 @@ public:
 
     // Presses the key; y is the press height in the overlay, in pixels at the key's scale.
     void NoteON(int y);
-    // Releases the note the key pressed.
+    // Releases the note the key pressed, on the channel it pressed it on.
     void NoteOFF();
 
     // The velocity a press at height y (pixels at the key's scale) plays, or -1 when it plays
@@ -39,6 +39,7 @@ public:
     int m_Index;                  // 0-64 from the lowest C
     int m_Velocity = 0;
     int m_Note = -1;              // the note the key holds on, -1 for none
+    int m_NoteChannel = 0;        // the channel that note went to
     bool m_Played = false;        // lit by a note from elsewhere
 
     static constexpr int kWhiteWidth = 25;

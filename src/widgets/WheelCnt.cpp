@@ -22,7 +22,13 @@ WheelCnt::WheelCnt(MidiCntrState& state, int initialValue, bool isPitch)
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
 
-WheelCnt::~WheelCnt() = default;
+WheelCnt::~WheelCnt()
+{
+    // Going while the hand still holds it (the editor closed, the drawer gone), the wheel never
+    // sees the release: the instrument would stay bent. Sent only, nothing left to show.
+    if (m_Held && m_IsPitch && static_cast<int>(m_Value) != kPitchCentre)
+        Send(kPitchCentre);
+}
 
 int WheelCnt::Clamped(int v) const
 {
@@ -78,6 +84,7 @@ void WheelCnt::mouseDown(const juce::MouseEvent& e)
 {
     m_PressY = e.y;
     m_PressValue = static_cast<int>(m_Value);
+    m_Held = true;
 }
 
 void WheelCnt::mouseDrag(const juce::MouseEvent& e)
@@ -88,6 +95,7 @@ void WheelCnt::mouseDrag(const juce::MouseEvent& e)
 
 void WheelCnt::mouseUp(const juce::MouseEvent&)
 {
+    m_Held = false;
     if (m_IsPitch)
         SetValue(kPitchCentre);
 }

@@ -12,6 +12,7 @@ class WheelCnt : public juce::Component, public juce::ChangeBroadcaster
 {
 public:
     WheelCnt(MidiCntrState& state, int initialValue, bool isPitch);
+    // A pitch wheel still held returns to its centre and sends it.
     ~WheelCnt() override;
 
     // Takes value v (clamped to the range) and sends it, unless it is the value already shown.
@@ -44,6 +45,7 @@ public:
     juce::Image m_FilmStrip;
     int m_PressY = 0;
     int m_PressValue = 0;
+    bool m_Held = false;          // between a press and its release
 
 private:
     void Send(int v);

@@ -669,6 +669,44 @@ TEST_F(EditorHostUser, KeyboardDrawerPlaysTheInstrumentAndShowsWhatItPlays)
     WritePng(again.grab(), juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("keyboard-drawer-closed.png"));
 }
 
+// The editor closed while the hand still holds the pitch wheel up: the wheel never sees the
+// release, yet the instrument is left at the centre, and so is the host's pitch bend.
+TEST_F(EditorHostUser, EditorClosedWithThePitchWheelHeldLeavesTheInstrumentUnbent)
+{
+    const auto own = ownParameters(instance());
+    auto& window = openEditor();
+    const auto drawer = [&] { return find("KeyBrd"); };
+    const auto pitchWheel = [&] { return find("WheelCnt", [](const BundleProbes::Shown& s) { return s.kind == 1; }); };
+    ASSERT_TRUE(drawer().has_value());
+    EXPECT_TRUE(Wait::until([&] { return drawer()->text == "DSI:  PROPHET 12 MDL ON-LINE"; }, 5000, true));
+    ASSERT_TRUE(window.drag({ 300, 718 }, { 300, 558 }, 16));
+    EXPECT_TRUE(Wait::until([&] { return drawer()->bounds.getY() == 550; }, 5000, true)) << "the drawer open";
+    const auto wheel = pitchWheel();
+    ASSERT_TRUE(wheel.has_value());
+    m_Probes->clearLog();
+
+    const auto centre = wheel->bounds.getCentre();
+    ASSERT_TRUE(window.holdAndDrag(centre, centre - juce::Point<int>(0, 20), 10));
+    EXPECT_TRUE(Wait::until([&] { return pitchWheel()->value == 84; }, 5000, true)) << "held 20 px up";
+    closeEditor();
+    ASSERT_TRUE(DesktopUser::releaseOnScreen());
+
+    std::vector<int> bends;
+    EXPECT_TRUE(Wait::until(
+        [&] {
+            bends.clear();
+            for (const auto& m : m_Probes->received())
+                if (m.isPitchWheel())
+                    bends.push_back(m.getPitchWheelValue());
+            return ! bends.empty() && bends.back() == 8192;
+        },
+        5000, true))
+        << "the instrument's last bend is " << (bends.empty() ? -1 : bends.back());
+    EXPECT_NE(std::find(bends.begin(), bends.end(), 84 * 128), bends.end()) << "it was bent first";
+    EXPECT_TRUE(Wait::until([&] { return std::abs(own.at(880)->getValue() * 16383.0f - 8192.0f) < 0.5f; }, 5000, true))
+        << "the host's pitch bend is back at the centre too";
+}
+
 // The bank pages as a person uses them, against the simulated instrument at the cable's speed:
 // BANKS, BANK F2, then "Receive Program Bank " > "Factory Bank 2" from the page's MIDI menu: the
 // label runs through F2:n and the grid shows the instrument's names; a receive of F3 cancelled

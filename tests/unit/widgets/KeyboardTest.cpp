@@ -8,12 +8,15 @@
 #include "widgets/KeyOverlay.h"
 #include "widgets/KeyPlayClass.h"
 #include "widgets/KeyPlayListener.h"
+#include "widgets/MenuRunner.h"
 #include "widgets/OctaveKeyClass.h"
 #include "widgets/PianoKey.h"
 #include "widgets/PianoPad.h"
 #include "widgets/VelIndClass.h"
 #include "widgets/WheelCnt.h"
 
+#include <functional>
+#include <memory>
 #include <set>
 
 namespace
@@ -353,6 +356,99 @@ TEST_F(Keyboards, PlayerLetsGoOfItsNotesWhenItLosesTheFocusOrGoes)
     EXPECT_EQ(sent(), (std::vector<Sent> { noteOn(1, 40, 100), noteOff(1, 40) }));
 }
 
+// Keys let go while a menu is up reach the menu, never the player: it lets go of its notes as
+// any menu opens, however it is shown.
+TEST_F(Keyboards, PlayerLetsGoOfItsNotesWhenAMenuOpens)
+{
+    juce::Component anchor;
+    anchor.setBounds(0, 0, 100, 20);
+    const struct
+    {
+        const char* menu;
+        std::function<void()> open;
+    } openings[] = {
+        { "at the mouse", [] { juce::PopupMenu m; m.addItem(1, "One"); MenuRunner::show(m); } },
+        { "at a control", [&] { juce::PopupMenu m; m.addItem(1, "One"); MenuRunner::show(m, &anchor); } },
+        { "under an area", [&] { juce::PopupMenu m; m.addItem(1, "One"); MenuRunner::show(m, anchor, { 0, 0, 10, 10 }); } },
+        { "a question", [] { MenuRunner::ask("Append Programs?", "YES", "NO"); } },
+        { "a notice", [] { MenuRunner::tell("No MIDI output"); } },
+    };
+    for (const int mode : { KeyPlayClass::kDrawerMode, 101 })
+        for (const auto& o : openings)
+        {
+            KeyPlayClass player(state(), mode);
+            Fingers keys(player);
+            keys.down('z');
+            keys.down('x');
+            EXPECT_EQ(noteOnCount(sent()), 2);
+            std::vector<Sent> whenShown;
+            MenuRunner::setRunner([&](juce::PopupMenu&) {
+                whenShown = sent();
+                return 0;
+            });
+            o.open();
+            MenuRunner::setRunner({});
+            EXPECT_EQ(whenShown, (std::vector<Sent> { noteOff(1, 36), noteOff(1, 38) })) << o.menu << ", mode " << mode;
+            // The releases went to the menu; afterwards nothing is held.
+            keys.up('z');
+            keys.up('x');
+            EXPECT_TRUE(sent().empty()) << o.menu;
+        }
+}
+
+// A channel change while a note sounds: however the note ends, its note-off goes to the channel
+// its note-on went to.
+TEST_F(Keyboards, AHeldNoteEndsOnTheChannelItBeganOn)
+{
+    state().m_Velocity = 100;
+    state().m_Octave = 4;
+    using Drawer = std::unique_ptr<KeyBrd>;
+    const struct
+    {
+        const char* how;
+        bool piano;
+        std::function<void(Drawer&, PanelMouse&, Fingers&)> end;
+    } cases[] = {
+        { "piano key let go", true, [](Drawer&, PanelMouse& mouse, Fingers&) { mouse.release(); } },
+        { "player key let go", false, [](Drawer&, PanelMouse&, Fingers& keys) { keys.up('z'); } },
+        { "player loses the focus", false,
+          [](Drawer& d, PanelMouse&, Fingers&) { d->m_KeyPlayer->focusLost(juce::Component::focusChangedDirectly); } },
+        { "drawer goes with a piano key held", true, [](Drawer& d, PanelMouse&, Fingers&) { d.reset(); } },
+        { "drawer goes with a player key held", false, [](Drawer& d, PanelMouse&, Fingers&) { d.reset(); } },
+    };
+    for (const auto& c : cases)
+    {
+        state().m_Channel = 3;
+        auto drawer = std::make_unique<KeyBrd>(state());
+        drawer->ScaleMe(1.0f, 0, 1200, 172);
+        PanelMouse mouse(*drawer->m_Piano->m_Overlay);
+        Fingers keys(*drawer->m_KeyPlayer);
+        if (c.piano)
+            mouse.press(10, 120);
+        else
+            keys.down('z');
+        state().m_Channel = 7;
+        c.end(drawer, mouse, keys);
+        const int note = c.piano ? 48 : 36;
+        EXPECT_EQ(sent(), (std::vector<Sent> { noteOn(3, note, 100), noteOff(3, note) })) << c.how;
+    }
+
+    // Space ends every note on the channel of the moment, and a held note on its own channel too.
+    state().m_Channel = 3;
+    KeyPlayClass player(state(), KeyPlayClass::kDrawerMode);
+    Fingers keys(player);
+    keys.down('z');
+    state().m_Channel = 7;
+    keys.press(' ');
+    const auto offs = sent();
+    ASSERT_EQ(offs.size(), 130u);
+    EXPECT_EQ(offs.front(), noteOn(3, 36, 100));
+    EXPECT_EQ(offs[1], noteOff(7, 0));
+    EXPECT_EQ(offs.back(), noteOff(3, 36));
+    keys.up('z');
+    EXPECT_TRUE(sent().empty());
+}
+
 TEST_F(Keyboards, PlayerStatusTextGoesAfterAMoment)
 {
     KeyPlayClass player(state(), KeyPlayClass::kDrawerMode);
@@ -444,6 +540,64 @@ TEST_F(Keyboards, WheelsSendWhatTheyShowOncePerChange)
     EXPECT_EQ(mod.m_Value, 0.0f);
     EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(hostParams().empty());
+}
+
+// A wheel that goes while the hand still holds it (the editor closed, the drawer gone) never sees
+// the release: the pitch wheel springs back as it goes, so the instrument is not left bent.
+TEST_F(Keyboards, PitchWheelGoingWhileHeldReturnsTheBendToTheCentre)
+{
+    const struct
+    {
+        const char* what;
+        bool pitch, inDrawer, held;
+        int dragUp;
+        std::vector<Sent> atGoing;
+    } cases[] = {
+        { "pitch wheel held up", true, false, true, 20, { bend(2, 8192) } },
+        { "drawer with its pitch wheel held down", true, true, true, -30, { bend(2, 8192) } },
+        { "pitch wheel held at the centre", true, false, true, 0, {} },
+        { "modulation wheel held", false, false, true, 20, {} },
+        { "pitch wheel showing the instrument's bend", true, false, false, 0, {} },
+    };
+    state().m_Channel = 2;
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<KeyBrd> drawer;
+        std::unique_ptr<WheelCnt> alone;
+        WheelCnt* wheel = nullptr;
+        if (c.inDrawer)
+        {
+            drawer = std::make_unique<KeyBrd>(state());
+            drawer->ScaleMe(1.0f, 0, 1200, 172);
+            wheel = c.pitch ? drawer->m_PitchWheel : drawer->m_ModWheel;
+        }
+        else
+        {
+            alone = std::make_unique<WheelCnt>(state(), c.pitch ? 64 : 0, c.pitch);
+            wheel = alone.get();
+        }
+        PanelMouse mouse(*wheel);
+        if (c.held)
+        {
+            mouse.press(15, 60);
+            mouse.dragBy(0, -c.dragUp);
+        }
+        else
+        {
+            wheel->ShowValue(100);
+        }
+        sent();
+        hostParams();
+        drawer.reset();
+        alone.reset();
+        EXPECT_EQ(sent(), c.atGoing) << c.what;
+        const auto reported = hostParams();
+        if (c.atGoing.empty())
+            EXPECT_TRUE(reported.empty()) << c.what;
+        else
+            EXPECT_EQ(reported, (std::vector<int> { MidiCntrState::MakeHostParameterEntry(Numbering::kPitchBendIndex, 8192) }))
+                << c.what << ": the host sees the centre too";
+    }
 }
 
 TEST_F(Keyboards, ControllerEditionPitchWheelTellsTheHostNothing)
