@@ -338,6 +338,27 @@ TEST_F(LibraryPage, ImportAndClearQuestionsWithEveryAnswer)
     }
 }
 
+TEST_F(LibraryPage, ADoubleClickOnNoAnswersAppendOnlyNotTheSaveQuestionUnderItsSecondPress)
+{
+    libraryOf({ 1, 2 });
+    const auto old = library();
+    load(100);
+    ASSERT_EQ(question(), "Append Programs?");
+    auto& no = page->m_Question->m_NoButton;
+    const auto noPlace = no.getBounds();
+
+    // The first press answers NO; the save question's NO then sits under the second press.
+    PanelMouse(no).doubleClick(10, 10);
+    EXPECT_EQ(question(), "Save the Current Library?");
+    EXPECT_EQ(no.getBounds(), noPlace);
+    EXPECT_EQ(library(), old) << "the library was replaced without an answer to the save question";
+
+    // A press of its own answers it.
+    answer("NO");
+    EXPECT_EQ(question(), "");
+    EXPECT_EQ(library().size(), 60u);
+}
+
 TEST_F(LibraryPage, FilesComeInThroughTheOpenDialogs)
 {
     // A library file: cancelled, then one holding three records (one twice).
