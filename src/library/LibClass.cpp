@@ -417,11 +417,13 @@ void LibClass::Rename()
 {
     const auto text = m_Question->m_Editor.getText();
     const int record = m_List->validSelectedRecord();
-    if (text.isEmpty() || record < 0)
+    if (record < 0)
         return;
     auto renamed = m_List->LIB.recordCopy(record);
     auto* bytes = static_cast<juce::uint8*>(renamed.getData());
-    DSI_Program::StoreName(bytes + ProgramFormat::kNameOffset, text);
+    // An empty field keeps the name (a name of blanks shows as one); the category is taken anyway.
+    if (text.isNotEmpty())
+        DSI_Program::StoreName(bytes + ProgramFormat::kNameOffset, text);
     bytes[kCategory] = static_cast<juce::uint8>(m_Question->m_Category);
     m_List->LIB.replace(record, bytes);
     Action_CatCon(m_List->m_ViewCategory);

@@ -431,13 +431,17 @@ TEST_F(LibraryPage, DeleteAndRenameAskAboutTheSelectedRecord)
     EXPECT_EQ(shownButtons(), "LOAD,SAVE,CLEAR ALL,ADD CURRENT,DONE");
 
     // Rename: the name as typed, cut to 16 and padded, unstorable characters as blanks, the
-    // category as chosen in the box; an empty name or Cancel renames nothing.
+    // category as chosen in the box; an empty name keeps the name but takes the category; Cancel
+    // changes nothing.
     const struct { juce::String typed; int menuPick; const char* answer; const char* stored; int category; } cases[] = {
         { "Bass One", 0, "OK", "Bass One        ", 2 },
         { juce::String::fromUTF8("Caf\xc3\xa9 Lead"), 5, "OK", "Caf  Lead       ", 4 },
         { "Twenty Characters!!!", 0, "OK", "Twenty Character", 4 },
-        { "", 8, "OK", "Twenty Character", 4 },
-        { "Never", 0, "CANCEL", "Twenty Character", 4 },
+        { "", 8, "OK", "Twenty Character", 7 },
+        { "Never", 3, "CANCEL", "Twenty Character", 7 },
+        // A name of 16 blanks shows as an empty field: OK as offered recategorises it.
+        { "                ", 0, "OK", "                ", 7 },
+        { "", 10, "OK", "                ", 9 },
     };
     for (const auto& c : cases)
     {
@@ -462,7 +466,7 @@ TEST_F(LibraryPage, DeleteAndRenameAskAboutTheSelectedRecord)
     }
 
     // Renamed into another category while a category is shown, the record leaves the list.
-    page->Action_CatCon(4);
+    page->Action_CatCon(9);
     ASSERT_EQ(list().rowCount(), 1);
     PanelMouse(list()).click(100, 5);
     press(LibClass::kRename);
