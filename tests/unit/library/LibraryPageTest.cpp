@@ -414,6 +414,49 @@ TEST_F(LibraryPage, FilesComeInThroughTheOpenDialogs)
     EXPECT_EQ(library()[122], record(3119));
 }
 
+TEST_F(LibraryPage, ABankFileChosenFromTheLibraryFileDialogStagesItsProgramsNotRecords)
+{
+    // A bank of 99 program dumps, as saved: under its own extension, as SysEx, and under a
+    // library file's name.
+    Bytes frames;
+    std::vector<Bytes> programs;
+    for (int k = 0; k < 99; ++k)
+    {
+        programs.push_back(record(5000 + k, "Bank " + std::to_string(k), k % 26));
+        const auto dump = DumpFrames::programDump(programs.back(), 0, k);
+        frames.insert(frames.end(), dump.begin(), dump.end());
+    }
+    for (const char* name : { "bank.p12b", "BANK.P12B", "bank.syx", "dumps.p12l" })
+    {
+        SCOPED_TRACE(name);
+        list().LIB.clear();
+        list().Populate_Lib(0);
+        const auto bankFile = files.getChildFile(name);
+        DeviceFiles::write(bankFile, frames);
+        dialogs.clear();
+        dialogAnswers.assign({ bankFile });
+        load(200);
+        EXPECT_EQ(dialogs.joinIntoString(";"), "Load Program 12 Library");
+        EXPECT_EQ(question(), "");
+        EXPECT_EQ(library(), programs);
+    }
+
+    // Into a library with records: the append question, as for any import.
+    dialogAnswers.assign({ files.getChildFile("bank.p12b") });
+    load(200);
+    ASSERT_EQ(question(), "Append Programs?");
+    answer("YES");
+    EXPECT_EQ(list().LIB.size(), 198);
+
+    // A bank file without a dump stages nothing and asks nothing.
+    const auto noDumps = files.getChildFile("none.p12b");
+    DeviceFiles::write(noDumps, Bytes(116622, 0x10));
+    dialogAnswers.assign({ noDumps });
+    load(200);
+    EXPECT_EQ(question(), "");
+    EXPECT_EQ(list().LIB.size(), 198);
+}
+
 TEST_F(LibraryPage, DeleteAndRenameAskAboutTheSelectedRecord)
 {
     libraryOf({ 1, 2, 3 });
