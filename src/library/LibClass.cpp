@@ -85,8 +85,9 @@ LibClass::LibClass(TervixAudioProcessor* processor) : m_Processor(processor)
 
 LibClass::~LibClass()
 {
-    // An empty library writes nothing: the file keeps the last library that had records.
-    m_List->Save_Library_File(FileMan::DefaultObjectLib());
+    // An empty library writes nothing: the file keeps the last library that had records. Other
+    // instances may have written the file since it was loaded: their work is kept.
+    m_List->Save_Shared_Library_File(FileMan::DefaultObjectLib());
 }
 
 void LibClass::Load_Default_Library()

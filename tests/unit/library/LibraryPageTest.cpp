@@ -11,7 +11,9 @@
 #include "support/ProcessorFixture.h"
 #include "widgets/MenuRunner.h"
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 
 using LibraryRecords::Bytes;
 using LibraryRecords::record;
@@ -604,6 +606,91 @@ TEST_F(LibraryPage, TheDefaultLibraryFileKeepsTheLibraryBetweenPages)
     page = std::make_unique<LibClass>(&processor());
     page->Load_Default_Library();
     EXPECT_EQ(list().LIB.size(), 3);
+}
+
+TEST_F(LibraryPage, TwoInstancesKeepEachOthersWorkInTheDefaultLibraryFile)
+{
+    // Two library pages of two instances on one settings folder, both shown while the default
+    // file held records 1-3; each works on its own library, then both close, in either order.
+    const auto defaultFile = FileMan::DefaultObjectLib();
+    using Work = std::function<void(HmsFile&)>;
+    auto add = [](int seed) {
+        return [seed](HmsFile& l) {
+            auto b = LibraryRecords::block(record(seed, "New " + std::to_string(seed), 5));
+            l.LIB.ADD_ITEM(b);
+            l.Populate_Lib(0);
+        };
+    };
+    auto remove = [](int index) { return [index](HmsFile& l) { l.LIB.remove(index); l.Populate_Lib(0); }; };
+    auto rename = [](int index, int seed) {
+        return [index, seed](HmsFile& l) { l.LIB.replace(index, record(seed, "Renamed", 6).data()); };
+    };
+    const Work nothing = [](HmsFile&) {};
+    const Work clear = [](HmsFile& l) { l.LIB.clear(); l.Populate_Lib(0); };
+    const struct
+    {
+        const char* label;
+        Work first, second;
+        std::vector<int> seeds;   // the file after both closed: record seeds (1-3 the old ones)
+    } cases[] = {
+        { "each adds one", add(10), add(20), { 1, 2, 3, 20, 10 } },
+        { "one adds, the other changes nothing", add(10), nothing, { 1, 2, 3, 10 } },
+        { "one deletes, the other renames", remove(1), rename(2, 30), { 1, 30 } },
+        { "one clears its library, the other adds", clear, add(20), { 1, 2, 3, 20 } },
+        { "both add the same", add(10), add(10), { 1, 2, 3, 10, 10 } },
+        { "both delete the same", remove(0), remove(0), { 2, 3 } },
+    };
+    for (const auto& c : cases)
+        for (const bool firstClosesFirst : { true, false })
+        {
+            SCOPED_TRACE(std::string(c.label) + (firstClosesFirst ? ", first closes first" : ", second closes first"));
+            DeviceFiles::write(defaultFile, LibraryRecords::libraryFile(
+                                                { record(1, "Lib 1", 2), record(2, "Lib 2", 2), record(3, "Lib 3", 2) }));
+            auto first = std::make_unique<LibClass>(&processor());
+            auto second = std::make_unique<LibClass>(&processor());
+            first->Load_Default_Library();
+            second->Load_Default_Library();
+            c.first(*first->m_List);
+            c.second(*second->m_List);
+            (firstClosesFirst ? first : second).reset();
+            (firstClosesFirst ? second : first).reset();
+
+            std::vector<Bytes> expected;
+            for (const int seed : c.seeds)
+                expected.push_back(seed <= 3    ? record(seed, "Lib " + std::to_string(seed), 2)
+                                   : seed == 30 ? record(30, "Renamed", 6)
+                                                : record(seed, "New " + std::to_string(seed), 5));
+            // Compared in any order: the last to close lists its own records first.
+            HmsFile read;
+            read.Load_Library_File(defaultFile);
+            std::vector<Bytes> found;
+            for (int i = 0; i < read.LIB.size(); ++i)
+                found.push_back(toBytes(read.LIB.recordCopy(i)));
+            std::sort(found.begin(), found.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(found.size(), expected.size());
+            EXPECT_TRUE(found == expected);
+        }
+
+    // Alone, a page writes its library as it is: order and duplicates kept.
+    DeviceFiles::write(defaultFile, LibraryRecords::libraryFile({ record(1), record(2) }));
+    page = std::make_unique<LibClass>(&processor());
+    page->Load_Default_Library();
+    list().LIB.remove(0);
+    list().LIB.append(list().LIB);
+    auto back = LibraryRecords::block(record(1));
+    list().LIB.ADD_ITEM(back);
+    page.reset();
+    EXPECT_EQ(DeviceFiles::read(defaultFile), LibraryRecords::libraryFile({ record(2), record(2), record(1) }));
+
+    // A file gone meanwhile tells nothing of others: the library is written as it is.
+    page = std::make_unique<LibClass>(&processor());
+    page->Load_Default_Library();
+    libraryOf({ 4 });
+    defaultFile.deleteFile();
+    page.reset();
+    EXPECT_EQ(DeviceFiles::read(defaultFile),
+              LibraryRecords::libraryFile({ record(2), record(2), record(1), record(4, "Lib 4", 2) }));
 }
 
 TEST_F(LibraryPage, Screenshots)
