@@ -108,7 +108,10 @@ protected:
         return [id, caption](const Shown& s) { return s.id == id && (caption == nullptr || s.name == caption); };
     }
 
-    static bool click(const Shown& s) { return DesktopUser::clickOnScreen(DesktopUser::toScreen(s.window, s.bounds.getCentre())); }
+    static bool click(const Shown& s)
+    {
+        return DesktopUser::clickOnScreen(DesktopUser::toScreen(s.window, s.bounds.getCentre()));
+    }
 
     // The question the library page shows, "" when none.
     static juce::String question(const BundleProbes& probes)
@@ -150,14 +153,16 @@ protected:
     }
 
     // Types name into the question's field of window and answers OK.
-    static ::testing::AssertionResult nameAndOk(const BundleProbes& probes, unsigned long window, const juce::String& name)
+    static ::testing::AssertionResult nameAndOk(const BundleProbes& probes, unsigned long window,
+                                                const juce::String& name)
     {
         const auto field = waitFor(probes, "NameField", [&](const Shown& s) { return s.window == window; });
         if (! field.has_value() || ! click(*field))
             return ::testing::AssertionFailure() << "no name field";
         if (! DesktopUser::key("ctrl+a") || ! DesktopUser::xdotool({ "type", "--delay", "30", name }))
             return ::testing::AssertionFailure() << "typing failed";
-        const auto ok = findIn(probes, "LibBut", [&](const Shown& s) { return s.window == window && s.id == kOkId && s.name == "OK"; });
+        const auto ok = findIn(probes, "LibBut",
+                               [&](const Shown& s) { return s.window == window && s.id == kOkId && s.name == "OK"; });
         if (! ok.has_value() || ! click(*ok))
             return ::testing::AssertionFailure() << "no OK button";
         return ::testing::AssertionSuccess();
@@ -219,14 +224,16 @@ TEST_F(LibraryEditorHost, LoadsABankFiltersRenamesAppliesAndComesBackFromItsFile
     ASSERT_TRUE(rename.has_value()) << "RENAME shows once a row is chosen";
     ASSERT_TRUE(click(*rename));
     ASSERT_TRUE(nameAndOk(*m_Probes, window, "E2E Renamed"));
-    list = waitFor(*m_Probes, "HmsFile", [](const Shown& s) { return s.text.upToFirstOccurrenceOf("|", false, false) == "E2E Renamed"; });
+    list = waitFor(*m_Probes, "HmsFile",
+                   [](const Shown& s) { return s.text.upToFirstOccurrenceOf("|", false, false) == "E2E Renamed"; });
     ASSERT_TRUE(list.has_value()) << "the category's first row shows the new name";
     EXPECT_EQ(list->id, records);
     EXPECT_EQ(list->value, inCategory);
 
     step("apply it");
     ASSERT_TRUE(DesktopUser::clickOnScreen(firstRow));
-    EXPECT_TRUE(Wait::until([&] { return lcdName() == "E2E Renamed"; }, 5000, true)) << "the editor shows " << lcdName();
+    EXPECT_TRUE(Wait::until([&] { return lcdName() == "E2E Renamed"; }, 5000, true))
+        << "the editor shows " << lcdName();
 
     step("a double click on NO at Append Programs?");
     const auto before = *list;
@@ -300,11 +307,14 @@ TEST_F(LibraryEditorHost, BothEditionsOpenAtOnceEachAddARecordAndTheFileKeepsBot
         ASSERT_TRUE(add.has_value());
         ASSERT_TRUE(click(*add));
         ASSERT_TRUE(nameAndOk(probes, list->window, name));
-        ASSERT_TRUE(waitFor(probes, "HmsFile", [&](const Shown& s) { return s.text.contains(name); }).has_value()) << name;
-        const auto done = findIn(probes, "LibBut", [&](const Shown& s) { return s.window == list->window && s.name == "DONE"; });
+        ASSERT_TRUE(waitFor(probes, "HmsFile", [&](const Shown& s) { return s.text.contains(name); }).has_value())
+            << name;
+        const auto done =
+            findIn(probes, "LibBut", [&](const Shown& s) { return s.window == list->window && s.name == "DONE"; });
         ASSERT_TRUE(done.has_value());
         ASSERT_TRUE(click(*done));
-        ASSERT_TRUE(Wait::until([&] { return ! findIn(probes, "HmsFile").has_value(); }, 5000, true)) << "DONE hides the window";
+        ASSERT_TRUE(Wait::until([&] { return ! findIn(probes, "HmsFile").has_value(); }, 5000, true))
+            << "DONE hides the window";
     };
 
     step("instrument edition adds");
@@ -318,7 +328,9 @@ TEST_F(LibraryEditorHost, BothEditionsOpenAtOnceEachAddARecordAndTheFileKeepsBot
     control.editor->addToDesktop(0);
     control.editor->setVisible(true);
     ASSERT_TRUE(Wait::until(
-        [&] { return findIn(controlProbes, "AppSetBarBut").has_value() && ! findIn(controlProbes, "AboutPanel").has_value(); },
+        [&] {
+            return findIn(controlProbes, "AppSetBarBut").has_value() && ! findIn(controlProbes, "AboutPanel").has_value();
+        },
         15000, true))
         << "the controller edition's editor";
     addCurrent(controlProbes, "From Control");

@@ -104,7 +104,8 @@ void describe(const juce::Component& c, const juce::Component& window, juce::poi
         value = library->rowCount();
         kind = library->m_ViewCategory;
         juce::StringArray categories, names;
-        for (int r = library->m_TopRow; r < juce::jmin(library->rowCount(), library->m_TopRow + library->visibleRows()); ++r)
+        const int end = juce::jmin(library->rowCount(), library->m_TopRow + library->visibleRows());
+        for (int r = library->m_TopRow; r < end; ++r)
         {
             const int record = library->m_Rows[r];
             categories.add(juce::String(library->LIB.categoryOf(record)));
