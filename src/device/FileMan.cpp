@@ -173,9 +173,12 @@ bool FileMan::Load_Program_Single()
 
 bool FileMan::Load_Program_Bank()
 {
-    if (! ShowMeOpen(kOpenDialog, 3, {}))
-        return false;
+    return ShowMeOpen(kOpenDialog, 3, {}) && Read_Program_Bank(m_File);
+}
 
+bool FileMan::Read_Program_Bank(const juce::File& file)
+{
+    m_File = file;
     m_Program = std::make_unique<DSI_Program>();
     m_FileData = OpenFileI(m_File);
     if (m_FileData.size() < kShortestProgramFile)

@@ -36,6 +36,8 @@ public:
     juce::Array<juce::uint8> OpenFileI(juce::File file);
     bool Load_Program_Single();
     bool Load_Program_Bank();
+    // The program dumps of a program bank file, as Load_Program_Bank reads the file chosen.
+    bool Read_Program_Bank(const juce::File& file);
 
     // What a dialog is asked to show. The runner fills chosen and returns true when the user
     // confirmed a file.

@@ -6,6 +6,8 @@
 #include "device/programs/DSIProgram.h"
 #include "device/programs/ProgramFormat.h"
 
+#include <unordered_map>
+
 namespace
 {
 constexpr char kHeader[] = "Mopho  Libr >";
@@ -124,13 +126,55 @@ void HmsFile::Populate_Lib(int mode)
     m_Listeners.call(this, [](HmsFileListener& l) { l.Action_LibClick(kRebuilt, 100); });
 }
 
-bool HmsFile::Save_Library_File(const juce::File& file)
+bool HmsFile::Save_Library_File(const juce::File& file) { return Write_Library_File(file, LIB); }
+
+bool HmsFile::Write_Library_File(const juce::File& file, const Lib_Prog_Obj& records)
+{
+    if (records.isEmpty())
+        return false;
+    return FileManFunctions::ReplaceWhole(file, { { kHeader, (size_t) kMarkerSize },
+                                                  { records.bytes(), records.byteSize() },
+                                                  { kTrailer, (size_t) kMarkerSize } });
+}
+
+Lib_Prog_Obj HmsFile::Merged(const Lib_Prog_Obj& mine, const Lib_Prog_Obj& base, const Lib_Prog_Obj& theirs)
+{
+    constexpr auto size = (size_t) Lib_Prog_Obj::kRecordSize;
+    juce::MemoryBlock merged;
+    // Equal records are counted by the index of the first of them.
+    std::unordered_map<int, int> met;
+    for (int i = 0; i < mine.size(); ++i)
+    {
+        const auto* r = mine.record(i);
+        const int removed = juce::jmax(0, base.countOf(r) - theirs.countOf(r));
+        if (met[mine.indexOf(r)]++ >= removed)
+            merged.append(r, size);
+    }
+    met.clear();
+    for (int i = 0; i < theirs.size(); ++i)
+    {
+        const auto* r = theirs.record(i);
+        const int count = theirs.countOf(r);
+        const int added = juce::jmax(0, count - base.countOf(r));
+        if (met[theirs.indexOf(r)]++ >= count - added)
+            merged.append(r, size);
+    }
+    Lib_Prog_Obj records;
+    records.assign(std::move(merged), 0);
+    return records;
+}
+
+bool HmsFile::Save_Shared_Library_File(const juce::File& file)
 {
     if (LIB.isEmpty())
         return false;
-    return FileManFunctions::ReplaceWhole(file, { { kHeader, (size_t) kMarkerSize },
-                                                  { LIB.bytes(), LIB.byteSize() },
-                                                  { kTrailer, (size_t) kMarkerSize } });
+    // A file gone or unreadable tells nothing of other instances: this library is written as it is.
+    auto theirs = Library_File_Records(file);
+    const auto merged = Merged(LIB, m_FileRecords, theirs.isEmpty() ? m_FileRecords : theirs);
+    if (! Write_Library_File(file, merged))
+        return false;
+    m_FileRecords = merged;
+    return true;
 }
 
 bool HmsFile::Save_As_Library_File(juce::File* unwritten)
@@ -150,8 +194,18 @@ juce::MemoryBlock HmsFile::Read_Library_File(const juce::File& file)
     return FileManFunctions::ReadWhole(file, kMaxFileSize);
 }
 
+Lib_Prog_Obj HmsFile::Library_File_Records(const juce::File& file)
+{
+    Lib_Prog_Obj records;
+    auto data = Read_Library_File(file);
+    if (data.getSize() >= (size_t) kMarkerSize + Lib_Prog_Obj::kRecordSize)
+        records.assign(std::move(data), kMarkerSize);
+    return records;
+}
+
 bool HmsFile::Load_Library_File(const juce::File& file)
 {
+    m_FileRecords.clear();
     if (file == juce::File() || ! file.existsAsFile())
         return false;
     // Only the whole records behind the header are read, straight into the library's block.
@@ -162,7 +216,10 @@ bool HmsFile::Load_Library_File(const juce::File& file)
     auto data = whole > 0 ? FileManFunctions::ReadRange(file, kMarkerSize, (size_t) whole) : juce::MemoryBlock();
     const bool replaced = data.getSize() >= (size_t) Lib_Prog_Obj::kRecordSize;
     if (replaced)
+    {
         LIB.assign(std::move(data), 0);
+        m_FileRecords = LIB;
+    }
     Populate_Lib(0);
     return replaced;
 }

@@ -38,6 +38,10 @@ public:
     void Populate_Lib(int mode);
     // False when nothing was written: an empty library, or a failed write, which keeps the file.
     bool Save_Library_File(const juce::File& file);
+    // Writes the library back to the file it was loaded from, which other instances may have
+    // written meanwhile: their additions and removals since this list read it are kept, and so
+    // are this list's own. Nothing is written for an empty library.
+    bool Save_Shared_Library_File(const juce::File& file);
     // False when the dialog was cancelled or the write failed; a file chosen but not written is
     // then put into unwritten, when given.
     bool Save_As_Library_File(juce::File* unwritten = nullptr);
@@ -46,6 +50,8 @@ public:
     // Replaces the library by the records of a library file as they are, when it holds one; then
     // the list shows all records. True when the library was replaced.
     bool Load_Library_File(const juce::File& file);
+    // The records of a library file, none when it holds no whole record.
+    static Lib_Prog_Obj Library_File_Records(const juce::File& file);
 
     // The selected record, when the list shows rows and it is a valid index; else -1.
     int validSelectedRecord() const;
@@ -65,6 +71,14 @@ protected:
 
 private:
     void tellClicked();
+    static bool Write_Library_File(const juce::File& file, const Lib_Prog_Obj& records);
+    // The library to write back over theirs (the file now): mine in its order, less the records
+    // the others removed since base (the file as this list last read or wrote it), then the
+    // records they added, in the file's order.
+    static Lib_Prog_Obj Merged(const Lib_Prog_Obj& mine, const Lib_Prog_Obj& base, const Lib_Prog_Obj& theirs);
+
+    // The library file as this list last read or wrote it.
+    Lib_Prog_Obj m_FileRecords;
 
     CallerList<HmsFileListener> m_Listeners;
 

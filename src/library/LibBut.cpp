@@ -12,8 +12,11 @@ LibBut::LibBut(juce::String text, int id, float fontHeight)
 
 LibBut::~LibBut() = default;
 
-void LibBut::Press()
+void LibBut::Press() { Tell(1); }
+
+void LibBut::Tell(int clicks)
 {
+    m_PressClicks = clicks;
     m_Listeners.call(this, [this](LibButListener& l) { l.LibBut_Clicked(this, m_Id); });
 }
 
@@ -25,7 +28,7 @@ void LibBut::setCaption(const juce::String& text)
     repaint();
 }
 
-void LibBut::mouseDown(const juce::MouseEvent&) { Press(); }
+void LibBut::mouseDown(const juce::MouseEvent& e) { Tell(e.getNumberOfClicks()); }
 
 void LibBut::mouseEnter(const juce::MouseEvent&)
 {

@@ -33,8 +33,11 @@ public:
     ~LibBut() override;
 
     void addListener(LibButListener* listener) { m_Listeners.add(listener); }
-    // Calls LibBut_Clicked(this, m_Id) on every listener, as a press does.
+    // Calls LibBut_Clicked(this, m_Id) on every listener, as a single press does.
     void Press();
+    // The click count of the press being told: above 1 when it continues a click sequence that
+    // began earlier (the second press of a double click); 1 for Press().
+    int pressClicks() const { return m_PressClicks; }
 
     void setCaption(const juce::String& text);
     const juce::String& getCaption() const { return m_Caption; }
@@ -48,7 +51,10 @@ public:
     int m_Id;
 
 private:
+    void Tell(int clicks);
+
     CallerList<LibButListener> m_Listeners;
+    int m_PressClicks = 1;
     juce::String m_Caption;
     float m_FontHeight;
     juce::Image m_LeftImage;

@@ -1,6 +1,7 @@
 #include "library/LibClass.h"
 
 #include "device/FileMan.h"
+#include "device/FileManFunctions.h"
 #include "device/programs/DSIProgBank.h"
 #include "device/programs/DSIProgram.h"
 #include "device/programs/ProgramFormat.h"
@@ -18,6 +19,16 @@ constexpr int kFromLibraryFile = 200;
 constexpr int kFromBankFile = 300;
 constexpr int kFirstDeviceBank = 100;
 constexpr int kFromPresetBank = 777;
+
+// A program bank file is SysEx program dumps: by its extension, or by its first byte whatever
+// its name (a library file starts with its text marker).
+bool IsProgramBankFile(const juce::File& file)
+{
+    if (file.hasFileExtension("p12b;syx"))
+        return true;
+    const auto head = FileManFunctions::ReadHead(file, 1);
+    return head.getSize() == 1 && static_cast<const juce::uint8*>(head.getData())[0] == 0xF0;
+}
 
 struct ButtonRow
 {
@@ -74,8 +85,9 @@ LibClass::LibClass(TervixAudioProcessor* processor) : m_Processor(processor)
 
 LibClass::~LibClass()
 {
-    // An empty library writes nothing: the file keeps the last library that had records.
-    m_List->Save_Library_File(FileMan::DefaultObjectLib());
+    // An empty library writes nothing: the file keeps the last library that had records. Other
+    // instances may have written the file since it was loaded: their work is kept.
+    m_List->Save_Shared_Library_File(FileMan::DefaultObjectLib());
 }
 
 void LibClass::Load_Default_Library()
@@ -312,6 +324,9 @@ bool LibClass::Stage(int item)
         FileMan files;
         if (! files.ShowMeOpen(98, 4, {}) || ! files.m_File.existsAsFile())
             return false;
+        // The dialog lists program bank files as well: SysEx dumps, no library records.
+        if (IsProgramBankFile(files.m_File))
+            return files.Read_Program_Bank(files.m_File) && StageFrames(files.m_FileData);
         auto data = HmsFile::Read_Library_File(files.m_File);
         list.m_DistributeData(data, HmsFile::kMarkerSize);
         // Asked even when the file held no record: every answer then keeps the library.
@@ -321,10 +336,7 @@ bool LibClass::Stage(int item)
     {
         list.m_Lib.clear();
         FileMan files;
-        if (! files.Load_Program_Bank())
-            return false;
-        list.Add_From_Frames(files.m_FileData);
-        return ! list.m_Lib.isEmpty();
+        return files.Load_Program_Bank() && StageFrames(files.m_FileData);
     }
     if (m_Processor == nullptr)
         return false;
@@ -344,6 +356,12 @@ bool LibClass::Stage(int item)
         return true;
     }
     return false;
+}
+
+bool LibClass::StageFrames(const juce::Array<juce::uint8>& frames)
+{
+    m_List->Add_From_Frames(frames);
+    return ! m_List->m_Lib.isEmpty();
 }
 
 void LibClass::Msg_Action_OK(int flagWord, int action)
@@ -428,11 +446,13 @@ void LibClass::Rename()
 {
     const auto text = m_Question->m_Editor.getText();
     const int record = m_List->validSelectedRecord();
-    if (text.isEmpty() || record < 0)
+    if (record < 0)
         return;
     auto renamed = m_List->LIB.recordCopy(record);
     auto* bytes = static_cast<juce::uint8*>(renamed.getData());
-    DSI_Program::StoreName(bytes + ProgramFormat::kNameOffset, text);
+    // An empty field keeps the name (a name of blanks shows as one); the category is taken anyway.
+    if (text.isNotEmpty())
+        DSI_Program::StoreName(bytes + ProgramFormat::kNameOffset, text);
     bytes[kCategory] = static_cast<juce::uint8>(m_Question->m_Category);
     m_List->LIB.replace(record, bytes);
     Action_CatCon(m_List->m_ViewCategory);

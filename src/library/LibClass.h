@@ -87,6 +87,8 @@ private:
     bool SaveAs();
     // Stages what the chosen LOAD item brings; false when it went no further than a dialog.
     bool Stage(int item);
+    // Stages the programs of whole program dumps; false when there is none.
+    bool StageFrames(const juce::Array<juce::uint8>& frames);
     void ShowQuestion(bool nameField);
     void HideQuestion();
     void AskAddCurrent();

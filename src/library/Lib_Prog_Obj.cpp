@@ -45,6 +45,17 @@ int Lib_Prog_Obj::indexOf(const void* r) const
     return found;
 }
 
+int Lib_Prog_Obj::countOf(const void* r) const
+{
+    indexAll();
+    int count = 0;
+    const auto range = m_Index.equal_range(hashOf(r));
+    for (auto it = range.first; it != range.second; ++it)
+        if (std::memcmp(record(it->second), r, kRecordSize) == 0)
+            ++count;
+    return count;
+}
+
 bool Lib_Prog_Obj::ADD_ITEM(juce::MemoryBlock& block)
 {
     return block.getSize() == (size_t) kRecordSize && addRecord(block.getData());

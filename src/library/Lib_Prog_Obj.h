@@ -37,6 +37,8 @@ public:
 
     // The lowest index of a record equal to the 1024 bytes at r, -1 when none is.
     int indexOf(const void* r) const;
+    // How many stored records equal the 1024 bytes at r.
+    int countOf(const void* r) const;
 
     void clear();
     // Appends every record of other as it is, duplicates included.

@@ -2,6 +2,7 @@
 
 #include "device/FileMan.h"
 #include "device/FileManFunctions.h"
+#include "device/UpdateCode.h"
 #include "device/programs/DSIProgBank.h"
 #include "device/programs/DSIProgram.h"
 #include "device/programs/ProgramFormat.h"
@@ -382,9 +383,23 @@ void Plugin_Bank::Action_Rename(int slot)
     const auto text = m_Question->m_Editor.getText();
     if (text.isNotEmpty())
         presets->set_ProgramName(slot, text);
+    const auto category = static_cast<juce::uint8>(m_Question->m_Category & 0xFF);
     const int categoryAt = slot * PF::kRecordSize + PF::kCategory;
     if (categoryAt < presets->m_Data.size())
-        presets->m_Data.set(categoryAt, static_cast<juce::uint8>(m_Question->m_Category & 0xFF));
+        presets->m_Data.set(categoryAt, category);
+
+    // The current preset is also the program being edited: SAVE stores that into the slot and the
+    // file, so it takes the new name and category too rather than bring the old ones back.
+    auto& state = m_Processor->m_State;
+    if (slot == state.m_HostProgram.load() && presets->m_Patch.size() == PF::kRecordSize)
+    {
+        // In place, as every edit-buffer write: other threads may be reading it.
+        auto* edited = presets->m_Patch.getRawDataPointer();
+        if (text.isNotEmpty())
+            DSI_Program::StoreName(edited + PF::kNameOffset, text);
+        edited[PF::kCategory] = category;
+        state.Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
+    }
     m_Processor->ProgramNamesChanged();
     m_List->repaint();
     Keep_Status();

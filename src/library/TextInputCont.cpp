@@ -55,6 +55,7 @@ void TextInputCont::showTextInp(juce::String title, juce::String text, juce::Str
     m_Editor.setText(text, false);
     m_FlagWord = flagWord;
     m_Action = action;
+    m_ClickBegunHere = false;
     m_Category = category;
     m_ShowCategory = category >= 0;
     m_CategoryText = m_ShowCategory ? ParDes::CategoryName(category).toUpperCase() : juce::String();
@@ -104,6 +105,8 @@ void TextInputCont::paint(juce::Graphics& g)
 
 void TextInputCont::mouseDown(const juce::MouseEvent& e)
 {
+    if (e.getNumberOfClicks() == 1)
+        m_ClickBegunHere = true;
     if (! m_ShowCategory)
         return;
     const auto at = e.getPosition();
@@ -122,8 +125,13 @@ void TextInputCont::mouseDown(const juce::MouseEvent& e)
     repaint(m_CategoryBox);
 }
 
-void TextInputCont::LibBut_Clicked(LibBut*, int id)
+void TextInputCont::LibBut_Clicked(LibBut* button, int id)
 {
+    // The buttons act on the press, and the next question's buttons may sit where this one's were:
+    // the second press of a double click that answered the previous question is no answer here.
+    if (button != nullptr && button->pressClicks() > 1 && ! m_ClickBegunHere)
+        return;
+    m_ClickBegunHere = true;
     const int flagWord = m_FlagWord;
     const int action = m_Action;
     switch (id)

@@ -43,6 +43,9 @@ public:
     float m_CategoryFontHeight = 15.0f;
     int m_FlagWord = 0;
     int m_Action = 0;
+    // A click sequence has begun on the current question: only then may a press that continues a
+    // sequence (a double click's second press) answer it.
+    bool m_ClickBegunHere = false;
     LibBut m_OkButton { "OK", LibBut::idOk, 12.0f };
     LibBut m_CancelButton { "Cancel", LibBut::idCancel, 12.0f };
     LibBut m_NoButton { "NO", LibBut::idNo, 12.0f };

@@ -7,6 +7,8 @@
 #include "device/MidiCntrState.h"
 #include "device/SystemMidiBackend.h"
 #include "device/simulated/SimulatedProphet12.h"
+#include "library/HmBut.h"
+#include "library/HmsFile.h"
 #include "library/LibBut.h"
 #include "library/Plugin_File.h"
 #include "mainwindow/GlbCont.h"
@@ -93,6 +95,29 @@ void describe(const juce::Component& c, const juce::Component& window, juce::poi
         // The preset list: its first visible row and its selected row.
         id = presets->m_TopRow;
         value = presets->m_SelectedRow;
+    }
+    else if (auto* library = dynamic_cast<const HmsFile*>(&c))
+    {
+        // The library list: its record count, rows, category view, and the rows shown (categories
+        // and names).
+        id = library->LIB.size();
+        value = library->rowCount();
+        kind = library->m_ViewCategory;
+        juce::StringArray categories, names;
+        const int end = juce::jmin(library->rowCount(), library->m_TopRow + library->visibleRows());
+        for (int r = library->m_TopRow; r < end; ++r)
+        {
+            const int record = library->m_Rows[r];
+            categories.add(juce::String(library->LIB.categoryOf(record)));
+            names.add(library->LIB.NAME(record).trimEnd());
+        }
+        name = categories.joinIntoString(",");
+        text = names.joinIntoString("|");
+    }
+    else if (auto* category = dynamic_cast<const HmBut*>(&c))
+    {
+        id = category->m_Index;
+        name = category->m_Caption;
     }
     else if (auto* label = dynamic_cast<const HmsLabel*>(&c))
     {

@@ -12,7 +12,9 @@
 #include "support/ProcessorFixture.h"
 #include "widgets/MenuRunner.h"
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 
 using LibraryRecords::Bytes;
 using LibraryRecords::record;
@@ -399,6 +401,27 @@ TEST_F(LibraryPage, AFailedSaveSaysSoAndKeepsTheOldFile)
         }
 }
 
+TEST_F(LibraryPage, ADoubleClickOnNoAnswersAppendOnlyNotTheSaveQuestionUnderItsSecondPress)
+{
+    libraryOf({ 1, 2 });
+    const auto old = library();
+    load(100);
+    ASSERT_EQ(question(), "Append Programs?");
+    auto& no = page->m_Question->m_NoButton;
+    const auto noPlace = no.getBounds();
+
+    // The first press answers NO; the save question's NO then sits under the second press.
+    PanelMouse(no).doubleClick(10, 10);
+    EXPECT_EQ(question(), "Save the Current Library?");
+    EXPECT_EQ(no.getBounds(), noPlace);
+    EXPECT_EQ(library(), old) << "the library was replaced without an answer to the save question";
+
+    // A press of its own answers it.
+    answer("NO");
+    EXPECT_EQ(question(), "");
+    EXPECT_EQ(library().size(), 60u);
+}
+
 TEST_F(LibraryPage, FilesComeInThroughTheOpenDialogs)
 {
     // A library file: cancelled, then one holding three records (one twice).
@@ -454,6 +477,49 @@ TEST_F(LibraryPage, FilesComeInThroughTheOpenDialogs)
     EXPECT_EQ(library()[122], record(3119));
 }
 
+TEST_F(LibraryPage, ABankFileChosenFromTheLibraryFileDialogStagesItsProgramsNotRecords)
+{
+    // A bank of 99 program dumps, as saved: under its own extension, as SysEx, and under a
+    // library file's name.
+    Bytes frames;
+    std::vector<Bytes> programs;
+    for (int k = 0; k < 99; ++k)
+    {
+        programs.push_back(record(5000 + k, "Bank " + std::to_string(k), k % 26));
+        const auto dump = DumpFrames::programDump(programs.back(), 0, k);
+        frames.insert(frames.end(), dump.begin(), dump.end());
+    }
+    for (const char* name : { "bank.p12b", "BANK.P12B", "bank.syx", "dumps.p12l" })
+    {
+        SCOPED_TRACE(name);
+        list().LIB.clear();
+        list().Populate_Lib(0);
+        const auto bankFile = files.getChildFile(name);
+        DeviceFiles::write(bankFile, frames);
+        dialogs.clear();
+        dialogAnswers.assign({ bankFile });
+        load(200);
+        EXPECT_EQ(dialogs.joinIntoString(";"), "Load Program 12 Library");
+        EXPECT_EQ(question(), "");
+        EXPECT_EQ(library(), programs);
+    }
+
+    // Into a library with records: the append question, as for any import.
+    dialogAnswers.assign({ files.getChildFile("bank.p12b") });
+    load(200);
+    ASSERT_EQ(question(), "Append Programs?");
+    answer("YES");
+    EXPECT_EQ(list().LIB.size(), 198);
+
+    // A bank file without a dump stages nothing and asks nothing.
+    const auto noDumps = files.getChildFile("none.p12b");
+    DeviceFiles::write(noDumps, Bytes(116622, 0x10));
+    dialogAnswers.assign({ noDumps });
+    load(200);
+    EXPECT_EQ(question(), "");
+    EXPECT_EQ(list().LIB.size(), 198);
+}
+
 TEST_F(LibraryPage, DeleteAndRenameAskAboutTheSelectedRecord)
 {
     libraryOf({ 1, 2, 3 });
@@ -471,13 +537,17 @@ TEST_F(LibraryPage, DeleteAndRenameAskAboutTheSelectedRecord)
     EXPECT_EQ(shownButtons(), "LOAD,SAVE,CLEAR ALL,ADD CURRENT,DONE");
 
     // Rename: the name as typed, cut to 16 and padded, unstorable characters as blanks, the
-    // category as chosen in the box; an empty name or Cancel renames nothing.
+    // category as chosen in the box; an empty name keeps the name but takes the category; Cancel
+    // changes nothing.
     const struct { juce::String typed; int menuPick; const char* answer; const char* stored; int category; } cases[] = {
         { "Bass One", 0, "OK", "Bass One        ", 2 },
         { juce::String::fromUTF8("Caf\xc3\xa9 Lead"), 5, "OK", "Caf  Lead       ", 4 },
         { "Twenty Characters!!!", 0, "OK", "Twenty Character", 4 },
-        { "", 8, "OK", "Twenty Character", 4 },
-        { "Never", 0, "CANCEL", "Twenty Character", 4 },
+        { "", 8, "OK", "Twenty Character", 7 },
+        { "Never", 3, "CANCEL", "Twenty Character", 7 },
+        // A name of 16 blanks shows as an empty field: OK as offered recategorises it.
+        { "                ", 0, "OK", "                ", 7 },
+        { "", 10, "OK", "                ", 9 },
     };
     for (const auto& c : cases)
     {
@@ -502,7 +572,7 @@ TEST_F(LibraryPage, DeleteAndRenameAskAboutTheSelectedRecord)
     }
 
     // Renamed into another category while a category is shown, the record leaves the list.
-    page->Action_CatCon(4);
+    page->Action_CatCon(9);
     ASSERT_EQ(list().rowCount(), 1);
     PanelMouse(list()).click(100, 5);
     press(LibClass::kRename);
@@ -597,6 +667,91 @@ TEST_F(LibraryPage, TheDefaultLibraryFileKeepsTheLibraryBetweenPages)
     page = std::make_unique<LibClass>(&processor());
     page->Load_Default_Library();
     EXPECT_EQ(list().LIB.size(), 3);
+}
+
+TEST_F(LibraryPage, TwoInstancesKeepEachOthersWorkInTheDefaultLibraryFile)
+{
+    // Two library pages of two instances on one settings folder, both shown while the default
+    // file held records 1-3; each works on its own library, then both close, in either order.
+    const auto defaultFile = FileMan::DefaultObjectLib();
+    using Work = std::function<void(HmsFile&)>;
+    auto add = [](int seed) {
+        return [seed](HmsFile& l) {
+            auto b = LibraryRecords::block(record(seed, "New " + std::to_string(seed), 5));
+            l.LIB.ADD_ITEM(b);
+            l.Populate_Lib(0);
+        };
+    };
+    auto remove = [](int index) { return [index](HmsFile& l) { l.LIB.remove(index); l.Populate_Lib(0); }; };
+    auto rename = [](int index, int seed) {
+        return [index, seed](HmsFile& l) { l.LIB.replace(index, record(seed, "Renamed", 6).data()); };
+    };
+    const Work nothing = [](HmsFile&) {};
+    const Work clear = [](HmsFile& l) { l.LIB.clear(); l.Populate_Lib(0); };
+    const struct
+    {
+        const char* label;
+        Work first, second;
+        std::vector<int> seeds;   // the file after both closed: record seeds (1-3 the old ones)
+    } cases[] = {
+        { "each adds one", add(10), add(20), { 1, 2, 3, 20, 10 } },
+        { "one adds, the other changes nothing", add(10), nothing, { 1, 2, 3, 10 } },
+        { "one deletes, the other renames", remove(1), rename(2, 30), { 1, 30 } },
+        { "one clears its library, the other adds", clear, add(20), { 1, 2, 3, 20 } },
+        { "both add the same", add(10), add(10), { 1, 2, 3, 10, 10 } },
+        { "both delete the same", remove(0), remove(0), { 2, 3 } },
+    };
+    for (const auto& c : cases)
+        for (const bool firstClosesFirst : { true, false })
+        {
+            SCOPED_TRACE(std::string(c.label) + (firstClosesFirst ? ", first closes first" : ", second closes first"));
+            DeviceFiles::write(defaultFile, LibraryRecords::libraryFile(
+                                                { record(1, "Lib 1", 2), record(2, "Lib 2", 2), record(3, "Lib 3", 2) }));
+            auto first = std::make_unique<LibClass>(&processor());
+            auto second = std::make_unique<LibClass>(&processor());
+            first->Load_Default_Library();
+            second->Load_Default_Library();
+            c.first(*first->m_List);
+            c.second(*second->m_List);
+            (firstClosesFirst ? first : second).reset();
+            (firstClosesFirst ? second : first).reset();
+
+            std::vector<Bytes> expected;
+            for (const int seed : c.seeds)
+                expected.push_back(seed <= 3    ? record(seed, "Lib " + std::to_string(seed), 2)
+                                   : seed == 30 ? record(30, "Renamed", 6)
+                                                : record(seed, "New " + std::to_string(seed), 5));
+            // Compared in any order: the last to close lists its own records first.
+            HmsFile read;
+            read.Load_Library_File(defaultFile);
+            std::vector<Bytes> found;
+            for (int i = 0; i < read.LIB.size(); ++i)
+                found.push_back(toBytes(read.LIB.recordCopy(i)));
+            std::sort(found.begin(), found.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(found.size(), expected.size());
+            EXPECT_TRUE(found == expected);
+        }
+
+    // Alone, a page writes its library as it is: order and duplicates kept.
+    DeviceFiles::write(defaultFile, LibraryRecords::libraryFile({ record(1), record(2) }));
+    page = std::make_unique<LibClass>(&processor());
+    page->Load_Default_Library();
+    list().LIB.remove(0);
+    list().LIB.append(list().LIB);
+    auto back = LibraryRecords::block(record(1));
+    list().LIB.ADD_ITEM(back);
+    page.reset();
+    EXPECT_EQ(DeviceFiles::read(defaultFile), LibraryRecords::libraryFile({ record(2), record(2), record(1) }));
+
+    // A file gone meanwhile tells nothing of others: the library is written as it is.
+    page = std::make_unique<LibClass>(&processor());
+    page->Load_Default_Library();
+    libraryOf({ 4 });
+    defaultFile.deleteFile();
+    page.reset();
+    EXPECT_EQ(DeviceFiles::read(defaultFile),
+              LibraryRecords::libraryFile({ record(2), record(2), record(1), record(4, "Lib 4", 2) }));
 }
 
 TEST_F(LibraryPage, Screenshots)

@@ -102,9 +102,11 @@ TEST_F(PresetBankPage, RenameThroughTheQuestionOverlay)
     {
         numberPresets();
         state().m_HostProgram = 6;
-        setEditBuffer(preset(6));
-        const auto edit = editBuffer();
         PanelMouse(list()).click(100, rowY(6));
+        // An edit not yet stored anywhere.
+        auto edit = preset(6);
+        edit[10] ^= 0x5A;
+        setEditBuffer(edit);
         const int told = m_Host.listChanges;
 
         press(Plugin_Bank::kRename);
@@ -128,7 +130,13 @@ TEST_F(PresetBankPage, RenameThroughTheQuestionOverlay)
         EXPECT_EQ(question.getBounds(), juce::Rectangle<int>(-100, -100, 50, 50));
         EXPECT_EQ(presets().get_ProgramName(6), c.name) << c.typed;
         EXPECT_EQ(preset(6)[PF::kCategory], c.category) << c.typed;
-        EXPECT_EQ(editBuffer(), edit) << "the editor keeps its program";
+        // Slot 6 is the current preset: the program being edited keeps its edit and takes the
+        // slot's name and category.
+        auto expected = edit;
+        for (const int at : { PF::kNameOffset, PF::kCategory })
+            for (int k = 0; k < (at == PF::kCategory ? 1 : PF::kNameLength); ++k)
+                expected[(size_t) (at + k)] = preset(6)[(size_t) (at + k)];
+        EXPECT_EQ(editBuffer(), expected) << c.typed;
         if (c.ok)
         {
             EXPECT_GT(m_Host.listChanges, told) << "the host reads its program names again";
@@ -136,6 +144,51 @@ TEST_F(PresetBankPage, RenameThroughTheQuestionOverlay)
             EXPECT_EQ(processor().getProgramName(6), c.name);
         }
     }
+}
+
+TEST_F(PresetBankPage, RenamingTheCurrentPresetThenSavingKeepsTheNewNameInTheFileAndTheSlot)
+{
+    numberPresets();
+    state().m_HostProgram = 6;
+    PanelMouse(list()).click(100, rowY(6));
+    auto edit = preset(6);
+    edit[10] ^= 0x5A;
+    setEditBuffer(edit);
+
+    // Another slot renamed: the program being edited is not that one and stays as it is.
+    PanelMouse(list()).click(100, rowY(7));
+    state().m_HostProgram = 6;
+    setEditBuffer(edit);
+    press(Plugin_Bank::kRename);
+    m_Page->m_Question->m_Editor.setText("Seventh");
+    m_Page->m_Question->m_OkButton.Press();
+    EXPECT_EQ(presets().get_ProgramName(7), "Seventh");
+    EXPECT_EQ(editBuffer(), edit);
+
+    // The current one renamed and recategorised, then saved as a preset file.
+    m_Page->m_List->ShowSelectedRow(6);
+    press(Plugin_Bank::kRename);
+    auto& question = *m_Page->m_Question;
+    question.m_Editor.setText("New Name");
+    m_Picks.push_back(10);
+    PanelMouse(question).click(question.m_CategoryBox.getCentreX(), question.m_CategoryBox.getCentreY());
+    question.m_OkButton.Press();
+
+    const auto saved = file("renamed.fxp");
+    m_Picks.push_back(Plugin_Bank::kSavePreset);
+    m_Files.push_back(saved);
+    press(Plugin_Bank::kSave);
+    EXPECT_EQ(m_Menus.back()[0], "21=Save New Name Preset as");
+
+    auto expected = edit;
+    for (int k = 0; k < PF::kNameLength; ++k)
+        expected[(size_t) (PF::kNameOffset + k)] = (juce::uint8) "New Name        "[k];
+    expected[PF::kCategory] = 9;
+    const auto bytes = DeviceFiles::read(saved);
+    ASSERT_EQ(bytes.size(), 1057u);
+    EXPECT_EQ(Bytes(bytes.begin() + 33, bytes.end()), expected) << "the file has the new name, the edit and category";
+    EXPECT_EQ(preset(6), expected) << "the slot keeps the new name";
+    EXPECT_EQ(processor().getProgramName(6), "New Name");
 }
 
 TEST_F(PresetBankPage, SetCurrentOffersTheEditedProgramsName)

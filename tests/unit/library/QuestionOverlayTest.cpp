@@ -6,6 +6,9 @@
 #include "support/PanelMouse.h"
 #include "widgets/MenuRunner.h"
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 // Scripts the pop-up menus: answers with the given item id and keeps the items it was shown.
@@ -136,6 +139,50 @@ TEST(TextInputCont, EachButtonAnswersWithTheQuestionsFlagWordAndActionLastListen
     overlay.m_Editor.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     EXPECT_EQ(log.take(), "");
     EXPECT_FALSE(overlay.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+}
+
+TEST(TextInputCont, OnlyAPressOfAClickBegunOnTheQuestionAnswersIt)
+{
+    // Each case: the presses after the question appeared, as (target, click count); what was told.
+    enum Target { ok, background };
+    const struct
+    {
+        std::vector<std::pair<Target, int>> presses;
+        const char* told;
+    } cases[] = {
+        { { { ok, 1 } }, "page:OK 256/6" },
+        // The second press of a double click whose first press came before the question.
+        { { { ok, 2 } }, "" },
+        { { { ok, 2 }, { ok, 3 } }, "" },
+        // A click begun here, on the question's background or on the button, counts.
+        { { { background, 1 }, { ok, 2 } }, "page:OK 256/6" },
+        { { { ok, 1 }, { ok, 2 } }, "page:OK 256/6 page:OK 256/6" },
+        { { { background, 2 }, { ok, 3 } }, "" },
+    };
+    for (const auto& c : cases)
+    {
+        TextInputCont overlay;
+        CallLog log;
+        AnswerRecorder page(log, "page");
+        overlay.addListener(&page);
+        overlay.setBounds(0, 0, 600, 400);
+        overlay.showTextInp("Save the Current Library?", "", "CANCEL", "YES", "NO", -1, 256, 6);
+        juce::String label;
+        for (const auto& p : c.presses)
+        {
+            label << (p.first == ok ? " ok" : " background") << "x" << p.second;
+            if (p.first == ok)
+                PanelMouse(overlay.m_OkButton).press(10, 10, PanelMouse::left(), p.second);
+            else
+                PanelMouse(overlay).press(5, 300, PanelMouse::left(), p.second);
+        }
+        EXPECT_EQ(log.take(), c.told) << label;
+
+        // A new question forgets the click begun on the last one.
+        overlay.showTextInp("Append Programs?", "", "CANCEL", "YES", "NO", -1, 256, 5);
+        PanelMouse(overlay.m_OkButton).press(10, 10, PanelMouse::left(), 2);
+        EXPECT_EQ(log.take(), "") << label;
+    }
 }
 
 TEST(TextInputCont, TheCategoryBoxOpensTheCategoryMenuOnlyForAPressStrictlyInside)
