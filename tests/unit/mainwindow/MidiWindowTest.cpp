@@ -296,6 +296,101 @@ TEST_F(MidiWindow, APortIsOpenedByItsDeviceNotByItsPlaceInTheList)
         }
 }
 
+// "NONE" lets the port go in either direction: the LED goes dark, nothing more reaches the
+// instrument through it, and the window opened again says NONE.
+TEST_F(MidiWindow, NoneClosesTheInputAndTheOutput)
+{
+    for (const bool input : { true, false })
+    {
+        SCOPED_TRACE(input ? "input" : "output");
+        auto& w = openMidi();
+        answer("Prophet 12");
+        clickWindow(200, 90);
+        clickWindow(200, 140);
+        ASSERT_TRUE(w.m_InOpen && w.m_OutOpen);
+        sentSoFar();
+
+        answer("NONE");
+        clickWindow(200, input ? 90 : 140);
+        EXPECT_FALSE(input ? w.m_InOpen : w.m_OutOpen) << "the LED";
+        EXPECT_TRUE(input ? w.m_OutOpen : w.m_InOpen) << "the other port stays";
+        EXPECT_FALSE(state().IsPortOpen(input));
+        EXPECT_EQ(state().m_PortNames[input ? 0 : 1], "NONE");
+        if (! input)
+        {
+            // An edit after NONE, then the port chosen again and a marker sent through it.
+            state().SEND_NRPN_MAIN(1, 42);
+            answer("Prophet 12");
+            clickWindow(200, 140);
+            const auto sent = sentSoFar();
+            EXPECT_FALSE(holds(sent, nrpn(1, 42))) << "the edit went out after NONE";
+            const Bytes poll { 0xF0, 0x01, 0x2B, 0x0E, 0xF7 };
+            const auto first = std::search(sent.begin(), sent.end(), poll.begin(), poll.end());
+            ASSERT_NE(first, sent.end());
+            EXPECT_EQ(std::search(first + 1, sent.end(), poll.begin(), poll.end()), sent.end())
+                << "only the poll of the new choice";
+            answer("NONE");
+            clickWindow(200, 140);
+        }
+        m_Window->show_MIDI(false);
+        pump();
+
+        auto& again = openMidi();
+        EXPECT_EQ((input ? again.m_InList : again.m_OutList)[input ? again.m_InPos : again.m_OutPos], "NONE");
+        EXPECT_FALSE(input ? again.m_InOpen : again.m_OutOpen);
+        m_Window->show_MIDI(false);
+        pump();
+        state().ChoosePort(true, {});
+        state().ChoosePort(false, {});
+    }
+}
+
+// After the system's list has changed under open ports, the reopened window names the devices
+// that are open, wherever they are listed now, and one no longer listed still by its name.
+TEST_F(MidiWindow, TheBoxesNameTheOpenPortsAfterTheDeviceListChanged)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(MidiWindow&)> change;
+    };
+    const Case cases[] = {
+        { "a device added in front", [](MidiWindow& f) { f.m_Backend.addDevice("New Synth", 0); } },
+        { "the device before it removed", [](MidiWindow& f) { f.m_Backend.removeDevice(f.m_Prophet); } },
+        { "the open device itself removed", [](MidiWindow& f) { f.m_Backend.removeDevice(f.m_Other); } },
+        { "a device added behind", [](MidiWindow& f) { f.m_Backend.addDevice("New Synth"); } },
+        { "nothing changed", [](MidiWindow&) {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const auto& info : m_Backend.getDevices(true))
+            m_Backend.removeDevice(m_Backend.findDevice(info.identifier));
+        m_Prophet = m_Backend.addDevice("Prophet 12");
+        m_Other = m_Backend.addDevice("Other Synth");
+
+        auto& w = openMidi();
+        answer("Other Synth");
+        clickWindow(200, 90);
+        clickWindow(200, 140);
+        ASSERT_TRUE(w.m_InOpen && w.m_OutOpen);
+        m_Window->show_MIDI(false);
+        pump();
+
+        c.change(*this);
+        auto& again = openMidi();
+        EXPECT_EQ(again.m_InList[again.m_InPos], "Other Synth");
+        EXPECT_EQ(again.m_OutList[again.m_OutPos], "Other Synth");
+        EXPECT_TRUE(again.m_InOpen && again.m_OutOpen);
+        const auto* in = again.ListedDevice(true, again.m_InPos);
+        EXPECT_EQ(in != nullptr ? in->identifier : juce::String(), m_Other->getIdentifier());
+        m_Window->show_MIDI(false);
+        pump();
+        state().ChoosePort(true, {});
+        state().ChoosePort(false, {});
+    }
+}
+
 TEST_F(MidiWindow, WithoutDevicesTheBoxesShowNoneAndOpenNoMenu)
 {
     m_Backend.removeDevice(m_Prophet);
