@@ -39,6 +39,11 @@ void AboutPanel::timerCallback()
 
 void AboutPanel::mouseDown(const juce::MouseEvent&) { sendChangeMessage(); }
 
+bool AboutPanel::canModalEventBeSentToComponent(const juce::Component* target)
+{
+    return target != nullptr && target->getTopLevelComponent() != getTopLevelComponent();
+}
+
 void AboutPanel::paint(juce::Graphics& g)
 {
     const int x = m_X;

@@ -13,6 +13,8 @@ public:
     // What the box needs to show whole: the picture at a third of the height, the logo below it.
     static constexpr int kLayoutWidth = 480;
     static constexpr int kLayoutHeight = 540;
+    // The logo's bottom edge below the picture's top.
+    static constexpr int kLogoBottom = 280 + 162;
 
     // mainWidth: the main window's width, to centre the picture in.
     explicit AboutPanel(int mainWidth);
@@ -26,6 +28,9 @@ public:
 
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
+    // JUCE's modal state holds for the whole process: the box lets through what goes to another
+    // window, so the editors of other instances go on working.
+    bool canModalEventBeSentToComponent(const juce::Component* target) override;
 
     int m_X;
     int m_Height = kPictureHeight;

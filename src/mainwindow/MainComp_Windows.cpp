@@ -35,8 +35,9 @@ void MainComp::OpenAbout(int ms)
     m_AboutBox = box;
     addAndMakeVisible(box);
     CoverWindow(*box, getWidth(), getHeight(), AboutPanel::kLayoutWidth, AboutPanel::kLayoutHeight);
-    // Drawn smaller in a small window: the picture is placed in the box's own size.
-    if (! box->getTransform().isIdentity())
+    // Drawn smaller in a small window, or in one too low for the logo below the picture's opening
+    // place: the picture is placed in the box's own size, as every layout pass places it.
+    if (! box->getTransform().isIdentity() || box->m_Y + AboutPanel::kLogoBottom > box->getHeight())
         box->CentreIn(box->getWidth(), box->getHeight());
     box->setAlwaysOnTop(true);
     box->toFront(false);

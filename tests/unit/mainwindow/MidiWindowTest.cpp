@@ -809,6 +809,38 @@ TEST_F(MidiWindow, AboutBoxFromTheFileMenuIsCentredAndFollowsTheWindowSize)
     m_Window->m_WriteShown = false;
 }
 
+// Two editors in one process: the About box of one blocks its own window only; the other takes
+// input as before, and its own box does not end the first.
+TEST_F(MidiWindow, AboutBoxBlocksOnlyItsOwnWindow)
+{
+    auto otherProcessor = std::make_unique<TervixAudioProcessor>();
+    auto other = std::make_unique<MainComp>(otherProcessor.get());
+    other->Constuct();
+    other->Show_Window(102, false, 0);
+    pump();
+
+    m_Window->Show_Window(102, true, 0);
+    auto* box = m_Window->m_AboutBox;
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(m_Window->m_Editor->isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_FALSE(other->m_Editor->isCurrentlyBlockedByAnotherModalComponent()) << "the other editor";
+    EXPECT_FALSE(other->isCurrentlyBlockedByAnotherModalComponent());
+
+    // The other editor's own box comes and goes; the first stays up.
+    other->Show_Window(102, true, 0);
+    EXPECT_FALSE(m_Window->m_AboutBox->isCurrentlyBlockedByAnotherModalComponent());
+    other->Show_Window(102, false, 0);
+    pump();
+    EXPECT_EQ(m_Window->m_AboutBox, box);
+    EXPECT_TRUE(m_Window->m_Editor->isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_FALSE(other->m_Editor->isCurrentlyBlockedByAnotherModalComponent());
+
+    m_Window->Show_Window(102, false, 0);
+    pump();
+    other.reset();
+    otherProcessor.reset();
+}
+
 TEST_F(MidiWindow, EveryOpeningShowsTheSplashForTwoSeconds)
 {
     for (int opening = 1; opening <= 2; ++opening)
@@ -968,6 +1000,28 @@ TEST_F(MidiWindow, PicturesOfTheWindowsAtScaleOneAndAtTheSmallestZoom)
 
         m_Window->Show_Window(102, true, 0);
         writeShot(*m_Window, "about-box" + suffix);
+        m_Window->Show_Window(102, false, 0);
+        pump();
+    }
+}
+
+// The box opens with the logo whole in every window it fits unscaled, not only after a resize.
+TEST_F(MidiWindow, AboutBoxOpensWithTheLogoWholeAtEveryHeight)
+{
+    for (const int height : { 540, 545, 560, 591, 592, 730 })
+    {
+        SCOPED_TRACE(height);
+        m_Window->setSize(1000, height);
+        m_Window->Show_Window(102, true, 0);
+        auto* box = m_Window->m_AboutBox;
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->getTransform().isIdentity());
+        EXPECT_GE(box->m_Y, 0);
+        EXPECT_LE(box->m_Y + 280 + 162, box->getHeight()) << "the logo's bottom";
+        if (height >= 592)
+            EXPECT_EQ(juce::Point<int>(box->m_X, box->m_Y), juce::Point<int>(270, 150));
+        if (height == 560)
+            writeShot(*m_Window, "about-box-560.png");
         m_Window->Show_Window(102, false, 0);
         pump();
     }
