@@ -6,7 +6,20 @@
 AboutPanel::AboutPanel(int mainWidth)
     : m_X((mainWidth - kPictureWidth) / 2), m_Picture(ImageSet::get("p12spl")), m_Logo(ImageSet::get("hm_logo"))
 {
+    setWantsKeyboardFocus(true);
 }
+
+void AboutPanel::TakeKeys()
+{
+    if (isShowing() && ! hasKeyboardFocus(false))
+        grabKeyboardFocus();
+}
+
+void AboutPanel::parentHierarchyChanged() { TakeKeys(); }
+
+bool AboutPanel::keyPressed(const juce::KeyPress&) { return true; }
+
+bool AboutPanel::keyStateChanged(bool) { return true; }
 
 AboutPanel::~AboutPanel() { stopTimer(); }
 
@@ -38,11 +51,6 @@ void AboutPanel::timerCallback()
 }
 
 void AboutPanel::mouseDown(const juce::MouseEvent&) { sendChangeMessage(); }
-
-bool AboutPanel::canModalEventBeSentToComponent(const juce::Component* target)
-{
-    return target != nullptr && target->getTopLevelComponent() != getTopLevelComponent();
-}
 
 void AboutPanel::paint(juce::Graphics& g)
 {

@@ -2,9 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The About box: a modal overlay that dims the whole main window and shows the picture, the
+// The About box: an overlay that dims the whole main window, blocks it and shows the picture, the
 // version and the logo. A click anywhere on it, or its timer when one was started, sends a change
 // message; the main window then closes and deletes it.
+//
+// It blocks by covering its window and taking the window's keys, never through JUCE's modal state:
+// that holds for every editor in the process, and brings this window over theirs whenever one of
+// them comes to the front, where the next click meant for it closes the box.
 class AboutPanel : public juce::Component, public juce::ChangeBroadcaster, private juce::Timer
 {
 public:
@@ -25,12 +29,14 @@ public:
     void StopCloseTimer();
     // Centres the picture in a window of width x height.
     void CentreIn(int width, int height);
+    // Takes the keyboard focus when on the screen.
+    void TakeKeys();
 
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
-    // JUCE's modal state holds for the whole process: the box lets through what goes to another
-    // window, so the editors of other instances go on working.
-    bool canModalEventBeSentToComponent(const juce::Component* target) override;
+    // The keys of its window end here while it is up.
+    bool keyPressed(const juce::KeyPress& key) override;
+    bool keyStateChanged(bool isKeyDown) override;
 
     int m_X;
     int m_Height = kPictureHeight;
@@ -42,6 +48,8 @@ public:
 
 private:
     void timerCallback() override;
+    // A splash built before its window was on the screen takes the keys once it is.
+    void parentHierarchyChanged() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AboutPanel)
 };

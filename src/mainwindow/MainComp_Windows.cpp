@@ -42,8 +42,8 @@ void MainComp::OpenAbout(int ms)
     box->setAlwaysOnTop(true);
     box->toFront(false);
     box->addChangeListener(this);
-    // Not yet on the screen (the splash of a window being built) it cannot take the focus.
-    box->enterModalState(box->isShowing());
+    // Not yet on the screen (the splash of a window being built) it takes the keys once it is.
+    box->TakeKeys();
 }
 
 void MainComp::CloseAbout()
@@ -55,7 +55,6 @@ void MainComp::CloseAbout()
     m_AboutBox = nullptr;
     box->StopCloseTimer();
     box->removeChangeListener(this);
-    box->exitModalState(0);
     DeleteLater(box);
 }
 

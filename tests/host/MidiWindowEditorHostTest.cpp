@@ -257,6 +257,68 @@ public:
             EXPECT_FALSE(n == lost) << "the edit made after NONE reached the instrument: " << n;
     }
 
+    // The plug-in's component of type in the plug-in's X window, the first for which accept holds.
+    std::optional<BundleProbes::Shown> findIn(unsigned long window, const char* type,
+                                              const std::function<bool(const BundleProbes::Shown&)>& accept = nullptr)
+    {
+        return find(type, [&](const BundleProbes::Shown& s) {
+            return s.window == window && (accept == nullptr || accept(s));
+        });
+    }
+
+    bool clickShown(const BundleProbes::Shown& s)
+    {
+        return DesktopUser::clickOnScreen(DesktopUser::toScreen(s.window, s.bounds.getCentre()));
+    }
+
+    // Two instances in one host: the About box open in the first editor leaves the second one
+    // working, a click there does not close it, and a click on the box itself still does.
+    void aboutBoxBlocksOnlyItsOwnEditor()
+    {
+        openEditor();
+        const auto file = button("FILE");
+        ASSERT_TRUE(file.has_value());
+        const auto first = file->window;
+        ASSERT_TRUE(chooseFromMenu(file->bounds.getCentre(), "About", [&] { return shown("AboutPanel"); }));
+
+        step("a second instance");
+        auto second = loadPlugin(m_Edition);
+        ASSERT_NE(second.instance, nullptr) << second.error;
+        second.instance->prepareToPlay(48000.0, 512);
+        std::unique_ptr<juce::AudioProcessorEditor> editor(second.instance->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        // Below the first, its top bar and the MIDI window's OK on the screen.
+        editor->setTopLeftPosition(40, m_Editor->getBottom() + 20);
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        const DesktopUser::Window secondWindow(*editor);
+        std::optional<BundleProbes::Shown> midi;
+        ASSERT_TRUE(waitFor([&] {
+            midi = find("HmsBut", [&](const BundleProbes::Shown& s) { return s.window != first && s.name == "MIDI"; });
+            return midi.has_value() && ! findIn(midi->window, "AboutPanel").has_value();
+        }, 15000)) << "the second editor shows, its splash closes";
+
+        step("the second editor takes a click");
+        ASSERT_TRUE(clickShown(*midi));
+        EXPECT_TRUE(waitFor([&] { return findIn(midi->window, "MIDI_Setup").has_value(); }))
+            << "the MIDI window of the second editor opens";
+        EXPECT_TRUE(findIn(first, "AboutPanel").has_value()) << "the first editor's box stays";
+        const auto ok = findIn(midi->window, "HmsBut", [](const BundleProbes::Shown& s) { return s.name == "OK"; });
+        ASSERT_TRUE(ok.has_value());
+        ASSERT_TRUE(clickShown(*ok));
+        EXPECT_TRUE(waitFor([&] { return ! findIn(midi->window, "MIDI_Setup").has_value(); }));
+        EXPECT_TRUE(findIn(first, "AboutPanel").has_value());
+
+        step("a click on the box closes it");
+        const auto box = findIn(first, "AboutPanel");
+        ASSERT_TRUE(box.has_value());
+        ASSERT_TRUE(clickShown(*box));
+        EXPECT_TRUE(waitFor([&] { return ! findIn(first, "AboutPanel").has_value(); }));
+        DesktopUser::closeEditor(editor);
+        second.instance->releaseResources();
+        second.instance.reset();
+    }
+
     // The text of a global's value as the panel's menu shows it.
     static juce::String GlbCont_text(int number, int value)
     {
@@ -287,6 +349,8 @@ public:
 TEST_F(MidiWindowEditorHost, InstrumentEditionConnectsEditsGlobalsAndReopensItsPorts) { connectEditAndReconnect(); }
 
 TEST_F(ConnectedMidiWindowEditorHost, NoneAsMidiOutLetsTheOutputGo) { noneClosesTheOutput(); }
+
+TEST_F(ConnectedMidiWindowEditorHost, AboutBoxBlocksOnlyItsOwnEditor) { aboutBoxBlocksOnlyItsOwnEditor(); }
 
 TEST_F(ControlMidiWindowEditorHost, ControllerEditionConnectsEditsGlobalsAndReopensItsPorts)
 {

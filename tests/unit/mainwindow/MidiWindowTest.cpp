@@ -809,31 +809,35 @@ TEST_F(MidiWindow, AboutBoxFromTheFileMenuIsCentredAndFollowsTheWindowSize)
     m_Window->m_WriteShown = false;
 }
 
-// Two editors in one process: the About box of one blocks its own window only; the other takes
-// input as before, and its own box does not end the first.
+// Two editors in one process: the About box of one blocks its own window only. JUCE's modal state
+// would hold for both, and bring the first window over the second whenever that came to the front.
 TEST_F(MidiWindow, AboutBoxBlocksOnlyItsOwnWindow)
 {
     auto otherProcessor = std::make_unique<TervixAudioProcessor>();
     auto other = std::make_unique<MainComp>(otherProcessor.get());
     other->Constuct();
+    ASSERT_NE(other->m_AboutBox, nullptr) << "the other window's splash";
+    EXPECT_EQ(juce::Component::getNumCurrentlyModalComponents(), 0);
     other->Show_Window(102, false, 0);
     pump();
 
+    m_Window->setVisible(true);
     m_Window->Show_Window(102, true, 0);
     auto* box = m_Window->m_AboutBox;
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(m_Window->m_Editor->isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_EQ(juce::Component::getNumCurrentlyModalComponents(), 0);
     EXPECT_FALSE(other->m_Editor->isCurrentlyBlockedByAnotherModalComponent()) << "the other editor";
-    EXPECT_FALSE(other->isCurrentlyBlockedByAnotherModalComponent());
+    // Its own window: every press lands on the box, and the keys end there.
+    for (const auto p : { juce::Point<int>(10, 10), juce::Point<int>(600, 30), juce::Point<int>(300, 400) })
+        EXPECT_TRUE(isInside(hitAt(p), box)) << p.toString();
+    EXPECT_TRUE(box->getWantsKeyboardFocus());
+    EXPECT_TRUE(box->keyPressed(juce::KeyPress('z')));
 
     // The other editor's own box comes and goes; the first stays up.
     other->Show_Window(102, true, 0);
-    EXPECT_FALSE(m_Window->m_AboutBox->isCurrentlyBlockedByAnotherModalComponent());
     other->Show_Window(102, false, 0);
     pump();
     EXPECT_EQ(m_Window->m_AboutBox, box);
-    EXPECT_TRUE(m_Window->m_Editor->isCurrentlyBlockedByAnotherModalComponent());
-    EXPECT_FALSE(other->m_Editor->isCurrentlyBlockedByAnotherModalComponent());
 
     m_Window->Show_Window(102, false, 0);
     pump();
