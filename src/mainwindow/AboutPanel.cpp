@@ -17,10 +17,6 @@ void AboutPanel::TakeKeys()
 
 void AboutPanel::parentHierarchyChanged() { TakeKeys(); }
 
-bool AboutPanel::keyPressed(const juce::KeyPress&) { return true; }
-
-bool AboutPanel::keyStateChanged(bool) { return true; }
-
 AboutPanel::~AboutPanel() { stopTimer(); }
 
 void AboutPanel::CloseAfter(int ms)

@@ -6,7 +6,8 @@
 // version and the logo. A click anywhere on it, or its timer when one was started, sends a change
 // message; the main window then closes and deletes it.
 //
-// It blocks by covering its window and taking the window's keys, never through JUCE's modal state:
+// It blocks by covering its window and taking the keyboard focus (keys it leaves go to the host, not
+// to the editor beneath), never through JUCE's modal state:
 // that holds for every editor in the process, and brings this window over theirs whenever one of
 // them comes to the front, where the next click meant for it closes the box.
 class AboutPanel : public juce::Component, public juce::ChangeBroadcaster, private juce::Timer
@@ -34,9 +35,6 @@ public:
 
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
-    // The keys of its window end here while it is up.
-    bool keyPressed(const juce::KeyPress& key) override;
-    bool keyStateChanged(bool isKeyDown) override;
 
     int m_X;
     int m_Height = kPictureHeight;
