@@ -154,6 +154,18 @@ void MIDI_PORTS_Control::closeDevice(bool isInput, int index)
     closing.reset();
 }
 
+juce::MidiDeviceInfo MIDI_PORTS_Control::openDeviceInfo(bool isInput) const
+{
+    if (isInput)
+    {
+        const int index = m_InIndex;
+        return m_InOpen && juce::isPositiveAndBelow(index, m_Inputs.size()) ? m_Inputs[index]->m_Info
+                                                                            : juce::MidiDeviceInfo();
+    }
+    // The selection changes on this thread only, so it is read here without the send lock.
+    return m_OutOpen && m_SelectedOutput != nullptr ? m_SelectedOutput->m_Info : juce::MidiDeviceInfo();
+}
+
 void MIDI_PORTS_Control::holdInputStart()
 {
     m_HoldInputStart = true;

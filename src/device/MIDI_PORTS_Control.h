@@ -33,6 +33,8 @@ public:
     juce::Array<juce::MidiDeviceInfo> getSystemDevices(bool isInput);
     void updateDeviceList(bool isInput);
     void closeDevice(bool isInput, int index);
+    // The device of the open input or the selected open output; empty when none is open.
+    juce::MidiDeviceInfo openDeviceInfo(bool isInput) const;
     // The work of MidiCntrState::open_Device; callback receives what the input delivers.
     void openDevice(bool isInput, int index, juce::MidiInputCallback* callback);
 

@@ -143,13 +143,15 @@ public:
     juce::Array<juce::MidiDeviceInfo> ListPorts(bool isInput);
     // Their names; the port controller keeps them as its lists for the MIDI window.
     juce::StringArray ListPortNames(bool isInput);
-    // Position of the open port in its list (-1: none), and whether it is open.
+    // Position of the open port in the port controller's list (-1: none), and whether it is open.
+    // The controller's list is the system's as it was at the last choice of a port.
     int OpenPortIndex(bool isInput) const;
     bool IsPortOpen(bool isInput) const;
+    // The device of the open port (empty when none is open), wherever the system lists it now.
+    juce::MidiDeviceInfo OpenPortDevice(bool isInput) const;
     // Opens the device with that identifier as the input or output and keeps its name for the
-    // port file. The empty identifier is the choice "NONE": the name becomes "NONE", the input
-    // closes, the output stays as it is. An identifier no device has keeps the name and opens
-    // nothing (DropPort).
+    // port file. The empty identifier is the choice "NONE": the name becomes "NONE" and the port
+    // closes. An identifier no device has keeps the name and opens nothing (DropPort).
     void ChoosePort(bool isInput, const juce::String& identifier);
     // The input closes or no output stays selected; the port file's name is kept.
     void DropPort(bool isInput);

@@ -40,6 +40,11 @@ int MidiCntrState::OpenPortIndex(bool isInput) const
     return isInput ? m_Ports->m_InIndex.load() : m_Ports->m_OutIndex.load();
 }
 
+juce::MidiDeviceInfo MidiCntrState::OpenPortDevice(bool isInput) const
+{
+    return m_Ports != nullptr ? m_Ports->openDeviceInfo(isInput) : juce::MidiDeviceInfo();
+}
+
 bool MidiCntrState::IsPortOpen(bool isInput) const
 {
     if (m_Ports == nullptr)
@@ -67,7 +72,16 @@ void MidiCntrState::ChoosePort(bool isInput, const juce::String& identifier)
     if (isInput && m_Ports->m_InIndex >= 0)
         m_Ports->closeDevice(true, m_Ports->m_InIndex);
     if (position < 0)
+    {
+        // "NONE" lets the output go as well: nothing may reach the instrument through it.
+        if (! isInput)
+        {
+            if (m_Ports->m_OutIndex >= 0)
+                m_Ports->closeDevice(false, m_Ports->m_OutIndex);
+            open_Device(false, -1);
+        }
         return;
+    }
     // The list is refreshed before opening, so the device is found where it is listed now.
     m_Ports->updateDeviceList(isInput);
     juce::Array<juce::MidiDeviceInfo> listed;

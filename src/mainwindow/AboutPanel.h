@@ -2,9 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The About box: a modal overlay that dims the whole main window and shows the picture, the
+// The About box: an overlay that dims the whole main window, blocks it and shows the picture, the
 // version and the logo. A click anywhere on it, or its timer when one was started, sends a change
 // message; the main window then closes and deletes it.
+//
+// It blocks by covering its window and taking the keyboard focus (keys it leaves go to the host, not
+// to the editor beneath), never through JUCE's modal state:
+// that holds for every editor in the process, and brings this window over theirs whenever one of
+// them comes to the front, where the next click meant for it closes the box.
 class AboutPanel : public juce::Component, public juce::ChangeBroadcaster, private juce::Timer
 {
 public:
@@ -13,6 +18,8 @@ public:
     // What the box needs to show whole: the picture at a third of the height, the logo below it.
     static constexpr int kLayoutWidth = 480;
     static constexpr int kLayoutHeight = 540;
+    // The logo's bottom edge below the picture's top.
+    static constexpr int kLogoBottom = 280 + 162;
 
     // mainWidth: the main window's width, to centre the picture in.
     explicit AboutPanel(int mainWidth);
@@ -23,6 +30,8 @@ public:
     void StopCloseTimer();
     // Centres the picture in a window of width x height.
     void CentreIn(int width, int height);
+    // Takes the keyboard focus when on the screen.
+    void TakeKeys();
 
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
@@ -37,6 +46,8 @@ public:
 
 private:
     void timerCallback() override;
+    // A splash built before its window was on the screen takes the keys once it is.
+    void parentHierarchyChanged() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AboutPanel)
 };

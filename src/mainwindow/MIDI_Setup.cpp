@@ -47,6 +47,22 @@ juce::StringArray withNone(const juce::Array<juce::MidiDeviceInfo>& devices)
     list.insert(0, "NONE");
     return list;
 }
+
+// The position of the open device among the devices listed (0: none open). The port controller's
+// index counts in the list of the last choice, which the system may have changed since; a device
+// no longer listed is added at the end, so that the box still names what is open.
+int openPosition(juce::Array<juce::MidiDeviceInfo>& devices, const juce::MidiDeviceInfo& open)
+{
+    if (open.identifier.isEmpty())
+        return 0;
+    int position = MIDI_PORTS_Control::positionOf(devices, open.identifier);
+    if (position < 0)
+    {
+        devices.add(open);
+        position = devices.size() - 1;
+    }
+    return position + 1;
+}
 } // namespace
 
 MIDI_Setup::MIDI_Setup(MidiCntrState& state) : m_State(state)
@@ -106,10 +122,10 @@ MIDI_Setup::MIDI_Setup(MidiCntrState& state) : m_State(state)
 
     m_InDevices = state.ListPorts(true);
     m_OutDevices = state.ListPorts(false);
+    m_InPos = openPosition(m_InDevices, state.OpenPortDevice(true));
+    m_OutPos = openPosition(m_OutDevices, state.OpenPortDevice(false));
     m_InList = withNone(m_InDevices);
     m_OutList = withNone(m_OutDevices);
-    m_InPos = state.OpenPortIndex(true) + 1;
-    m_OutPos = state.OpenPortIndex(false) + 1;
     m_InOpen = state.IsPortOpen(true);
     m_OutOpen = state.IsPortOpen(false);
 

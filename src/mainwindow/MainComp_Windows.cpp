@@ -35,14 +35,15 @@ void MainComp::OpenAbout(int ms)
     m_AboutBox = box;
     addAndMakeVisible(box);
     CoverWindow(*box, getWidth(), getHeight(), AboutPanel::kLayoutWidth, AboutPanel::kLayoutHeight);
-    // Drawn smaller in a small window: the picture is placed in the box's own size.
-    if (! box->getTransform().isIdentity())
+    // Drawn smaller in a small window, or in one too low for the logo below the picture's opening
+    // place: the picture is placed in the box's own size, as every layout pass places it.
+    if (! box->getTransform().isIdentity() || box->m_Y + AboutPanel::kLogoBottom > box->getHeight())
         box->CentreIn(box->getWidth(), box->getHeight());
     box->setAlwaysOnTop(true);
     box->toFront(false);
     box->addChangeListener(this);
-    // Not yet on the screen (the splash of a window being built) it cannot take the focus.
-    box->enterModalState(box->isShowing());
+    // Not yet on the screen (the splash of a window being built) it takes the keys once it is.
+    box->TakeKeys();
 }
 
 void MainComp::CloseAbout()
@@ -54,7 +55,6 @@ void MainComp::CloseAbout()
     m_AboutBox = nullptr;
     box->StopCloseTimer();
     box->removeChangeListener(this);
-    box->exitModalState(0);
     DeleteLater(box);
 }
 

@@ -12,7 +12,7 @@ const juce::String kOnLine = "DSI:  PROPHET 12 MDL ON-LINE";
 class MidiWindowUser : public EditorHostUser
 {
 public:
-    explicit MidiWindowUser(Edition edition) : EditorHostUser(edition, false) {}
+    explicit MidiWindowUser(Edition edition, bool savedPorts = false) : EditorHostUser(edition, savedPorts) {}
 
     std::optional<BundleProbes::Shown> button(const juce::String& caption)
     {
@@ -72,20 +72,33 @@ public:
         EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(m_Window->grab(), out));
     }
 
-    // A knob of layer A in view with room above its value: dragged up 30 pixels, its NRPN reaches
-    // the instrument on the channel shown.
-    void dragAKnob(const std::map<int, GoldenRow>& golden)
+    // A knob of layer A in view with room above its value, dragged up 30 pixels: the NRPN that
+    // goes to the instrument on the channel shown ({ 0, 0, -1 } when there was none to drag).
+    BundleProbes::Nrpn dragKnob(const std::map<int, GoldenRow>& golden)
     {
         const auto knob = find("HmsCont", [&](const BundleProbes::Shown& s) {
             const auto row = golden.find(s.id);
             return s.id < 512 && s.kind == 3 && inView(s) && row != golden.end() && row->second.nrpn >= 0
                    && s.value >= 0 && s.value + 30 <= row->second.max;
         });
-        ASSERT_TRUE(knob.has_value()) << "a knob in view";
+        EXPECT_TRUE(knob.has_value()) << "a knob in view";
+        if (! knob.has_value())
+            return { 0, 0, -1 };
         const auto centre = knob->bounds.getPosition() + juce::Point<int>(knob->bounds.getWidth() / 2, 28);
-        ASSERT_TRUE(m_Window->drag(centre, centre - juce::Point<int>(0, 30)));
-        const BundleProbes::Nrpn sent { channel(), golden.at(knob->id).nrpn, knob->value + 30 };
-        EXPECT_EQ(lastNrpn(*m_Probes, sent), sent) << golden.at(knob->id).name;
+        EXPECT_TRUE(m_Window->drag(centre, centre - juce::Point<int>(0, 30)));
+        return { channel(), golden.at(knob->id).nrpn, knob->value + 30 };
+    }
+
+    // The dragged knob's NRPN reaches the instrument.
+    void dragAKnob(const std::map<int, GoldenRow>& golden)
+    {
+        const auto sent = dragKnob(golden);
+        EXPECT_EQ(lastNrpn(*m_Probes, sent), sent);
+    }
+
+    bool statusReads(const juce::String& text)
+    {
+        return find("HmsLabel", [&](const BundleProbes::Shown& s) { return s.text == text; }).has_value();
     }
 
     void connectEditAndReconnect()
@@ -188,6 +201,124 @@ public:
         ASSERT_TRUE(press("OK"));
     }
 
+    // Started connected: "NONE" as MIDI Out lets the output go. The LED goes dark, the status stays
+    // OFF-LINE, an edit no longer reaches the instrument and the window opened again says NONE;
+    // the output chosen again works as before.
+    void noneClosesTheOutput()
+    {
+        const auto golden = goldenById();
+        const juce::String both = kSimulated + " | " + kSimulated;
+        openEditor();
+
+        step("connected");
+        ASSERT_TRUE(press("MIDI"));
+        ASSERT_TRUE(waitFor([&] {
+            const auto m = find("MIDI_Setup");
+            return m.has_value() && m->value == 3 && m->text == both;
+        })) << "the saved ports are open";
+        ASSERT_TRUE(waitFor([&] { return statusReads(kOnLine); }));
+
+        step("NONE");
+        ASSERT_TRUE(choosePort(142, "NONE"));
+        EXPECT_TRUE(waitFor([&] {
+            const auto m = find("MIDI_Setup");
+            return m.has_value() && m->value == 1;
+        })) << "the output's LED goes dark";
+        ASSERT_TRUE(press("OK"));
+        ASSERT_TRUE(waitFor([&] { return ! shown("MIDI_Setup"); }));
+
+        step("an edit after NONE");
+        m_Probes->clearLog();
+        const auto lost = dragKnob(golden);
+
+        step("the window again");
+        ASSERT_TRUE(press("MIDI"));
+        ASSERT_TRUE(waitFor([&] { return shown("MIDI_Setup"); }));
+        ASSERT_TRUE(waitFor([&] { return statusReads("OFF-LINE"); })) << "the window's own poll";
+        auto midi = find("MIDI_Setup");
+        ASSERT_TRUE(midi.has_value());
+        EXPECT_EQ(midi->text, kSimulated + " | NONE");
+        EXPECT_EQ(midi->value, 1);
+        // Its poll went nowhere, so nothing answers it.
+        EXPECT_FALSE(statusReads(kOnLine));
+
+        step("the output chosen again");
+        ASSERT_TRUE(choosePort(142, kSimulated));
+        EXPECT_TRUE(waitFor([&] {
+            const auto m = find("MIDI_Setup");
+            return m.has_value() && m->value == 3;
+        }));
+        EXPECT_TRUE(waitFor([&] { return statusReads(kOnLine); })) << "the instrument answers again";
+        ASSERT_TRUE(press("OK"));
+        ASSERT_TRUE(waitFor([&] { return ! shown("MIDI_Setup"); }));
+        // This edit arrives, and with it everything sent before it.
+        dragAKnob(golden);
+        for (const auto& n : m_Probes->receivedNrpns())
+            EXPECT_FALSE(n == lost) << "the edit made after NONE reached the instrument: " << n;
+    }
+
+    // The plug-in's component of type in the plug-in's X window, the first for which accept holds.
+    std::optional<BundleProbes::Shown> findIn(unsigned long window, const char* type,
+                                              const std::function<bool(const BundleProbes::Shown&)>& accept = nullptr)
+    {
+        return find(type, [&](const BundleProbes::Shown& s) {
+            return s.window == window && (accept == nullptr || accept(s));
+        });
+    }
+
+    bool clickShown(const BundleProbes::Shown& s)
+    {
+        return DesktopUser::clickOnScreen(DesktopUser::toScreen(s.window, s.bounds.getCentre()));
+    }
+
+    // Two instances in one host: the About box open in the first editor leaves the second one
+    // working, a click there does not close it, and a click on the box itself still does.
+    void aboutBoxBlocksOnlyItsOwnEditor()
+    {
+        openEditor();
+        const auto file = button("FILE");
+        ASSERT_TRUE(file.has_value());
+        const auto first = file->window;
+        ASSERT_TRUE(chooseFromMenu(file->bounds.getCentre(), "About", [&] { return shown("AboutPanel"); }));
+
+        step("a second instance");
+        auto second = loadPlugin(m_Edition);
+        ASSERT_NE(second.instance, nullptr) << second.error;
+        second.instance->prepareToPlay(48000.0, 512);
+        std::unique_ptr<juce::AudioProcessorEditor> editor(second.instance->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        // Below the first, its top bar and the MIDI window's OK on the screen.
+        editor->setTopLeftPosition(40, m_Editor->getBottom() + 20);
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        const DesktopUser::Window secondWindow(*editor);
+        std::optional<BundleProbes::Shown> midi;
+        ASSERT_TRUE(waitFor([&] {
+            midi = find("HmsBut", [&](const BundleProbes::Shown& s) { return s.window != first && s.name == "MIDI"; });
+            return midi.has_value() && ! findIn(midi->window, "AboutPanel").has_value();
+        }, 15000)) << "the second editor shows, its splash closes";
+
+        step("the second editor takes a click");
+        ASSERT_TRUE(clickShown(*midi));
+        EXPECT_TRUE(waitFor([&] { return findIn(midi->window, "MIDI_Setup").has_value(); }))
+            << "the MIDI window of the second editor opens";
+        EXPECT_TRUE(findIn(first, "AboutPanel").has_value()) << "the first editor's box stays";
+        const auto ok = findIn(midi->window, "HmsBut", [](const BundleProbes::Shown& s) { return s.name == "OK"; });
+        ASSERT_TRUE(ok.has_value());
+        ASSERT_TRUE(clickShown(*ok));
+        EXPECT_TRUE(waitFor([&] { return ! findIn(midi->window, "MIDI_Setup").has_value(); }));
+        EXPECT_TRUE(findIn(first, "AboutPanel").has_value());
+
+        step("a click on the box closes it");
+        const auto box = findIn(first, "AboutPanel");
+        ASSERT_TRUE(box.has_value());
+        ASSERT_TRUE(clickShown(*box));
+        EXPECT_TRUE(waitFor([&] { return ! findIn(first, "AboutPanel").has_value(); }));
+        DesktopUser::closeEditor(editor);
+        second.instance->releaseResources();
+        second.instance.reset();
+    }
+
     // The text of a global's value as the panel's menu shows it.
     static juce::String GlbCont_text(int number, int value)
     {
@@ -202,6 +333,12 @@ public:
     MidiWindowEditorHost() : MidiWindowUser(Edition::instrument) {}
 };
 
+class ConnectedMidiWindowEditorHost : public MidiWindowUser
+{
+public:
+    ConnectedMidiWindowEditorHost() : MidiWindowUser(Edition::instrument, true) {}
+};
+
 class ControlMidiWindowEditorHost : public MidiWindowUser
 {
 public:
@@ -210,6 +347,10 @@ public:
 } // namespace
 
 TEST_F(MidiWindowEditorHost, InstrumentEditionConnectsEditsGlobalsAndReopensItsPorts) { connectEditAndReconnect(); }
+
+TEST_F(ConnectedMidiWindowEditorHost, NoneAsMidiOutLetsTheOutputGo) { noneClosesTheOutput(); }
+
+TEST_F(ConnectedMidiWindowEditorHost, AboutBoxBlocksOnlyItsOwnEditor) { aboutBoxBlocksOnlyItsOwnEditor(); }
 
 TEST_F(ControlMidiWindowEditorHost, ControllerEditionConnectsEditsGlobalsAndReopensItsPorts)
 {

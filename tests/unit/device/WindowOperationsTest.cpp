@@ -81,13 +81,19 @@ TEST_F(WindowOperations, APortIsChosenByItsIdentifierEvenAmongEqualNames)
     EXPECT_EQ(s.ListPortNames(true), juce::StringArray("Prophet 12", "Prophet 12"));
     EXPECT_EQ(s.m_Ports->m_InNames, juce::StringArray("Prophet 12", "Prophet 12"));
 
-    // "NONE" closes the input and leaves the output as it is.
+    // "NONE" closes the input and the output: no device stays open in the lists.
     s.ChoosePort(true, {});
     s.ChoosePort(false, {});
     EXPECT_EQ(s.m_PortNames[0], "NONE");
     EXPECT_EQ(s.m_PortNames[1], "NONE");
     EXPECT_FALSE(s.IsPortOpen(true));
-    EXPECT_TRUE(s.IsPortOpen(false));
+    EXPECT_FALSE(s.IsPortOpen(false));
+    EXPECT_EQ(s.OpenPortIndex(false), -1);
+    EXPECT_EQ(s.OpenPortDevice(false).identifier, juce::String());
+    for (const auto* entry : s.m_Ports->m_Outputs)
+        EXPECT_EQ(entry->m_Output, nullptr) << entry->m_Info.name;
+    for (const auto* entry : s.m_Ports->m_Inputs)
+        EXPECT_EQ(entry->m_Input, nullptr) << entry->m_Info.name;
 
     // A device gone since it was listed: the name stays, nothing is open.
     s.ChoosePort(false, second->getIdentifier());

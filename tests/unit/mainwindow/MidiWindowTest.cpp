@@ -296,6 +296,101 @@ TEST_F(MidiWindow, APortIsOpenedByItsDeviceNotByItsPlaceInTheList)
         }
 }
 
+// "NONE" lets the port go in either direction: the LED goes dark, nothing more reaches the
+// instrument through it, and the window opened again says NONE.
+TEST_F(MidiWindow, NoneClosesTheInputAndTheOutput)
+{
+    for (const bool input : { true, false })
+    {
+        SCOPED_TRACE(input ? "input" : "output");
+        auto& w = openMidi();
+        answer("Prophet 12");
+        clickWindow(200, 90);
+        clickWindow(200, 140);
+        ASSERT_TRUE(w.m_InOpen && w.m_OutOpen);
+        sentSoFar();
+
+        answer("NONE");
+        clickWindow(200, input ? 90 : 140);
+        EXPECT_FALSE(input ? w.m_InOpen : w.m_OutOpen) << "the LED";
+        EXPECT_TRUE(input ? w.m_OutOpen : w.m_InOpen) << "the other port stays";
+        EXPECT_FALSE(state().IsPortOpen(input));
+        EXPECT_EQ(state().m_PortNames[input ? 0 : 1], "NONE");
+        if (! input)
+        {
+            // An edit after NONE, then the port chosen again and a marker sent through it.
+            state().SEND_NRPN_MAIN(1, 42);
+            answer("Prophet 12");
+            clickWindow(200, 140);
+            const auto sent = sentSoFar();
+            EXPECT_FALSE(holds(sent, nrpn(1, 42))) << "the edit went out after NONE";
+            const Bytes poll { 0xF0, 0x01, 0x2B, 0x0E, 0xF7 };
+            const auto first = std::search(sent.begin(), sent.end(), poll.begin(), poll.end());
+            ASSERT_NE(first, sent.end());
+            EXPECT_EQ(std::search(first + 1, sent.end(), poll.begin(), poll.end()), sent.end())
+                << "only the poll of the new choice";
+            answer("NONE");
+            clickWindow(200, 140);
+        }
+        m_Window->show_MIDI(false);
+        pump();
+
+        auto& again = openMidi();
+        EXPECT_EQ((input ? again.m_InList : again.m_OutList)[input ? again.m_InPos : again.m_OutPos], "NONE");
+        EXPECT_FALSE(input ? again.m_InOpen : again.m_OutOpen);
+        m_Window->show_MIDI(false);
+        pump();
+        state().ChoosePort(true, {});
+        state().ChoosePort(false, {});
+    }
+}
+
+// After the system's list has changed under open ports, the reopened window names the devices
+// that are open, wherever they are listed now, and one no longer listed still by its name.
+TEST_F(MidiWindow, TheBoxesNameTheOpenPortsAfterTheDeviceListChanged)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(MidiWindow&)> change;
+    };
+    const Case cases[] = {
+        { "a device added in front", [](MidiWindow& f) { f.m_Backend.addDevice("New Synth", 0); } },
+        { "the device before it removed", [](MidiWindow& f) { f.m_Backend.removeDevice(f.m_Prophet); } },
+        { "the open device itself removed", [](MidiWindow& f) { f.m_Backend.removeDevice(f.m_Other); } },
+        { "a device added behind", [](MidiWindow& f) { f.m_Backend.addDevice("New Synth"); } },
+        { "nothing changed", [](MidiWindow&) {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const auto& info : m_Backend.getDevices(true))
+            m_Backend.removeDevice(m_Backend.findDevice(info.identifier));
+        m_Prophet = m_Backend.addDevice("Prophet 12");
+        m_Other = m_Backend.addDevice("Other Synth");
+
+        auto& w = openMidi();
+        answer("Other Synth");
+        clickWindow(200, 90);
+        clickWindow(200, 140);
+        ASSERT_TRUE(w.m_InOpen && w.m_OutOpen);
+        m_Window->show_MIDI(false);
+        pump();
+
+        c.change(*this);
+        auto& again = openMidi();
+        EXPECT_EQ(again.m_InList[again.m_InPos], "Other Synth");
+        EXPECT_EQ(again.m_OutList[again.m_OutPos], "Other Synth");
+        EXPECT_TRUE(again.m_InOpen && again.m_OutOpen);
+        const auto* in = again.ListedDevice(true, again.m_InPos);
+        EXPECT_EQ(in != nullptr ? in->identifier : juce::String(), m_Other->getIdentifier());
+        m_Window->show_MIDI(false);
+        pump();
+        state().ChoosePort(true, {});
+        state().ChoosePort(false, {});
+    }
+}
+
 TEST_F(MidiWindow, WithoutDevicesTheBoxesShowNoneAndOpenNoMenu)
 {
     m_Backend.removeDevice(m_Prophet);
@@ -714,6 +809,40 @@ TEST_F(MidiWindow, AboutBoxFromTheFileMenuIsCentredAndFollowsTheWindowSize)
     m_Window->m_WriteShown = false;
 }
 
+// Two editors in one process: the About box of one blocks its own window only. JUCE's modal state
+// would hold for both, and bring the first window over the second whenever that came to the front.
+TEST_F(MidiWindow, AboutBoxBlocksOnlyItsOwnWindow)
+{
+    auto otherProcessor = std::make_unique<TervixAudioProcessor>();
+    auto other = std::make_unique<MainComp>(otherProcessor.get());
+    other->Constuct();
+    ASSERT_NE(other->m_AboutBox, nullptr) << "the other window's splash";
+    EXPECT_EQ(juce::Component::getNumCurrentlyModalComponents(), 0);
+    other->Show_Window(102, false, 0);
+    pump();
+
+    m_Window->setVisible(true);
+    m_Window->Show_Window(102, true, 0);
+    auto* box = m_Window->m_AboutBox;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(juce::Component::getNumCurrentlyModalComponents(), 0);
+    EXPECT_FALSE(other->m_Editor->isCurrentlyBlockedByAnotherModalComponent()) << "the other editor";
+    // Its own window: every press lands on the box.
+    for (const auto p : { juce::Point<int>(10, 10), juce::Point<int>(600, 30), juce::Point<int>(300, 400) })
+        EXPECT_TRUE(isInside(hitAt(p), box)) << p.toString();
+
+    // The other editor's own box comes and goes; the first stays up.
+    other->Show_Window(102, true, 0);
+    other->Show_Window(102, false, 0);
+    pump();
+    EXPECT_EQ(m_Window->m_AboutBox, box);
+
+    m_Window->Show_Window(102, false, 0);
+    pump();
+    other.reset();
+    otherProcessor.reset();
+}
+
 TEST_F(MidiWindow, EveryOpeningShowsTheSplashForTwoSeconds)
 {
     for (int opening = 1; opening <= 2; ++opening)
@@ -873,6 +1002,28 @@ TEST_F(MidiWindow, PicturesOfTheWindowsAtScaleOneAndAtTheSmallestZoom)
 
         m_Window->Show_Window(102, true, 0);
         writeShot(*m_Window, "about-box" + suffix);
+        m_Window->Show_Window(102, false, 0);
+        pump();
+    }
+}
+
+// The box opens with the logo whole in every window it fits unscaled, not only after a resize.
+TEST_F(MidiWindow, AboutBoxOpensWithTheLogoWholeAtEveryHeight)
+{
+    for (const int height : { 540, 545, 560, 591, 592, 730 })
+    {
+        SCOPED_TRACE(height);
+        m_Window->setSize(1000, height);
+        m_Window->Show_Window(102, true, 0);
+        auto* box = m_Window->m_AboutBox;
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->getTransform().isIdentity());
+        EXPECT_GE(box->m_Y, 0);
+        EXPECT_LE(box->m_Y + 280 + 162, box->getHeight()) << "the logo's bottom";
+        if (height >= 592)
+            EXPECT_EQ(juce::Point<int>(box->m_X, box->m_Y), juce::Point<int>(270, 150));
+        if (height == 560)
+            writeShot(*m_Window, "about-box-560.png");
         m_Window->Show_Window(102, false, 0);
         pump();
     }
