@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
 #include "device/MIDI_PORTS_Control.h"
 #include "device/ports/MidiPortBackend.h"
 #include "device/simulated/SimulatedProphet12.h"
@@ -33,11 +34,15 @@ struct BankPageRig
         previous = MidiPortBackend::setCurrent(&backend);
         instrument = std::make_unique<SimulatedProphet12>(backend.addDevice(SimulatedProphet12::kPortName));
         SimulatedProphet12::Options options;
-        options.bytesPerSecond = SimulatedProphet12::kDinBytesPerSecond;
+        options.bytesPerSecond = BenchRun::cableBytesPerSecond();
         instrument->setOptions(options);
         processor = std::make_unique<TervixAudioProcessor>();
         auto& state = processor->m_State;
         state.m_SplashShown = true;
+        // The transmit paces itself by the cable; run once, it leaves only a token settle gap.
+        state.m_CableBytesPerSecond = options.bytesPerSecond;
+        if (BenchRun::once())
+            state.m_TransmitGapMs = 1;
         for (const bool input : { false, true })
         {
             state.m_Ports->updateDeviceList(input);
@@ -99,7 +104,7 @@ struct BankPageRig
 static void BankPage_ReceiveFactoryBankThroughTheMenu(benchmark::State& bench)
 {
     BankPageRig rig;
-    const double cable = 99 * kDumpBytes / SimulatedProphet12::kDinBytesPerSecond;
+    const double cable = 99 * kDumpBytes / BenchRun::cableBytesPerSecond();
     double total = 0.0;
     for (auto _ : bench)
     {
@@ -108,7 +113,7 @@ static void BankPage_ReceiveFactoryBankThroughTheMenu(benchmark::State& bench)
         total += seconds;
     }
     bench.counters["cable_s"] = cable;
-    bench.counters["cable_with_requests_s"] = 99 * (kDumpBytes + kRequestBytes) / SimulatedProphet12::kDinBytesPerSecond;
+    bench.counters["cable_with_requests_s"] = 99 * (kDumpBytes + kRequestBytes) / BenchRun::cableBytesPerSecond();
     bench.counters["ratio_to_cable"] = total / static_cast<double>(bench.iterations()) / cable;
 }
 BENCHMARK(BankPage_ReceiveFactoryBankThroughTheMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -119,7 +124,7 @@ static void BankPage_TransmitUserBankThroughTheMenu(benchmark::State& bench)
 {
     BankPageRig rig;
     rig.processor->m_State.m_Bank = 0;
-    const double cable = 99 * kDumpBytes / SimulatedProphet12::kDinBytesPerSecond;
+    const double cable = 99 * kDumpBytes / BenchRun::cableBytesPerSecond();
     const double gaps = 98 * rig.processor->m_State.m_TransmitGapMs / 1000.0;
     double total = 0.0;
     for (auto _ : bench)

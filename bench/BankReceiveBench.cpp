@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
 #include "device/MIDI_PORTS_Control.h"
 #include "device/MidiCntrState.h"
 #include "device/MidiCntrStateListener.h"
@@ -18,9 +19,9 @@ struct CodeQueueOpener : MidiCntrStateListener
 } // namespace
 
 // One bank received by the device state from the simulated instrument over DIN-speed virtual
-// cables: the bank-receive chain of the MIDI input thread, from the first request to the end code.
-// ratio_to_cable is the time taken over what the cable itself needs for the 99 requests and
-// dumps (1.0 is the limit).
+// cables: the bank-receive chain, from the first request to the end code. Each dump is applied
+// on the message thread, which runs meanwhile as in the plug-in. ratio_to_cable is the time taken
+// over what the cable itself needs for the 99 requests and dumps (1.0 is the limit).
 static void DeviceState_BankReceiveOverDinCable(benchmark::State& bench)
 {
     VirtualMidiBackend backend;
@@ -28,7 +29,7 @@ static void DeviceState_BankReceiveOverDinCable(benchmark::State& bench)
     {
         SimulatedProphet12 instrument(backend.addDevice(SimulatedProphet12::kPortName));
         SimulatedProphet12::Options options;
-        options.bytesPerSecond = SimulatedProphet12::kDinBytesPerSecond;
+        options.bytesPerSecond = BenchRun::cableBytesPerSecond();
         instrument.setOptions(options);
 
         MidiCntrState state;
@@ -40,7 +41,7 @@ static void DeviceState_BankReceiveOverDinCable(benchmark::State& bench)
         ports.updateDeviceList(true);
         state.open_Device(true, MidiCntrState::findSavedPort(backend.getDevices(true), SimulatedProphet12::kPortName));
 
-        const double limit = 99 * (7.0 + 1178.0) / SimulatedProphet12::kDinBytesPerSecond;
+        const double limit = 99 * (7.0 + 1178.0) / options.bytesPerSecond;
         double total = 0.0;
         for (auto _ : bench)
         {
@@ -52,7 +53,7 @@ static void DeviceState_BankReceiveOverDinCable(benchmark::State& bench)
             state.Dump_Request(5, 2, 0);
             for (bool finished = false; ! finished;)
             {
-                juce::Thread::sleep(1);
+                juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
                 finished = state.TakeUpdateCodes().contains(kReceiveFinished);
             }
             const double seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;

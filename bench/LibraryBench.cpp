@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
 #include "device/programs/DSIProgBank.h"
 #include "library/HmsFile.h"
 #include "support/LibraryRecords.h"
@@ -79,7 +80,7 @@ static void BM_LibraryImportEightBanksInto100k(benchmark::State& state)
     if (list.LIB.size() != kLibrary + 792)
         state.SkipWithError("wrong library size");
 }
-BENCHMARK(BM_LibraryImportEightBanksInto100k)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LibraryImportEightBanksInto100k)->Unit(benchmark::kMillisecond)->Iterations(BenchRun::iterations(20));
 
 // ADD CURRENT's question: is the edit buffer in a library of 100,000 already?
 static void BM_LibraryDuplicateCheckIn100k(benchmark::State& state)
@@ -121,7 +122,7 @@ static void BM_LibrarySaveFile100k(benchmark::State& state)
             state.SkipWithError("not written");
     state.SetBytesProcessed((int64_t) state.iterations() * (int64_t) file.getSize());
 }
-BENCHMARK(BM_LibrarySaveFile100k)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LibrarySaveFile100k)->Unit(benchmark::kMillisecond)->Iterations(BenchRun::iterations(10));
 
 static void BM_LibraryLoadFile100k(benchmark::State& state)
 {
@@ -138,7 +139,7 @@ static void BM_LibraryLoadFile100k(benchmark::State& state)
             state.SkipWithError("not read");
     state.SetBytesProcessed((int64_t) state.iterations() * (int64_t) file.getSize());
 }
-BENCHMARK(BM_LibraryLoadFile100k)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LibraryLoadFile100k)->Unit(benchmark::kMillisecond)->Iterations(BenchRun::iterations(10));
 
 // "From Library File" of a 100,000-record file: every record staged through the duplicate check.
 static void BM_LibraryStageFile100k(benchmark::State& state)
@@ -151,4 +152,4 @@ static void BM_LibraryStageFile100k(benchmark::State& state)
         benchmark::DoNotOptimize(list.m_Lib.size());
     }
 }
-BENCHMARK(BM_LibraryStageFile100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LibraryStageFile100k)->Unit(benchmark::kMillisecond)->Iterations(BenchRun::iterations(5));

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
 #include "ProcessorRig.h"
 #include "device/MIDI_PORTS_Control.h"
 #include "plugin/PluginProcessor.h"
@@ -132,7 +133,7 @@ static void Processor_BlockWithClockAndThru(benchmark::State& state)
     state.counters["us_per_block"] = ours * 1.0e6 / (double) block;
     state.counters["passthrough_us_per_block"] = theirs * 1.0e6 / (double) block;
 }
-BENCHMARK(Processor_BlockWithClockAndThru)->Args({ 64, 1 })->Args({ 512, 1 })->Args({ 64, 0 })->Args({ 512, 0 })->Iterations(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Processor_BlockWithClockAndThru)->Args({ 64, 1 })->Args({ 512, 1 })->Args({ 64, 0 })->Args({ 512, 0 })->Iterations(BenchRun::iterations(400))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 static void Processor_GetStateInformation(benchmark::State& state)
 {

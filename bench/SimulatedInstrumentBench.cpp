@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
 #include "device/MIDI_PORTS_Control.h"
 #include "device/simulated/SimulatedProphet12.h"
 #include "device/simulated/VirtualMidiBackend.h"
@@ -53,7 +54,7 @@ static void SimulatedInstrument_BankOverDinCable(benchmark::State& state)
     VirtualMidiBackend backend;
     SimulatedProphet12 instrument(backend.addDevice(SimulatedProphet12::kPortName));
     SimulatedProphet12::Options options;
-    options.bytesPerSecond = SimulatedProphet12::kDinBytesPerSecond;
+    options.bytesPerSecond = BenchRun::cableBytesPerSecond();
     instrument.setOptions(options);
 
     MIDI_PORTS_Control ports(backend);
@@ -63,7 +64,7 @@ static void SimulatedInstrument_BankOverDinCable(benchmark::State& state)
     ports.updateDeviceList(true);
     ports.openDevice(true, 0, &chain);
 
-    const double limit = programs * (7.0 + 1178.0) / SimulatedProphet12::kDinBytesPerSecond;
+    const double limit = programs * (7.0 + 1178.0) / options.bytesPerSecond;
     double total = 0.0;
     for (auto _ : state)
     {

@@ -3,7 +3,8 @@
 #   1. the full suite (unit, then the bundles through JUCE's VST3 host and in Ardour) under Xvfb,
 #   2. the unit tests under AddressSanitizer + UndefinedBehaviorSanitizer (widgets included),
 #   3. the concurrency tests under ThreadSanitizer, then the threaded host battery under it,
-#   4. every fuzz target for a short fixed-seed session (scripts/fuzz.sh).
+#   4. each benchmark once (Release, scripts/bench.sh --once): one that hangs or fails fails the run,
+#   5. every fuzz target for a short fixed-seed session (scripts/fuzz.sh).
 # Each sanitizer build compiles only the test executables its run needs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -50,6 +51,9 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/h
 run_suite "ThreadSanitizer: host battery" "$root/build/tsan-host" tervix_host_tests \
     -DCMAKE_BUILD_TYPE=Debug -DTERVIX_SANITIZE=thread -- -L host -j 2 \
     -R 'BatteryHostProcess|HostProgramChangesDuringProcessing|EditorAndProcessorTornDownInEitherOrder|ProcessorHost\.(ParametersWithNames|ProgramsNamed|AudioPassesThroughAndHostMidiReachesTheInstrument)|HostViewHost'
+
+echo "=== benchmarks, each once ==="
+"$root/scripts/bench.sh" --once || status=1
 
 # --- fuzz stage (clang, ASan + UBSan): each target 25 s from its seed corpus ---------------------
 echo "=== fuzz targets ==="

@@ -6,6 +6,7 @@
 
 #include "support/Wait.h"
 #include "support/ProtocolFixture.h"
+#include "support/SettleWithInstrument.h"
 
 #include "device/simulated/SimulatedProphet12.h"
 
@@ -59,35 +60,8 @@ public:
         return taken;
     }
 
-    // Everything the plug-in sent "now" has reached the instrument, and every answer the plug-in:
-    // an active-sensing byte queued behind it is awaited, then both directions run dry. What the
-    // MIDI input handed to the message thread is then applied; what that sends (a program change
-    // asks for its dump) is settled in another round.
-    void settle()
-    {
-        auto sensed = [this] {
-            int count = 0;
-            for (const auto& entry : m_Sim->getLog())
-                count += (! entry.isAnswer && entry.message.isActiveSense()) ? 1 : 0;
-            return count;
-        };
-        for (int round = 0; round < 20; ++round)
-        {
-            if (ports().m_OutIndex == deviceIndex(m_SimDevice))
-            {
-                const int before = sensed();
-                juce::MidiBuffer marker;
-                marker.addEvent(juce::MidiMessage(0xFE), 0);
-                ports().sendBlockAt(marker, juce::Time::getMillisecondCounterHiRes(), 1000.0);
-                // The message loop waits: what it would apply meanwhile could send after the marker.
-                Wait::until([&] { return sensed() != before; }, 20000);
-            }
-            ASSERT_TRUE(m_Sim->waitUntilIdle(20000));
-            if (! state().ApplyReceived())
-                return;
-        }
-        ADD_FAILURE() << "the instrument and the plug-in never fell silent";
-    }
+    // Both sides silent, what the input received applied (SettleWithInstrument).
+    void settle() { SettleWithInstrument(state(), *m_Sim, ports().m_OutIndex == deviceIndex(m_SimDevice)); }
 
     // Bank receive as the main window starts it.
     void startBankReceive(int mode, int firstBank)

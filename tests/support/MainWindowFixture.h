@@ -5,6 +5,7 @@
 // main window's test files share it.
 
 #include "support/ProcessorWithSimulator.h"
+#include "support/SettleWithInstrument.h"
 #include "support/Wait.h"
 #include "device/FileManFunctions.h"
 #include "device/UpdateCode.h"
@@ -68,11 +69,21 @@ inline juce::Array<juce::uint8> programNamed(const juce::String& name, juce::uin
 class MainWindowWithInstrument : public ProcessorWithSimulator
 {
 protected:
-    MainWindowWithInstrument() : ProcessorWithSimulator(48000.0, 512, false)
+    // cableBytesPerSecond: the simulated instrument's cables, both ways (0: as fast as it goes).
+    explicit MainWindowWithInstrument(double cableBytesPerSecond = 0.0) : ProcessorWithSimulator(48000.0, 512, false)
     {
+        if (cableBytesPerSecond > 0.0)
+        {
+            SimulatedProphet12::Options options;
+            options.bytesPerSecond = cableBytesPerSecond;
+            sim().setOptions(options);
+        }
         m_Processor = makeProcessor();
         m_Window = std::make_unique<MainComp>(m_Processor.get());
         m_Window->Constuct();
+        // The opening's poll and its answer are through before a test begins: still on their way,
+        // they would land in what the test then looks at.
+        settle();
         pump();
         MenuRunner::setRunner([this](juce::PopupMenu& menu) {
             m_Shown.push_back(itemsOf(menu));
@@ -93,6 +104,21 @@ protected:
     AppBar& bar() { return *panel().m_AppBar; }
 
     static void pump(int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+    void settle()
+    {
+        const bool reaches = state().IsPortOpen(false)
+                             && state().OpenPortIndex(false)
+                                    == MidiCntrState::findSavedPort(state().PortDevices(false), SimulatedProphet12::kPortName);
+        SettleWithInstrument(state(), sim(), reaches);
+    }
+
+    // What the instrument gets from here on: settled first, so nothing sent before lands in it.
+    void clearInstrumentLog()
+    {
+        settle();
+        sim().clearLog();
+    }
 
     // Runs a command with the menu answering pick; returns the items the menu showed.
     std::vector<Item> choose(int command, int pick)
@@ -146,4 +172,12 @@ protected:
     std::unique_ptr<MainComp> m_Window;
     int m_Pick = 0;
     std::vector<std::vector<Item>> m_Shown;
+};
+
+// The same on cables slow enough that what the window sends as it opens is still on its way when
+// the window is built.
+class MainWindowOnSlowCable : public MainWindowWithInstrument
+{
+protected:
+    MainWindowOnSlowCable() : MainWindowWithInstrument(100.0) {}
 };

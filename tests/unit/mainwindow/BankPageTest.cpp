@@ -187,7 +187,7 @@ TEST_F(BankPage, GridMenuItemsAndPresses)
     // Use Loaded Data: the stored bytes, no program change on the wire.
     state().m_UseLoadedData = true;
     setEditBuffer(programNamed("Edited", 9));
-    sim().clearLog();
+    clearInstrumentLog();
     pressRow(11, 0);
     EXPECT_EQ(editBuffer(), slot(state(), 2, 11));
     pump(100);
@@ -349,7 +349,7 @@ TEST_F(BankPage, WritePageWritesIntoTheChosenSlot)
     const auto shot = m_Window->createComponentSnapshot(m_Window->getLocalBounds());
     WritePng(shot, ArtefactsBesideBinary().getChildFile("write_page.png"));
 
-    sim().clearLog();
+    clearInstrumentLog();
     m_Window->HmsBut_Change(write.m_WriteButton);
     EXPECT_EQ(m_Window->m_WritePage, nullptr);
     EXPECT_FALSE(m_Window->m_WriteShown);

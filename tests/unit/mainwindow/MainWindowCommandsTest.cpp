@@ -3,6 +3,7 @@
 // through the menu seam; program files; SEND and RECV on the wire.
 
 #include "support/MainWindowFixture.h"
+#include "params/Numbering.h"
 #include "widgets/KeyBrd.h"
 #include "widgets/WheelCnt.h"
 
@@ -192,7 +193,7 @@ TEST_F(MainWindowWithInstrument, EditMenuItems)
     EXPECT_EQ(items[1].text, "Paste ");
     EXPECT_EQ(editBuffer(), first);
 
-    sim().clearLog();
+    clearInstrumentLog();
     choose(MainComp::kEdit, 1);
     EXPECT_TRUE(m_Window->m_ClipboardValid);
     setEditBuffer(programNamed("Second", 5));
@@ -214,6 +215,24 @@ TEST_F(MainWindowWithInstrument, EditMenuItems)
     EXPECT_EQ(items[9].text, "MODS                        [8] ");
     choose(MainComp::kEdit, 0);
     EXPECT_EQ(panel().CurrentSection(), 11);
+}
+
+// A test begins with the window and the instrument settled, however slowly the cables carry what
+// the window sent as it opened: its poll has arrived and the answer shows, so a Copy after it is
+// seen to send nothing.
+TEST_F(MainWindowOnSlowCable, OpensSettled)
+{
+    const auto sysex = sim().getReceivedSysex();
+    ASSERT_EQ(sysex.size(), 1);
+    EXPECT_EQ(sysex[0].getRawData()[3], Numbering::kGlobalRequest);
+    pump();
+    EXPECT_EQ(m_Window->m_Keyboard->m_StatusText, "DSI:  PROPHET 12 MDL ON-LINE");
+
+    sim().clearLog();
+    choose(MainComp::kEdit, 1);
+    pump(100);
+    EXPECT_TRUE(m_Window->m_ClipboardValid);
+    EXPECT_TRUE(sim().getReceivedSysex().isEmpty());
 }
 
 TEST_F(MainWindowWithInstrument, SendMenuItemsAndRecv)
@@ -351,7 +370,7 @@ TEST_F(MainWindowWithInstrument, CategoryMenuItems)
     lcd->m_ChangeCode = 3;
     for (int item = 1; item <= 26; ++item)
     {
-        sim().clearLog();
+        clearInstrumentLog();
         const auto items = chooseFrom(lcd, item);
         ASSERT_EQ(items.size(), 26u);
         EXPECT_EQ(items[static_cast<size_t>(item - 1)].text, ParDes::CategoryName(item - 1));
