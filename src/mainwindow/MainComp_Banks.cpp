@@ -124,6 +124,10 @@ void MainComp::show_Banks(bool show)
                 m_EditorHeight = m_Editor->getHeight();
             m_Editor->setBounds(0, 0, getWidth(), kTopBarHeight);
         }
+        // Raised once, as it comes up; a layout after that leaves the order alone, so whatever
+        // is put in front of the page (the transfer overlay, the write page) stays in front.
+        m_BankPage->setAlwaysOnTop(false);
+        m_BankPage->setAlwaysOnTop(true);
         m_BankPage->setVisible(true);
     }
     else
@@ -138,8 +142,6 @@ void MainComp::show_Banks(bool show)
 
 void MainComp::PlaceBankPage(int width, int height)
 {
-    m_BankPage->setAlwaysOnTop(false);
-    m_BankPage->setAlwaysOnTop(true);
     m_BankPage->setBounds(0, kTopBarHeight, width, height - kTopBarHeight - kPageBottomMargin);
     m_BankPage->PlaceFor(width, height);
     m_BankPage->repaint();

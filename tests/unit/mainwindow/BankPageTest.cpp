@@ -370,3 +370,55 @@ TEST_F(BankPage, ClosingTheWindowCancelsATransfer)
     EXPECT_FALSE(state().m_BankReceive.load());
     EXPECT_EQ(state().m_TransferMode, -1);
 }
+
+// A resize keeps in front whatever was in front of the bank page: the transfer overlay (a receive
+// the instrument never answers) and the write page still take the clicks on their CANCEL, at every
+// size the host gives the window.
+TEST_F(BankPage, ResizeKeepsTheOverlayOrTheWritePageInFront)
+{
+    auto options = sim().getOptions();
+    options.answerNever = true;
+    sim().setOptions(options);
+    struct Case
+    {
+        const char* what;
+        std::function<HmsBut*()> open;   // its CANCEL
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        { "transfer overlay",
+          [&] {
+              report(BankComp::kMidiMenu, 6);
+              return m_Window->m_TransferBar != nullptr ? m_Window->m_TransferBar->m_CancelButton.get() : nullptr;
+          },
+          [&] { m_Window->HmsBut_Change(m_Window->m_TransferBar->m_CancelButton.get()); } },
+        { "write page",
+          [&] {
+              m_Window->Action_Button(MainComp::kWrite);
+              return m_Window->m_WritePage != nullptr ? m_Window->m_WritePage->m_CancelButton : nullptr;
+          },
+          [&] { m_Window->HmsBut_Change(m_Window->m_WritePage->m_CancelButton); } },
+    };
+    state().m_Bank = 0;
+    state().m_Program = 0;
+    m_Window->setVisible(true);
+    m_Window->Show_Window(102, false, 0);   // the splash
+    m_Window->Action_Button(MainComp::kBanks);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* cancel = c.open();
+        ASSERT_NE(cancel, nullptr);
+        for (const auto size : { juce::Point<int>(1000, 630), juce::Point<int>(1300, 800), juce::Point<int>(1200, 730) })
+        {
+            m_Window->setSize(size.x, size.y);
+            const auto centre = m_Window->getLocalPoint(cancel, cancel->getLocalBounds().getCentre());
+            auto* hit = m_Window->getComponentAt(centre);
+            EXPECT_TRUE(hit == cancel || cancel->isParentOf(hit)) << size.toString();
+        }
+        c.close();
+        pump();
+        EXPECT_EQ(m_Window->m_TransferBar, nullptr);
+        EXPECT_EQ(m_Window->m_WritePage, nullptr);
+    }
+}
