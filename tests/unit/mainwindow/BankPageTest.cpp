@@ -422,3 +422,38 @@ TEST_F(BankPage, ResizeKeepsTheOverlayOrTheWritePageInFront)
         EXPECT_EQ(m_Window->m_WritePage, nullptr);
     }
 }
+
+// The write page shows what WRITE stores: the edit buffer's category, layer mode and arpeggiator
+// mark, whatever the slots it may replace hold, as it opens and as the target moves.
+TEST_F(BankPage, WritePageShowsWhatWriteStores)
+{
+    auto stored = programNamed("Stored", 0);
+    stored.set(PF::kCategory, 7);
+    stored.set(PF::kLayerMode, 2);
+    stored.set(PF::kArpOnOff, 1);
+    for (const int p : { 0, 5 })
+        state().SEND_PROGRAM(true, 0, p, stored);
+    auto edited = programNamed("Edited", 0);
+    edited.set(PF::kCategory, 4);
+    edited.set(PF::kLayerMode, 1);
+    setEditBuffer(edited);
+    state().m_Bank = 0;
+    state().m_Program = 0;
+    m_Window->Action_Button(MainComp::kWrite);
+    ASSERT_NE(m_Window->m_WritePage, nullptr);
+    auto& write = *m_Window->m_WritePage;
+    const auto shown = [&] {
+        const auto& d = *write.m_Display;
+        return d.m_CategoryText + " | " + d.m_ModeText + " | " + d.m_MarkText;
+    };
+    EXPECT_EQ(shown(), ParDes::CategoryName(4) + " | A + B | ");
+
+    PanelMouse(*write.m_Grid).click(60, 5 * 46 + 10);
+    ASSERT_EQ(write.m_Display->m_ProgText, "U1 P 6");
+    const auto beforeWrite = shown();
+    EXPECT_EQ(beforeWrite, ParDes::CategoryName(4) + " | A + B | ");
+    m_Window->HmsBut_Change(write.m_WriteButton);
+    const auto written = LCD_Comp::TextsOf(slot(state(), 0, 5).getRawDataPointer(), PF::kRecordSize);
+    EXPECT_EQ(written.category + " | " + written.mode + " | " + written.mark, beforeWrite);
+    pump();
+}
