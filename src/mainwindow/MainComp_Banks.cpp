@@ -274,6 +274,9 @@ void MainComp::Action_Grid(HmsGrid* grid)
 {
     if (m_BankPage == nullptr || grid != m_BankPage->m_Grid)
         return;
+    // A context click on no row names no program: the current one stays, and no menu opens.
+    if (grid->m_Action != HmsGrid::kRowPressed && ! grid->m_RowHit)
+        return;
     const int bank = grid->m_SelBank;
     const int program = grid->m_SelProgram;
     m_State.m_Bank = bank;

@@ -457,3 +457,56 @@ TEST_F(BankPage, WritePageShowsWhatWriteStores)
     EXPECT_EQ(written.category + " | " + written.mode + " | " + written.mark, beforeWrite);
     pump();
 }
+
+// A right click on no row (an empty category list, in either zone; the scroll bar after another
+// bank was chosen) names no program: no menu, the current bank, program and edit buffer stay, and
+// a bank chosen afterwards selects the same program number in it.
+TEST_F(BankPage, RightClickOnNoRowChangesNothing)
+{
+    constexpr int kEmptyCategory = 25;
+    for (int b = 0; b < 4; ++b)
+        for (int p = 0; p < 99; ++p)
+            if (auto& data = state().m_Banks[b]->m_Data; data[p * 1024 + PF::kCategory] == kEmptyCategory)
+                data.set(p * 1024 + PF::kCategory, 0);
+    const auto emptyList = [&] { page().HmsBut_Change(page().m_CategoryButtons[kEmptyCategory]); };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> before;
+        int x;
+    };
+    const Case cases[] = {
+        { "empty list, name zone", emptyList, 60 },
+        { "empty list, category zone", emptyList, 200 },
+        { "scroll bar of another bank's list",
+          [&] {
+              pressRow(3, 0);
+              page().HmsBut_Change(page().m_BankButtons[4]);
+              report(BankComp::kBankChosen, 0);
+          },
+          342 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        state().m_Bank = 1;
+        state().m_Program = 10;
+        m_Window->show_Banks(true);
+        c.before();
+        const int bank = state().m_Bank, program = state().m_Program;
+        const auto edit = editBuffer();
+        m_Shown.clear();
+        PanelMouse(grid()).contextClick(c.x, 20);
+        pump();
+        EXPECT_TRUE(m_Shown.empty()) << "no menu for no program";
+        EXPECT_EQ(state().m_Bank, bank);
+        EXPECT_EQ(state().m_Program, program);
+        EXPECT_EQ(editBuffer(), edit);
+
+        page().HmsBut_Change(page().m_BankButtons[2]);
+        report(BankComp::kBankChosen, 0);
+        EXPECT_EQ(state().m_Bank, 2);
+        EXPECT_EQ(state().m_Program, program);
+        EXPECT_EQ(editBuffer(), slot(state(), 2, program));
+    }
+}
