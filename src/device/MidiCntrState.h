@@ -192,7 +192,8 @@ public:
     {
         kStopNoAnswer = 1,   // a request went unanswered for m_TransferTimeoutMs
         kStopBadDump = 2,    // a dump named a bank or program the instrument does not have
-        kStopNoOutput = 3    // no MIDI output to send on
+        kStopNoOutput = 3,   // no MIDI output to send on
+        kStopNoBank = 4      // a transmit of the current bank without one (the main window's)
     };
     // The cable's speed (a MIDI cable: 31,250 baud, ten bits a byte) and the transfer's timings.
     std::atomic<double> m_CableBytesPerSecond { 3125.0 };

@@ -367,9 +367,13 @@ void MainComp::BankPopupMIDI(int choice)
         return;
     if (! transfer.receive)
     {
-        // Nothing to send from without a current bank.
+        // Nothing to send from without a current bank: the overlay says so.
         if (transfer.mode == 100 && (m_State.m_Bank < 0 || m_State.m_Bank >= Numbering::kBanks))
+        {
+            ShowTransferBar();
+            ShowTransferStopped(MidiCntrState::kStopNoBank);
             return;
+        }
         const juce::String target = transfer.mode == 100 ? juce::String(kBankNames[transfer.firstBank])
                                     : transfer.mode == 888 ? juce::String("User Banks 1-4")
                                                            : juce::String("Factory Banks 1-4");
@@ -452,6 +456,7 @@ void MainComp::ShowTransferStopped(int reason)
         { MidiCntrState::kStopNoAnswer, "NO ANSWER" },
         { MidiCntrState::kStopBadDump, "BAD DUMP" },
         { MidiCntrState::kStopNoOutput, "NO MIDI OUT" },
+        { MidiCntrState::kStopNoBank, "NO CURRENT BANK" },
     };
     juce::String text = "STOPPED";
     for (const auto& [code, words] : kReasons)
@@ -534,6 +539,14 @@ void MainComp::WriteProgram()
         m_State.SendProgramDump(bank, program, written.m_Data);
         if (m_BanksShown)
             RefreshBankGrid();
+        CloseWritePage();
+        // Kept in the plug-in's bank; the overlay says why the instrument did not get it.
+        if (! m_State.IsPortOpen(false))
+        {
+            ShowTransferBar();
+            ShowTransferStopped(MidiCntrState::kStopNoOutput);
+        }
+        return;
     }
     CloseWritePage();
 }

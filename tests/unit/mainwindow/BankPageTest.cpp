@@ -510,3 +510,49 @@ TEST_F(BankPage, RightClickOnNoRowChangesNothing)
         EXPECT_EQ(editBuffer(), slot(state(), 2, program));
     }
 }
+
+// A transmit of the current bank with no bank current, and WRITE with no MIDI output, say why as a
+// transfer that cannot go out does: the overlay comes up with the reason and CANCEL closes it.
+TEST_F(BankPage, TransmitWithoutABankAndWriteWithoutAnOutputSayWhy)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "transmit without a current bank",
+          [&] {
+              state().m_Bank = -1;
+              m_Window->show_Banks(true);
+              report(BankComp::kMidiMenu, 102);
+          },
+          "NO CURRENT BANK" },
+        { "WRITE without an output",
+          [&] {
+              state().DropPort(false);
+              state().m_Bank = 0;
+              state().m_Program = 7;
+              m_Window->Action_Button(MainComp::kWrite);
+              ASSERT_NE(m_Window->m_WritePage, nullptr);
+              m_Window->HmsBut_Change(m_Window->m_WritePage->m_WriteButton);
+          },
+          "NO MIDI OUT" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.act();
+        pump();
+        auto* bar = m_Window->m_TransferBar;
+        ASSERT_NE(bar, nullptr) << "nothing said";
+        EXPECT_EQ(bar->m_Text, c.reason);
+        EXPECT_EQ(bar->m_Label->getText(), c.reason);
+        EXPECT_TRUE(bar->isCurrentlyModal());
+        m_Window->HmsBut_Change(bar->m_CancelButton.get());
+        pump();
+        EXPECT_EQ(m_Window->m_TransferBar, nullptr);
+        EXPECT_FALSE(state().m_TransferDialog.load());
+    }
+}
