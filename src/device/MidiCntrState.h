@@ -194,7 +194,8 @@ public:
     {
         kStopNoAnswer = 1,   // a request went unanswered for m_TransferTimeoutMs
         kStopBadDump = 2,    // a dump named a bank or program the instrument does not have
-        kStopNoOutput = 3    // no MIDI output to send on
+        kStopNoOutput = 3,   // no MIDI output to send on
+        kStopNoBank = 4      // a transmit of the current bank without one (the main window's)
     };
     // The cable's speed (a MIDI cable: 31,250 baud, ten bits a byte) and the transfer's timings.
     std::atomic<double> m_CableBytesPerSecond { 3125.0 };
@@ -410,7 +411,8 @@ private:
     int m_TxChannel = 0;
     juce::uint32 m_TxEpoch = 0;
     double m_TxDelayedUntil = std::numeric_limits<double>::lowest();
-    // Bank a single-bank receive keeps to (-1 until known, -2 once the receive has ended).
+    // The bank whose first program a receive last asked for (-1 before that), -2 once the receive
+    // has ended: a dump that comes then carries nothing on.
     std::atomic<int> m_ReceiveBank { -1 };
 
     // ---- bank transfers: internals ---------------------------------------------------------------
@@ -420,8 +422,9 @@ private:
     // was sent (millisecond counter).
     std::atomic<int> m_RequestInFlight { -1 };
     std::atomic<double> m_RequestSentMs { 0.0 };
-    // The slot of the last program dump the input received, set when it arrives: a request it
-    // answers is not taken for unanswered while the dump waits for the message thread.
+    // The slot of the last program dump the input received, set when it arrives (-1 since the
+    // last request): it answers the request in flight whichever slot it names, also while it
+    // waits for the message thread.
     std::atomic<int> m_AnswerArrived { -1 };
     // The slot of a request cancelled in flight and until when its answer is expected.
     std::atomic<int> m_LateAnswer { -1 };

@@ -37,14 +37,15 @@ juce::uint8 dataByte(const juce::MidiMessage& message, int index)
     return index < message.getRawDataSize() ? static_cast<juce::uint8>(message.getRawData()[index] & 0x7F) : 0;
 }
 
-// Bank range a bank receive of this scope covers; chosenBank is the bank of a single-bank receive.
-juce::Range<int> receiveScope(int mode, int chosenBank)
+// The bank whose program 98 ends a receive of this scope; a receive of one bank ends with the
+// bank its dumps name.
+int lastBankOf(int mode, int dumpBank)
 {
     if (mode == kScopeAllUser)
-        return { 0, kFirstFactoryBank };
+        return kFirstFactoryBank - 1;
     if (mode == kScopeAllFactory)
-        return { kFirstFactoryBank, PF::kDeviceBanks };
-    return { chosenBank, chosenBank + 1 };
+        return PF::kDeviceBanks - 1;
+    return dumpBank;
 }
 } // namespace
 
@@ -148,7 +149,8 @@ void MidiCntrState::AssembleSysex(const juce::uint8* bytes, int size, bool start
 void MidiCntrState::HandOver(juce::Array<juce::uint8> bytes)
 {
     const double arrivedMs = juce::Time::getMillisecondCounterHiRes();
-    if (bytes.size() > 5 && bytes[0] == kSysexStart && bytes[3] == kProgramDump)
+    if (bytes.size() >= PF::kProgramDumpSize && bytes[0] == kSysexStart && isProphet12Id(bytes[2])
+        && bytes[3] == kProgramDump)
         m_AnswerArrived = SlotKey(bytes[4] & 0x7F, bytes[5] & 0x7F);
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
@@ -323,15 +325,9 @@ void MidiCntrState::Rec_Sound_Dump(juce::Array<juce::uint8> frame)
     if (! m_TransferDialog)
         return;
 
-    // The chain follows the dump that arrived, but only within the receive's own banks, and it
-    // ends with the last program of its scope.
-    int chosen = m_ReceiveBank;
-    if (chosen == kReceiveFinished)
-        return;
-    if (chosen == kReceiveUnknown)
-        chosen = m_ReceiveBank = bank;
-    const auto scope = receiveScope(m_TransferMode, chosen);
-    if (! scope.contains(bank))
+    // The chain goes on from the slot the dump names, whichever was asked for, and ends with
+    // program 98 of its scope's last bank, or of the last bank there is.
+    if (m_ReceiveBank == kReceiveFinished)
         return;
 
     m_RequestInFlight = -1;
@@ -340,7 +336,7 @@ void MidiCntrState::Rec_Sound_Dump(juce::Array<juce::uint8> frame)
     {
         Dump_Request(kProgramRequest, bank, program + 1);
     }
-    else if (bank + 1 < scope.getEnd())
+    else if (bank != lastBankOf(m_TransferMode, bank) && bank + 1 < PF::kDeviceBanks)
     {
         Dump_Request(kProgramRequest, bank + 1, 0);
     }
@@ -367,7 +363,7 @@ void MidiCntrState::Dump_Request(int type, int bank, int program)
 
     if (type == kProgramRequest)
     {
-        // The first request of a receive names the bank a single-bank receive keeps to.
+        // A request for a bank's first program starts a chain, after a finished one too.
         if (m_BankReceive && program == 0)
             m_ReceiveBank = bank & 0xFF;
         if (m_BankReceive)

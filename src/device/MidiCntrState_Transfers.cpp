@@ -141,7 +141,7 @@ int MidiCntrState::ReceiveWatchStep()
     if (! m_BankReceive || ! m_TransferDialog)
         return -1;
     const int inFlight = m_RequestInFlight;
-    if (inFlight >= 0 && m_AnswerArrived != inFlight && nowMs() - m_RequestSentMs > m_TransferTimeoutMs)
+    if (inFlight >= 0 && m_AnswerArrived < 0 && nowMs() - m_RequestSentMs > m_TransferTimeoutMs)
     {
         StopTransfer(kStopNoAnswer);
         return -1;

@@ -124,6 +124,10 @@ void MainComp::show_Banks(bool show)
                 m_EditorHeight = m_Editor->getHeight();
             m_Editor->setBounds(0, 0, getWidth(), kTopBarHeight);
         }
+        // Raised once, as it comes up; a layout after that leaves the order alone, so whatever
+        // is put in front of the page (the transfer overlay, the write page) stays in front.
+        m_BankPage->setAlwaysOnTop(false);
+        m_BankPage->setAlwaysOnTop(true);
         m_BankPage->setVisible(true);
     }
     else
@@ -138,8 +142,6 @@ void MainComp::show_Banks(bool show)
 
 void MainComp::PlaceBankPage(int width, int height)
 {
-    m_BankPage->setAlwaysOnTop(false);
-    m_BankPage->setAlwaysOnTop(true);
     m_BankPage->setBounds(0, kTopBarHeight, width, height - kTopBarHeight - kPageBottomMargin);
     m_BankPage->PlaceFor(width, height);
     m_BankPage->repaint();
@@ -272,6 +274,9 @@ void MainComp::Action_Grid(HmsGrid* grid)
 {
     if (m_BankPage == nullptr || grid != m_BankPage->m_Grid)
         return;
+    // A context click on no row names no program: the current one stays, and no menu opens.
+    if (grid->m_Action != HmsGrid::kRowPressed && ! grid->m_RowHit)
+        return;
     const int bank = grid->m_SelBank;
     const int program = grid->m_SelProgram;
     m_State.m_Bank = bank;
@@ -362,9 +367,13 @@ void MainComp::BankPopupMIDI(int choice)
         return;
     if (! transfer.receive)
     {
-        // Nothing to send from without a current bank.
+        // Nothing to send from without a current bank: the overlay says so.
         if (transfer.mode == 100 && (m_State.m_Bank < 0 || m_State.m_Bank >= Numbering::kBanks))
+        {
+            ShowTransferBar();
+            ShowTransferStopped(MidiCntrState::kStopNoBank);
             return;
+        }
         const juce::String target = transfer.mode == 100 ? juce::String(kBankNames[transfer.firstBank])
                                     : transfer.mode == 888 ? juce::String("User Banks 1-4")
                                                            : juce::String("Factory Banks 1-4");
@@ -447,6 +456,7 @@ void MainComp::ShowTransferStopped(int reason)
         { MidiCntrState::kStopNoAnswer, "NO ANSWER" },
         { MidiCntrState::kStopBadDump, "BAD DUMP" },
         { MidiCntrState::kStopNoOutput, "NO MIDI OUT" },
+        { MidiCntrState::kStopNoBank, "NO CURRENT BANK" },
     };
     juce::String text = "STOPPED";
     for (const auto& [code, words] : kReasons)
@@ -529,6 +539,14 @@ void MainComp::WriteProgram()
         m_State.SendProgramDump(bank, program, written.m_Data);
         if (m_BanksShown)
             RefreshBankGrid();
+        CloseWritePage();
+        // Kept in the plug-in's bank; the overlay says why the instrument did not get it.
+        if (! m_State.IsPortOpen(false))
+        {
+            ShowTransferBar();
+            ShowTransferStopped(MidiCntrState::kStopNoOutput);
+        }
+        return;
     }
     CloseWritePage();
 }

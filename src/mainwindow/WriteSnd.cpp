@@ -41,17 +41,9 @@ WriteSnd::WriteSnd(MidiCntrState* state, int bank, int program) : m_State(state)
     m_Grid->addListener(this);
 
     m_Display = new LCD_Comp();
-    // What the target slot holds now: its category, layer mode and mark; the name is the edit
-    // buffer's, which is what will be written there.
-    juce::MemoryBlock stored;
-    if (bank >= 0 && bank < state->m_Banks.size() && program >= 0 && program < Numbering::kSlots)
-    {
-        const auto& data = state->m_Banks[bank]->m_Data;
-        const int start = program * PF::kRecordSize;
-        if (start < data.size())
-            stored.append(data.getRawDataPointer() + start, static_cast<size_t>(juce::jmin(PF::kRecordSize, data.size() - start)));
-    }
-    const auto texts = LCD_Comp::TextsOf(static_cast<const juce::uint8*>(stored.getData()), static_cast<int>(stored.getSize()));
+    // What will be written: the edit buffer's category, layer mode and mark under its name, never
+    // those of the program the target slot holds now.
+    const auto texts = LCD_Comp::TextsOf(patch.getRawDataPointer(), patch.size());
     m_Display->Set_LCD(bank, program, category, m_Name, texts.category, texts.mode, texts.mark);
 
     for (auto* button : m_BankButtons)

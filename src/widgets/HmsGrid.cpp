@@ -245,6 +245,7 @@ void HmsGrid::mouseDown(const juce::MouseEvent& e)
 {
     m_RowDrag = false;
     m_ThumbDrag = false;
+    m_RowHit = false;
     grabKeyboardFocus();
     const int x = e.x;
     if (m_RowHeight <= 0)
@@ -261,6 +262,7 @@ void HmsGrid::mouseDown(const juce::MouseEvent& e)
         m_SelRow = row;
         if (m_RowCount > 0)
         {
+            m_RowHit = true;
             m_SelProgram = m_RowPrograms[row];
             m_SelBank = m_RowBanks[row];
             m_Action = kRowPressed;

@@ -62,6 +62,9 @@ public:
     // No row pressed yet: a context click then names no program.
     int m_SelProgram = -1;
     int m_SelBank = -1;
+    // The last press landed on a row: a context click anywhere else (an empty list, the scroll
+    // bar) still reports, with the program of an earlier press.
+    bool m_RowHit = false;
     int m_Action = 0;
     juce::Array<int> m_RowPrograms;
     juce::Array<int> m_RowBanks;

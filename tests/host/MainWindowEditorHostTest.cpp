@@ -855,3 +855,61 @@ TEST_F(EditorHostUser, BankPagesReceiveCancelTransmitAndWrite)
     EXPECT_FALSE(find("WriteSnd").has_value());
     m_Probes->setSpeed(0.0);
 }
+
+// The host resizes the plug-in's window while the bank page has something in front of it: the
+// transfer overlay saying NO ANSWER (a receive the silent instrument never answers; the overlay is
+// modal, so only the host can resize now), then the write page. Each stays in front at the new
+// size and closes with one click on its CANCEL.
+TEST_F(EditorHostUser, HostResizeKeepsTheTransferOverlayAndTheWritePageInFront)
+{
+    openEditor();
+    const auto button = [&](const char* caption, std::function<bool(const BundleProbes::Shown&)> where) {
+        return find("HmsBut", [&](const BundleProbes::Shown& s) { return s.name == caption && where(s); });
+    };
+    const auto onTopBar = [](const BundleProbes::Shown& s) { return s.bounds.getY() < 54; };
+    const auto onPage = [](const BundleProbes::Shown& s) { return s.bounds.getY() >= 54; };
+    const auto clickOn = [&](const std::optional<BundleProbes::Shown>& s) {
+        return s.has_value() && DesktopUser::clickOnScreen(DesktopUser::toScreen(s->window, s->bounds.getCentre()));
+    };
+    const auto noAnswerShown = [&] {
+        return find("ProgBar").has_value()
+               && find("juce::Label", [](const BundleProbes::Shown& s) { return s.text == "NO ANSWER"; }).has_value();
+    };
+    // The host sizes the plug-in's own window; true once what is in front has been laid out anew.
+    const auto resizeFromHost = [&](int width, int height, const char* inFront) {
+        const auto shown = find(inFront);
+        if (! shown.has_value()
+            || ! DesktopUser::xdotool({ "windowsize", juce::String(shown->window), juce::String(width), juce::String(height) }))
+            return false;
+        return Wait::until([&] {
+            const auto now = find(inFront);
+            return now.has_value() && now->bounds.getWidth() == width;
+        }, 5000, true);
+    };
+
+    ASSERT_TRUE(m_Probes->silence(true));
+    ASSERT_TRUE(clickOn(button("BANKS", onTopBar)));
+    ASSERT_TRUE(Wait::until([&] { return find("BankComp").has_value(); }, 5000, true));
+    {
+        MenuPicker picker(*m_Probes, juce::StringArray { "Receive Program Bank ", "Factory Bank 2" });
+        ASSERT_TRUE(clickOn(button("MIDI", onPage)));
+        ASSERT_TRUE(picker.finish()) << picker.seenItems().joinIntoString(", ").toStdString();
+    }
+    ASSERT_TRUE(Wait::until(noAnswerShown, 20000, true)) << "the receive never stopped";
+    ASSERT_TRUE(resizeFromHost(1000, 630, "ProgBar"));
+    step("resized under the overlay");
+    ASSERT_TRUE(clickOn(button("CANCEL", onPage)));
+    EXPECT_TRUE(Wait::until([&] { return ! find("ProgBar").has_value(); }, 5000, true))
+        << "one click on CANCEL closes the overlay";
+    ASSERT_TRUE(m_Probes->silence(false));
+
+    ASSERT_TRUE(clickOn(button("WRITE", onTopBar)));
+    ASSERT_TRUE(Wait::until([&] { return find("WriteSnd").has_value(); }, 5000, true));
+    ASSERT_TRUE(resizeFromHost(1200, 730, "WriteSnd"));
+    step("resized under the write page");
+    // The write page's CANCEL (the bank page has none).
+    ASSERT_TRUE(clickOn(button("CANCEL", onPage)));
+    EXPECT_TRUE(Wait::until([&] { return ! find("WriteSnd").has_value(); }, 5000, true))
+        << "one click on CANCEL closes the write page";
+    EXPECT_TRUE(find("BankComp").has_value());
+}

@@ -246,6 +246,47 @@ TEST_F(BankTransfer, TransfersStopOnTheirOwnAndSayWhy)
     }
 }
 
+// An answer naming another bank than the one asked for is an answer, also while it waits for a
+// busy message thread past the timeout: it is stored where it says and the chain goes on from
+// there to the end of its scope, without NO ANSWER.
+TEST_F(BankTransfer, AnAnswerNamingAnotherBankCarriesTheChainOn)
+{
+    struct Case
+    {
+        const char* what;
+        int mode, firstBank, answerBank;
+    };
+    const Case cases[] = {
+        { "one bank", 0, 2, 6 },
+        { "all user banks", 777, 0, 3 },
+    };
+    state().m_TransferTimeoutMs = 300;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const int b : { c.firstBank, c.answerBank })
+            for (int p = 0; p < 99; ++p)
+                sim().setProgram(b, p, pattern(100 * b + p));
+        SimulatedProphet12::Options options;
+        options.bankByte = c.answerBank;
+        sim().setOptions(options);
+        sim().clearLog();
+
+        ASSERT_TRUE(state().StartBankTransfer(c.mode, c.firstBank, true));
+        juce::Thread::sleep(900);   // this thread is the message thread: the first answer waits
+        const auto codes = waitForEnd(kFinished);
+        state().CancelBankTransfer();
+        EXPECT_FALSE(contains(codes, stopped(MidiCntrState::kStopNoAnswer)));
+        EXPECT_EQ(count(codes, UpdateCode::BankReceiveProgress), 99);
+        EXPECT_EQ(pluginSlot(c.answerBank, 0), sim().getProgram(c.firstBank, 0)) << "where the answer says";
+        for (int p = 1; p < 99; ++p)
+            ASSERT_EQ(pluginSlot(c.answerBank, p), sim().getProgram(c.answerBank, p)) << p;
+        const auto requests = sim().getReceivedSysex();
+        ASSERT_EQ(requests.size(), 99);
+        EXPECT_EQ(requests[1].getSysExData()[3], c.answerBank) << "the second request follows the answer";
+    }
+}
+
 // A receive through the transfer start follows the whole chain and ends with 0x19 and 0x16.
 TEST_F(BankTransfer, AReceiveFollowsTheChainToItsEnd)
 {

@@ -444,9 +444,11 @@ TEST_F(MidiInput, BankReceiveChain)
         { 778, 7, 98, { 0x17000762, kBankChanged, kReceiveFinished }, {} },
         { 777, 2, 98, { 0x17000262 }, { 0xF0, 0x01, 0x2B, 0x05, 0x03, 0x00, 0xF7 } },
         { 777, 3, 98, { 0x17000362, kBankChanged, kReceiveFinished }, {} },
-        // Outside the scope: stored, but the chain does not follow it.
-        { 777, 4, 98, {}, {} },
-        { 778, 3, 10, {}, {} },
+        // Another bank than the scope's: stored, and the chain goes on from it; after bank 7 no
+        // bank follows.
+        { 777, 4, 98, { 0x17000462 }, { 0xF0, 0x01, 0x2B, 0x05, 0x05, 0x00, 0xF7 } },
+        { 778, 3, 10, { 0x1700030A }, { 0xF0, 0x01, 0x2B, 0x05, 0x03, 0x0B, 0xF7 } },
+        { 777, 7, 98, { 0x17000762, kBankChanged, kReceiveFinished }, {} },
     };
     for (const auto& c : cases)
     {
@@ -481,13 +483,14 @@ TEST_F(MidiInput, BankReceiveStopsAtItsEndAndOnCancel)
     receive(programDump(record(2), 1, 40));
     EXPECT_TRUE(codes().empty());
     EXPECT_TRUE(sentNow().empty());
-    // A dump of another bank does not extend a single-bank receive.
+    // A dump of another bank carries a single-bank receive on from where it says.
     startReceive(0);
     state().Dump_Request(5, 1, 0);
     sentNow();
     receive(programDump(record(3), 2, 0));
-    EXPECT_TRUE(codes().empty());
-    EXPECT_TRUE(sentNow().empty());
+    EXPECT_EQ(slot(*state().m_Banks[2], 0), record(3));
+    EXPECT_EQ(codes(), Codes { 0x17000200 });
+    EXPECT_EQ(sentNow(), (Bytes { 0xF0, 0x01, 0x2B, 0x05, 0x02, 0x01, 0xF7 }));
 
     // Overlay down: stored, nothing further.
     state().m_TransferDialog = false;

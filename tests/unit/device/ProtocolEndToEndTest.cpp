@@ -162,17 +162,22 @@ TEST_P(EndToEnd, BankReceiveWaitsForEachAnswer)
         ASSERT_EQ(pluginSlot(6, p), sim().getProgram(6, p)) << "program " << p;
 }
 
-// Answers that name another slot than the one asked for: the chain follows them, inside its scope.
-TEST_P(EndToEnd, BankReceiveWithWrongAnswersStaysInItsScope)
+// Answers that name another slot than the one asked for: the chain follows them to the end of the
+// bank they name.
+TEST_P(EndToEnd, BankReceiveWithWrongAnswersFollowsThem)
 {
     auto options = sim().getOptions();
     options.bankByte = 5;    // every program dump claims bank 5
     sim().setOptions(options);
     sim().clearLog();
     startBankReceive(0, 2);
+    ASSERT_TRUE(waitForCode(kReceiveFinished));
     settle();
-    EXPECT_EQ(sim().getReceivedSysex().size(), 1) << "a dump outside the scope does not extend it";
-    EXPECT_TRUE(takeCodes().empty());
+    EXPECT_EQ(sim().getReceivedSysex().size(), 99) << "asked for U3 P 1, then F2 P 2 to F2 P 99";
+    const auto codes = takeCodes();
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), 0x17000500u);
+    EXPECT_EQ(pluginSlot(5, 0), sim().getProgram(2, 0)) << "stored where the answer says";
 
     // A dump naming a program the instrument does not have ends the receive, and says so.
     options.bankByte = -1;

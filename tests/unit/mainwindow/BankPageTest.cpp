@@ -415,3 +415,189 @@ TEST_F(BankPage, ClosingTheWindowCancelsATransfer)
     EXPECT_FALSE(state().m_BankReceive.load());
     EXPECT_EQ(state().m_TransferMode, -1);
 }
+
+// A resize keeps in front whatever was in front of the bank page: the transfer overlay (a receive
+// the instrument never answers) and the write page still take the clicks on their CANCEL, at every
+// size the host gives the window.
+TEST_F(BankPage, ResizeKeepsTheOverlayOrTheWritePageInFront)
+{
+    auto options = sim().getOptions();
+    options.answerNever = true;
+    sim().setOptions(options);
+    struct Case
+    {
+        const char* what;
+        std::function<HmsBut*()> open;   // its CANCEL
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        { "transfer overlay",
+          [&] {
+              report(BankComp::kMidiMenu, 6);
+              return m_Window->m_TransferBar != nullptr ? m_Window->m_TransferBar->m_CancelButton.get() : nullptr;
+          },
+          [&] { m_Window->HmsBut_Change(m_Window->m_TransferBar->m_CancelButton.get()); } },
+        { "write page",
+          [&] {
+              m_Window->Action_Button(MainComp::kWrite);
+              return m_Window->m_WritePage != nullptr ? m_Window->m_WritePage->m_CancelButton : nullptr;
+          },
+          [&] { m_Window->HmsBut_Change(m_Window->m_WritePage->m_CancelButton); } },
+    };
+    state().m_Bank = 0;
+    state().m_Program = 0;
+    m_Window->setVisible(true);
+    m_Window->Show_Window(102, false, 0);   // the splash
+    m_Window->Action_Button(MainComp::kBanks);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* cancel = c.open();
+        ASSERT_NE(cancel, nullptr);
+        for (const auto size : { juce::Point<int>(1000, 630), juce::Point<int>(1300, 800), juce::Point<int>(1200, 730) })
+        {
+            m_Window->setSize(size.x, size.y);
+            const auto centre = m_Window->getLocalPoint(cancel, cancel->getLocalBounds().getCentre());
+            auto* hit = m_Window->getComponentAt(centre);
+            EXPECT_TRUE(hit == cancel || cancel->isParentOf(hit)) << size.toString();
+        }
+        c.close();
+        pump();
+        EXPECT_EQ(m_Window->m_TransferBar, nullptr);
+        EXPECT_EQ(m_Window->m_WritePage, nullptr);
+    }
+}
+
+// The write page shows what WRITE stores: the edit buffer's category, layer mode and arpeggiator
+// mark, whatever the slots it may replace hold, as it opens and as the target moves.
+TEST_F(BankPage, WritePageShowsWhatWriteStores)
+{
+    auto stored = programNamed("Stored", 0);
+    stored.set(PF::kCategory, 7);
+    stored.set(PF::kLayerMode, 2);
+    stored.set(PF::kArpOnOff, 1);
+    for (const int p : { 0, 5 })
+        state().SEND_PROGRAM(true, 0, p, stored);
+    auto edited = programNamed("Edited", 0);
+    edited.set(PF::kCategory, 4);
+    edited.set(PF::kLayerMode, 1);
+    setEditBuffer(edited);
+    state().m_Bank = 0;
+    state().m_Program = 0;
+    m_Window->Action_Button(MainComp::kWrite);
+    ASSERT_NE(m_Window->m_WritePage, nullptr);
+    auto& write = *m_Window->m_WritePage;
+    const auto shown = [&] {
+        const auto& d = *write.m_Display;
+        return d.m_CategoryText + " | " + d.m_ModeText + " | " + d.m_MarkText;
+    };
+    EXPECT_EQ(shown(), ParDes::CategoryName(4) + " | A + B | ");
+
+    PanelMouse(*write.m_Grid).click(60, 5 * 46 + 10);
+    ASSERT_EQ(write.m_Display->m_ProgText, "U1 P 6");
+    const auto beforeWrite = shown();
+    EXPECT_EQ(beforeWrite, ParDes::CategoryName(4) + " | A + B | ");
+    m_Window->HmsBut_Change(write.m_WriteButton);
+    const auto written = LCD_Comp::TextsOf(slot(state(), 0, 5).getRawDataPointer(), PF::kRecordSize);
+    EXPECT_EQ(written.category + " | " + written.mode + " | " + written.mark, beforeWrite);
+    pump();
+}
+
+// A right click on no row (an empty category list, in either zone; the scroll bar after another
+// bank was chosen) names no program: no menu, the current bank, program and edit buffer stay, and
+// a bank chosen afterwards selects the same program number in it.
+TEST_F(BankPage, RightClickOnNoRowChangesNothing)
+{
+    constexpr int kEmptyCategory = 25;
+    for (int b = 0; b < 4; ++b)
+        for (int p = 0; p < 99; ++p)
+            if (auto& data = state().m_Banks[b]->m_Data; data[p * 1024 + PF::kCategory] == kEmptyCategory)
+                data.set(p * 1024 + PF::kCategory, 0);
+    const auto emptyList = [&] { page().HmsBut_Change(page().m_CategoryButtons[kEmptyCategory]); };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> before;
+        int x;
+    };
+    const Case cases[] = {
+        { "empty list, name zone", emptyList, 60 },
+        { "empty list, category zone", emptyList, 200 },
+        { "scroll bar of another bank's list",
+          [&] {
+              pressRow(3, 0);
+              page().HmsBut_Change(page().m_BankButtons[4]);
+              report(BankComp::kBankChosen, 0);
+          },
+          342 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        state().m_Bank = 1;
+        state().m_Program = 10;
+        m_Window->show_Banks(true);
+        c.before();
+        const int bank = state().m_Bank, program = state().m_Program;
+        const auto edit = editBuffer();
+        m_Shown.clear();
+        PanelMouse(grid()).contextClick(c.x, 20);
+        pump();
+        EXPECT_TRUE(m_Shown.empty()) << "no menu for no program";
+        EXPECT_EQ(state().m_Bank, bank);
+        EXPECT_EQ(state().m_Program, program);
+        EXPECT_EQ(editBuffer(), edit);
+
+        page().HmsBut_Change(page().m_BankButtons[2]);
+        report(BankComp::kBankChosen, 0);
+        EXPECT_EQ(state().m_Bank, 2);
+        EXPECT_EQ(state().m_Program, program);
+        EXPECT_EQ(editBuffer(), slot(state(), 2, program));
+    }
+}
+
+// A transmit of the current bank with no bank current, and WRITE with no MIDI output, say why as a
+// transfer that cannot go out does: the overlay comes up with the reason and CANCEL closes it.
+TEST_F(BankPage, TransmitWithoutABankAndWriteWithoutAnOutputSayWhy)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "transmit without a current bank",
+          [&] {
+              state().m_Bank = -1;
+              m_Window->show_Banks(true);
+              report(BankComp::kMidiMenu, 102);
+          },
+          "NO CURRENT BANK" },
+        { "WRITE without an output",
+          [&] {
+              state().DropPort(false);
+              state().m_Bank = 0;
+              state().m_Program = 7;
+              m_Window->Action_Button(MainComp::kWrite);
+              ASSERT_NE(m_Window->m_WritePage, nullptr);
+              m_Window->HmsBut_Change(m_Window->m_WritePage->m_WriteButton);
+          },
+          "NO MIDI OUT" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.act();
+        pump();
+        auto* bar = m_Window->m_TransferBar;
+        ASSERT_NE(bar, nullptr) << "nothing said";
+        EXPECT_EQ(bar->m_Text, c.reason);
+        EXPECT_EQ(bar->m_Label->getText(), c.reason);
+        EXPECT_TRUE(bar->isCurrentlyModal());
+        m_Window->HmsBut_Change(bar->m_CancelButton.get());
+        pump();
+        EXPECT_EQ(m_Window->m_TransferBar, nullptr);
+        EXPECT_FALSE(state().m_TransferDialog.load());
+    }
+}
