@@ -4,6 +4,7 @@
 #include "PluginHost.h"
 
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include "support/ParamGolden.h"
@@ -208,10 +209,25 @@ TEST(ProcessorHostProcess, BothEditionsEditAndReceiveTheOneInstrumentInTurn)
             audio.clear();
             instances.at(edition)->processBlock(audio, midi);
         };
-        // Each value its own, so nothing seen is left from a previous round.
+        // A value neither the instrument nor any instance holds yet, so nothing seen is left over.
         int next = closed == Edition::control ? 10 : 60;
+        const auto fresh = [&](const GoldenRow& row) {
+            const auto held = [&](int value) {
+                const auto record = probes.editBuffer();
+                if ((size_t) row.id < record.size() && record[(size_t) row.id] == value)
+                    return true;
+                for (const auto& [edition, instance] : instances)
+                    if (std::lround(ownParameters(*instance).at(row.host)->getValue() * (float) row.max) == value)
+                        return true;
+                return false;
+            };
+            int value = next++;
+            while (held(value))
+                value = next++;
+            return value;
+        };
         const auto edit = [&](Edition edition, const GoldenRow& row) {
-            const int value = next++;
+            const int value = fresh(row);
             ownParameters(*instances.at(edition)).at(row.host)->setValueNotifyingHost((float) value / (float) row.max);
             block(edition);
             return Wait::until([&] {
@@ -243,7 +259,7 @@ TEST(ProcessorHostProcess, BothEditionsEditAndReceiveTheOneInstrumentInTurn)
         EXPECT_GE(fromInstrument, 0) << "the instrument edition's edit reached the instrument";
         const int again = edit(Edition::control, *rows[0]);
         EXPECT_GE(again, 0) << "the same parameter again from the controller edition";
-        const int panel = next++;
+        const int panel = fresh(*rows[2]);
         ASSERT_TRUE(probes.sendNrpn(1, rows[2]->nrpn, panel));
         for (const auto edition : { Edition::instrument, Edition::control })
             EXPECT_TRUE(shows(edition, *rows[2], panel)) << "the instrument's own edit in both";
@@ -253,7 +269,7 @@ TEST(ProcessorHostProcess, BothEditionsEditAndReceiveTheOneInstrumentInTurn)
         const auto left = closed == Edition::control ? Edition::instrument : Edition::control;
         EXPECT_GE(edit(left, *rows[0]), 0) << "an edit after the other closed";
         EXPECT_GE(edit(left, *rows[1]), 0);
-        const int panelAfter = next++;
+        const int panelAfter = fresh(*rows[2]);
         ASSERT_TRUE(probes.sendNrpn(1, rows[2]->nrpn, panelAfter));
         EXPECT_TRUE(shows(left, *rows[2], panelAfter)) << "the instrument's edit after the other closed";
         instances.at(left)->releaseResources();
