@@ -246,6 +246,12 @@ MidiOutPort* MIDI_PORTS_Control::selectedOutputLocked() const
     return m_SelectedOutput->m_Output.get();
 }
 
+bool MIDI_PORTS_Control::othersOpenOnOutputLocked()
+{
+    auto* output = selectedOutputLocked();
+    return output != nullptr && output->othersOpenSinceAsked();
+}
+
 void MIDI_PORTS_Control::queueLocked(const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond)
 {
     if (auto* output = selectedOutputLocked())

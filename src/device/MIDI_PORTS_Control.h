@@ -56,11 +56,15 @@ public:
     // compound send can compare, send and remember in one step; step may call the senders above
     // but not a Send_SYSEX of more than 6000 bytes. epoch changes whenever the instrument's NRPN
     // registers can no longer be trusted to hold what was sent last: an output was opened, a
-    // controller 6, 38, 98 or 99 went out through Send_CC, or queued messages were dropped.
+    // controller 6, 38, 98 or 99 went out through Send_CC, queued messages were dropped, or
+    // another output has been open on the same device since the last step (another instance may
+    // have addressed another number).
     template <typename Step>
     void runSendStep(Step&& step)
     {
         const juce::ScopedLock sl(m_SendLock);
+        if (othersOpenOnOutputLocked())
+            ++m_NrpnEpoch;
         step(m_NrpnEpoch);
     }
 
@@ -82,6 +86,7 @@ public:
 private:
     // The selected output, or nullptr; m_SendLock must be held.
     MidiOutPort* selectedOutputLocked() const;
+    bool othersOpenOnOutputLocked();
     void queueLocked(const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond);
     void sendLongSysex(const juce::MemoryBlock& block);
 

@@ -1,5 +1,6 @@
 #include "device/SystemMidiBackend.h"
 
+#include "device/simulated/SharedSimulatedInstrument.h"
 #include "device/simulated/SimulatedProphet12.h"
 #include "device/simulated/VirtualMidiBackend.h"
 
@@ -14,15 +15,20 @@ SystemMidiBackend::SystemMidiBackend(bool simulateInstrument)
     if (simulateInstrument)
     {
         m_Virtual = std::make_unique<VirtualMidiBackend>();
-        m_Simulator = std::make_unique<SimulatedProphet12>(m_Virtual->addDevice(SimulatedProphet12::kPortName));
+        m_Simulated = std::make_unique<SharedSimulatedInstrument>(*m_Virtual);
     }
 }
 
 SystemMidiBackend::~SystemMidiBackend()
 {
-    m_Simulator.reset();
+    m_Simulated.reset();
     m_Virtual.reset();
     clearSingletonInstance();
+}
+
+SimulatedProphet12* SystemMidiBackend::getSimulator() noexcept
+{
+    return m_Simulated != nullptr ? m_Simulated->getSimulator() : nullptr;
 }
 
 bool SystemMidiBackend::simulationRequested()

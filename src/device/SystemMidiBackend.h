@@ -5,13 +5,15 @@
 
 #include <memory>
 
+class SharedSimulatedInstrument;
 class SimulatedProphet12;
 class VirtualMidiBackend;
 
 // The product's MIDI ports: the system's devices and, when the environment variable
 // TERVIX_SIMULATED_INSTRUMENT is 1, a simulated Prophet 12 Module listed after them as the port
 // pair "Simulated Prophet 12 Module", so the plug-in can be tried without MIDI hardware. One per
-// process, shared by every plug-in instance, freed when JUCE shuts down.
+// bundle, shared by its plug-in instances, freed when its JUCE shuts down; the simulated instrument
+// is the process's one, shared with every other bundle.
 class SystemMidiBackend : public MidiPortBackend, private juce::DeletedAtShutdown
 {
 public:
@@ -22,8 +24,8 @@ public:
 
     static bool simulationRequested();
 
-    // nullptr unless simulating.
-    SimulatedProphet12* getSimulator() noexcept { return m_Simulator.get(); }
+    // nullptr unless simulating, and while another bundle runs the simulated instrument.
+    SimulatedProphet12* getSimulator() noexcept;
 
     juce::Array<juce::MidiDeviceInfo> getDevices(bool isInput) override;
     std::unique_ptr<MidiInPort> openInput(const juce::String& identifier, juce::MidiInputCallback* callback) override;
@@ -36,7 +38,7 @@ private:
 
     JuceMidiBackend m_System;
     std::unique_ptr<VirtualMidiBackend> m_Virtual;
-    std::unique_ptr<SimulatedProphet12> m_Simulator;
+    std::unique_ptr<SharedSimulatedInstrument> m_Simulated;
 
     JUCE_DECLARE_NON_COPYABLE(SystemMidiBackend)
 };

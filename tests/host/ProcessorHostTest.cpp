@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "BundleProbes.h"
 #include "PluginHost.h"
 
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <map>
+#include "support/ParamGolden.h"
 #include "support/RunningPlayHead.h"
+#include "support/Wait.h"
 
 // The processor as a host meets it through JUCE's VST3 hosting: its 882 parameters, its 99
 // programs, its state chunk and its audio callback, with the simulated instrument on the saved
@@ -170,3 +174,104 @@ TEST_P(ProcessorHost, AudioPassesThroughAndHostMidiReachesTheInstrument)
 
 INSTANTIATE_TEST_SUITE_P(Editions, ProcessorHost, ::testing::Values(Edition::instrument, Edition::control),
                          [](const auto& info) { return info.param == Edition::instrument ? "Instrument" : "Control"; });
+
+// Both editions in one process, as in one host: each instance edits the one simulated instrument
+// and receives what the other sent, in turn, and the one left keeps its link when the other is
+// closed (either of the two).
+TEST(ProcessorHostProcess, BothEditionsEditAndReceiveTheOneInstrumentInTurn)
+{
+    ASSERT_TRUE(simulated);
+    saveSimulatedPortChoice(false);
+    const auto golden = loadParamGolden(TERVIX_PARAM_GOLDEN);
+    std::vector<const GoldenRow*> rows; // layer A parameters both the host and the instrument know
+    for (const auto& row : golden)
+        if (row.id < 512 && row.host >= 0 && row.host < 310 && row.nrpn >= 0 && row.max >= 100 && rows.size() < 3)
+            rows.push_back(&row);
+    ASSERT_EQ(rows.size(), 3u);
+
+    for (const auto closed : { Edition::control, Edition::instrument })
+    {
+        SCOPED_TRACE(closed == Edition::control ? "the controller edition closed" : "the instrument edition closed");
+        std::map<Edition, std::unique_ptr<juce::AudioPluginInstance>> instances;
+        for (const auto edition : { Edition::instrument, Edition::control })
+        {
+            auto loaded = loadPlugin(edition);
+            ASSERT_NE(loaded.instance, nullptr) << loaded.error;
+            loaded.instance->prepareToPlay(48000.0, 512);
+            instances[edition] = std::move(loaded.instance);
+        }
+        // The instrument as the instrument edition's bundle shows it.
+        const BundleProbes probes(Edition::instrument);
+        ASSERT_TRUE(probes.isAvailable());
+
+        juce::AudioBuffer<float> audio(2, 512);
+        const auto block = [&](Edition edition, juce::MidiBuffer midi = {}) {
+            audio.clear();
+            instances.at(edition)->processBlock(audio, midi);
+        };
+        // A value neither the instrument nor any instance holds yet, so nothing seen is left over.
+        int next = closed == Edition::control ? 10 : 60;
+        const auto fresh = [&](const GoldenRow& row) {
+            const auto held = [&](int value) {
+                const auto record = probes.editBuffer();
+                if ((size_t) row.id < record.size() && record[(size_t) row.id] == value)
+                    return true;
+                for (const auto& [edition, instance] : instances)
+                    if (std::lround(ownParameters(*instance).at(row.host)->getValue() * (float) row.max) == value)
+                        return true;
+                return false;
+            };
+            int value = next++;
+            while (held(value))
+                value = next++;
+            return value;
+        };
+        const auto edit = [&](Edition edition, const GoldenRow& row) {
+            const int value = fresh(row);
+            ownParameters(*instances.at(edition)).at(row.host)->setValueNotifyingHost((float) value / (float) row.max);
+            block(edition);
+            return Wait::until([&] {
+                       const auto record = probes.editBuffer();
+                       return (size_t) row.id < record.size() && record[(size_t) row.id] == value;
+                   }, 5000, true)
+                       ? value : -1;
+        };
+        const auto shows = [&](Edition edition, const GoldenRow& row, int value) {
+            auto* parameter = ownParameters(*instances.at(edition)).at(row.host);
+            return Wait::until([&] {
+                block(edition);
+                return std::abs(parameter->getValue() * (float) row.max - (float) value) < 0.01f;
+            }, 5000, true);
+        };
+        // The instrument edition asks for the edit buffer through the host's MIDI (its thru).
+        const auto receive = [&] {
+            const juce::uint8 request[] = { 0xF0, 0x01, 0x2B, 0x06, 0xF7 };
+            juce::MidiBuffer midi;
+            midi.addEvent(request, sizeof(request), 0);
+            block(Edition::instrument, midi);
+        };
+
+        const int fromControl = edit(Edition::control, *rows[0]);
+        EXPECT_GE(fromControl, 0) << "the controller edition's edit reached the instrument";
+        receive();
+        EXPECT_TRUE(shows(Edition::instrument, *rows[0], fromControl)) << "the instrument edition received it";
+        const int fromInstrument = edit(Edition::instrument, *rows[1]);
+        EXPECT_GE(fromInstrument, 0) << "the instrument edition's edit reached the instrument";
+        const int again = edit(Edition::control, *rows[0]);
+        EXPECT_GE(again, 0) << "the same parameter again from the controller edition";
+        const int panel = fresh(*rows[2]);
+        ASSERT_TRUE(probes.sendNrpn(1, rows[2]->nrpn, panel));
+        for (const auto edition : { Edition::instrument, Edition::control })
+            EXPECT_TRUE(shows(edition, *rows[2], panel)) << "the instrument's own edit in both";
+
+        instances.at(closed)->releaseResources();
+        instances.erase(closed);
+        const auto left = closed == Edition::control ? Edition::instrument : Edition::control;
+        EXPECT_GE(edit(left, *rows[0]), 0) << "an edit after the other closed";
+        EXPECT_GE(edit(left, *rows[1]), 0);
+        const int panelAfter = fresh(*rows[2]);
+        ASSERT_TRUE(probes.sendNrpn(1, rows[2]->nrpn, panelAfter));
+        EXPECT_TRUE(shows(left, *rows[2], panelAfter)) << "the instrument's edit after the other closed";
+        instances.at(left)->releaseResources();
+    }
+}

@@ -19,4 +19,8 @@ public:
     // Pending messages are dropped when the thread ends.
     virtual void stopBackgroundThread() = 0;
     virtual bool isBackgroundThreadRunning() const = 0;
+    // Another output has been open on the same device since the last call, or is open now, so
+    // what the device heard last may have come from it. The system's ports cannot tell and
+    // answer false.
+    virtual bool othersOpenSinceAsked() { return false; }
 };

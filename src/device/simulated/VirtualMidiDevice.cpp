@@ -1,6 +1,5 @@
 #include "device/simulated/VirtualMidiDevice.h"
 
-#include "device/simulated/VirtualMidiInPort.h"
 
 VirtualMidiDevice::VirtualMidiDevice(const juce::String& name, const juce::String& identifier)
     : m_Name(name), m_Identifier(identifier)
@@ -51,6 +50,38 @@ void VirtualMidiDevice::sendFromHost(const void* data, int size)
     m_ToDevice->send(data, size);
 }
 
+void VirtualMidiDevice::addOutputs(int delta)
+{
+    const juce::ScopedLock sl(m_OutputsLock);
+    m_Outputs += delta;
+    if (delta > 0)
+        m_Opened += (juce::uint32) delta;
+    if (m_AddUpstream)
+        m_AddUpstream(delta);
+}
+
+int VirtualMidiDevice::openOutputs(juce::uint32* opened) const
+{
+    const juce::ScopedLock sl(m_OutputsLock);
+    if (m_CountUpstream)
+        return m_CountUpstream(opened);
+    if (opened != nullptr)
+        *opened = m_Opened;
+    return m_Outputs;
+}
+
+void VirtualMidiDevice::relayOutputsTo(std::function<void(int)> add, std::function<int(juce::uint32*)> count)
+{
+    const juce::ScopedLock sl(m_OutputsLock);
+    // What is open now moves with the relay.
+    if (m_AddUpstream)
+        m_AddUpstream(-m_Outputs);
+    m_AddUpstream = std::move(add);
+    m_CountUpstream = std::move(count);
+    if (m_AddUpstream)
+        m_AddUpstream(m_Outputs);
+}
+
 bool VirtualMidiDevice::waitUntilIdle(int timeoutMs) const
 {
     const double end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
@@ -65,23 +96,23 @@ bool VirtualMidiDevice::waitUntilIdle(int timeoutMs) const
     }
 }
 
-void VirtualMidiDevice::attachInput(VirtualMidiInPort* port)
+void VirtualMidiDevice::attachInput(Tap* tap)
 {
     const juce::ScopedLock sl(m_InputsLock);
-    m_Inputs.addIfNotAlreadyThere(port);
+    m_Inputs.addIfNotAlreadyThere(tap);
 }
 
-void VirtualMidiDevice::detachInput(VirtualMidiInPort* port)
+void VirtualMidiDevice::detachInput(Tap* tap)
 {
     const juce::ScopedLock sl(m_InputsLock);
-    m_Inputs.removeFirstMatchingValue(port);
+    m_Inputs.removeFirstMatchingValue(tap);
 }
 
 void VirtualMidiDevice::deliverToHost(const juce::uint8* data, int size)
 {
     const juce::ScopedLock sl(m_InputsLock);
-    for (auto* port : m_Inputs)
-        port->deliver(data, size);
+    for (auto* tap : m_Inputs)
+        tap->deliver(data, size);
 }
 
 void VirtualMidiDevice::deliverToDevice(const juce::uint8* data, int size)

@@ -7,8 +7,6 @@
 #include <functional>
 #include <memory>
 
-class VirtualMidiInPort;
-
 // An in-process MIDI device: one input and one output port of the same name, with a device side
 // that takes what the plug-in sends and sends it what the device plays. Each direction is a cable
 // with a thread of its own; the device-to-plug-in cable's thread is the MIDI input thread of every
@@ -18,6 +16,14 @@ class VirtualMidiDevice : public juce::ReferenceCountedObject
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<VirtualMidiDevice>;
     using Receiver = std::function<void(const juce::uint8* data, int size)>;
+
+    // Takes what the device sends to the plug-in side: an input port, or a relay to a port
+    // elsewhere.
+    struct Tap
+    {
+        virtual ~Tap() = default;
+        virtual void deliver(const juce::uint8* data, int size) = 0;
+    };
 
     VirtualMidiDevice(const juce::String& name, const juce::String& identifier);
     ~VirtualMidiDevice() override;
@@ -38,12 +44,18 @@ public:
     // Plug-in to device: used by the outputs opened on this device.
     void sendFromHost(const void* data, int size);
 
+    // The outputs open on the device, and (into opened) how many were ever opened on it. A relay
+    // counts its outputs at the device it relays to, and reports that device's counts.
+    void addOutputs(int delta);
+    int openOutputs(juce::uint32* opened = nullptr) const;
+    void relayOutputsTo(std::function<void(int delta)> add, std::function<int(juce::uint32* opened)> count);
+
     // Waits until both directions are idle; false on timeout.
     bool waitUntilIdle(int timeoutMs) const;
 
-    // An input port receives from attach until detach, which waits for a delivery in progress.
-    void attachInput(VirtualMidiInPort* port);
-    void detachInput(VirtualMidiInPort* port);
+    // A tap receives from attach until detach, which waits for a delivery in progress.
+    void attachInput(Tap* tap);
+    void detachInput(Tap* tap);
 
 private:
     void deliverToHost(const juce::uint8* data, int size);
@@ -54,9 +66,14 @@ private:
     const juce::String m_Identifier;
 
     juce::CriticalSection m_InputsLock;
-    juce::Array<VirtualMidiInPort*> m_Inputs;
+    juce::Array<Tap*> m_Inputs;
     juce::CriticalSection m_ReceiverLock;
     Receiver m_Receiver;
+    mutable juce::CriticalSection m_OutputsLock;
+    int m_Outputs = 0;
+    juce::uint32 m_Opened = 0;
+    std::function<void(int)> m_AddUpstream;
+    std::function<int(juce::uint32*)> m_CountUpstream;
 
     // Last, so that their threads stop before anything they deliver to goes.
     std::unique_ptr<VirtualMidiCable> m_ToHost;

@@ -8,7 +8,7 @@
 
 // The input port of a virtual device: what the device sends reaches the callback, assembled into
 // messages as a system input reports them, on the device's MIDI input thread.
-class VirtualMidiInPort : public MidiInPort
+class VirtualMidiInPort : public MidiInPort, private VirtualMidiDevice::Tap
 {
 public:
     VirtualMidiInPort(VirtualMidiDevice::Ptr device, juce::MidiInputCallback* callback);
@@ -17,10 +17,10 @@ public:
     void start() override;
     void stop() override;
 
-    // Called by the device, one delivery at a time.
-    void deliver(const juce::uint8* data, int size);
-
 private:
+    // Called by the device, one delivery at a time.
+    void deliver(const juce::uint8* data, int size) override;
+
     VirtualMidiDevice::Ptr m_Device;
     juce::MidiInputCallback* const m_Callback;
     MidiStreamAssembler m_Assembler;

@@ -5,11 +5,14 @@
 VirtualMidiOutPort::VirtualMidiOutPort(VirtualMidiDevice::Ptr device)
     : juce::Thread("virtual midi out"), m_Device(std::move(device))
 {
+    m_Device->addOutputs(1);
+    m_Device->openOutputs(&m_OpenedWhenAsked);
 }
 
 VirtualMidiOutPort::~VirtualMidiOutPort()
 {
     stopThread(5000);
+    m_Device->addOutputs(-1);
 }
 
 void VirtualMidiOutPort::sendBlockOfMessages(const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond)
@@ -17,8 +20,21 @@ void VirtualMidiOutPort::sendBlockOfMessages(const juce::MidiBuffer& buffer, dou
     const double msPerSample = 1000.0 / samplesPerSecond;
     {
         const juce::ScopedLock sl(m_Lock);
+        std::vector<juce::uint8> packet;
+        int position = 0;
+        const auto queue = [&] {
+            if (! packet.empty())
+                m_Pending.emplace(startMs + msPerSample * position, std::move(packet));
+            packet.clear();
+        };
         for (const auto metadata : buffer)
-            m_Pending.emplace(startMs + msPerSample * metadata.samplePosition, metadata.getMessage());
+        {
+            if (metadata.samplePosition != position)
+                queue();
+            position = metadata.samplePosition;
+            packet.insert(packet.end(), metadata.data, metadata.data + metadata.numBytes);
+        }
+        queue();
     }
     notify();
 }
@@ -49,11 +65,20 @@ bool VirtualMidiOutPort::isBackgroundThreadRunning() const
     return isThreadRunning();
 }
 
+bool VirtualMidiOutPort::othersOpenSinceAsked()
+{
+    // Another one open when last asked may have sent before it closed.
+    const juce::uint32 before = m_OpenedWhenAsked;
+    const bool wereOpen = m_OthersOpenWhenAsked;
+    m_OthersOpenWhenAsked = m_Device->openOutputs(&m_OpenedWhenAsked) > 1;
+    return wereOpen || m_OthersOpenWhenAsked || m_OpenedWhenAsked != before;
+}
+
 void VirtualMidiOutPort::run()
 {
     while (! threadShouldExit())
     {
-        juce::MidiMessage message;
+        std::vector<juce::uint8> packet;
         bool due = false;
         double waitMs = 500.0;
         {
@@ -64,7 +89,7 @@ void VirtualMidiOutPort::run()
                 const double now = juce::Time::getMillisecondCounterHiRes();
                 if (first->first <= now)
                 {
-                    message = first->second;
+                    packet = std::move(first->second);
                     m_Pending.erase(first);
                     due = true;
                 }
@@ -76,7 +101,7 @@ void VirtualMidiOutPort::run()
         }
 
         if (due)
-            sendMessageNow(message);
+            m_Device->sendFromHost(packet.data(), (int) packet.size());
         else
             wait((int) juce::jlimit(1.0, 500.0, std::ceil(waitMs)));
     }

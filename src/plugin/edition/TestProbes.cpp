@@ -6,6 +6,7 @@
 
 #include "device/MidiCntrState.h"
 #include "device/SystemMidiBackend.h"
+#include "device/simulated/SharedSimulatedInstrument.h"
 #include "device/simulated/SimulatedProphet12.h"
 #include "library/HmBut.h"
 #include "library/HmsFile.h"
@@ -41,11 +42,23 @@
 
 namespace
 {
-SimulatedProphet12* runningSimulator()
+// The process's simulated instrument, kept running while this is held: here, or in another bundle
+// whose probe of the same name then answers.
+class HeldSimulator
 {
-    auto* backend = SystemMidiBackend::getInstanceWithoutCreating();
-    return backend != nullptr ? backend->getSimulator() : nullptr;
-}
+public:
+    SimulatedProphet12* get() const { return m_Held != nullptr ? m_Held->getSimulator() : nullptr; }
+
+    template <typename Function>
+    Function* forwarded(const char* name) const
+    {
+        return m_Held != nullptr ? reinterpret_cast<Function*>(m_Held->symbolOfRunningBundle(name)) : nullptr;
+    }
+
+private:
+    std::unique_ptr<SharedSimulatedInstrument> m_Held =
+        SystemMidiBackend::simulationRequested() ? SharedSimulatedInstrument::holdRunning() : nullptr;
+};
 
 juce::String classNameOf(const juce::Component& c)
 {
@@ -220,7 +233,10 @@ void describe(const juce::Component& c, const juce::Component& window, juce::poi
 // An edit or a program change made on the instrument's front panel, channel 1-16.
 TERVIX_EXPORTED int tervixSimulatorSendNrpn(int channel, int number, int value)
 {
-    auto* simulator = runningSimulator();
+    const HeldSimulator held;
+    if (auto* forwarded = held.forwarded<int(int, int, int)>("tervixSimulatorSendNrpn"))
+        return forwarded(channel, number, value);
+    auto* simulator = held.get();
     if (simulator == nullptr)
         return 0;
     simulator->sendNrpn(channel, number, value);
@@ -229,7 +245,10 @@ TERVIX_EXPORTED int tervixSimulatorSendNrpn(int channel, int number, int value)
 
 TERVIX_EXPORTED int tervixSimulatorSendProgramChange(int channel, int bank, int program)
 {
-    auto* simulator = runningSimulator();
+    const HeldSimulator held;
+    if (auto* forwarded = held.forwarded<int(int, int, int)>("tervixSimulatorSendProgramChange"))
+        return forwarded(channel, bank, program);
+    auto* simulator = held.get();
     if (simulator == nullptr)
         return 0;
     simulator->sendProgramChange(channel, bank, program);
@@ -240,7 +259,10 @@ TERVIX_EXPORTED int tervixSimulatorSendProgramChange(int channel, int bank, int 
 // (bend 0-16383), channel 1-16.
 TERVIX_EXPORTED int tervixSimulatorPlay(int channel, int note, int velocity, int bend)
 {
-    auto* simulator = runningSimulator();
+    const HeldSimulator held;
+    if (auto* forwarded = held.forwarded<int(int, int, int, int)>("tervixSimulatorPlay"))
+        return forwarded(channel, note, velocity, bend);
+    auto* simulator = held.get();
     if (simulator == nullptr)
         return 0;
     if (note >= 0)
@@ -256,7 +278,10 @@ TERVIX_EXPORTED int tervixSimulatorPlay(int channel, int note, int velocity, int
 // The instrument stops answering requests (silent 1) or answers again (0).
 TERVIX_EXPORTED int tervixSimulatorSilence(int silent)
 {
-    auto* simulator = runningSimulator();
+    const HeldSimulator held;
+    if (auto* forwarded = held.forwarded<int(int)>("tervixSimulatorSilence"))
+        return forwarded(silent);
+    auto* simulator = held.get();
     if (simulator == nullptr)
         return 0;
     auto options = simulator->getOptions();
@@ -268,7 +293,10 @@ TERVIX_EXPORTED int tervixSimulatorSilence(int silent)
 // Copies at most size bytes of the instrument's edit buffer into out; its length.
 TERVIX_EXPORTED int tervixSimulatorEditBuffer(unsigned char* out, int size)
 {
-    auto* simulator = runningSimulator();
+    const HeldSimulator held;
+    if (auto* forwarded = held.forwarded<int(unsigned char*, int)>("tervixSimulatorEditBuffer"))
+        return forwarded(out, size);
+    auto* simulator = held.get();
     if (simulator == nullptr || out == nullptr)
         return 0;
     const auto record = simulator->getEditBuffer();
@@ -281,7 +309,10 @@ TERVIX_EXPORTED int tervixSimulatorEditBuffer(unsigned char* out, int size)
 // returns how many it holds.
 TERVIX_EXPORTED int tervixSimulatorReceived(unsigned char* out, int maxMessages)
 {
-    auto* simulator = runningSimulator();
+    const HeldSimulator held;
+    if (auto* forwarded = held.forwarded<int(unsigned char*, int)>("tervixSimulatorReceived"))
+        return forwarded(out, maxMessages);
+    auto* simulator = held.get();
     if (simulator == nullptr)
         return 0;
     int count = 0;
@@ -305,7 +336,10 @@ TERVIX_EXPORTED int tervixSimulatorReceived(unsigned char* out, int maxMessages)
 // stores size bytes from in there; the record's length (0 for no such slot).
 TERVIX_EXPORTED int tervixSimulatorProgram(int bank, int program, unsigned char* out, int size)
 {
-    auto* simulator = runningSimulator();
+    const HeldSimulator held;
+    if (auto* forwarded = held.forwarded<int(int, int, unsigned char*, int)>("tervixSimulatorProgram"))
+        return forwarded(bank, program, out, size);
+    auto* simulator = held.get();
     if (simulator == nullptr || out == nullptr)
         return 0;
     const auto record = simulator->getProgram(bank, program);
@@ -315,7 +349,10 @@ TERVIX_EXPORTED int tervixSimulatorProgram(int bank, int program, unsigned char*
 
 TERVIX_EXPORTED int tervixSimulatorSetProgram(int bank, int program, const unsigned char* in, int size)
 {
-    auto* simulator = runningSimulator();
+    const HeldSimulator held;
+    if (auto* forwarded = held.forwarded<int(int, int, const unsigned char*, int)>("tervixSimulatorSetProgram"))
+        return forwarded(bank, program, in, size);
+    auto* simulator = held.get();
     if (simulator == nullptr || in == nullptr)
         return 0;
     simulator->setProgram(bank, program, juce::Array<juce::uint8>(in, size));
@@ -325,7 +362,10 @@ TERVIX_EXPORTED int tervixSimulatorSetProgram(int bank, int program, const unsig
 // The speed of both directions of the instrument's cable in bytes per second (0: no limit).
 TERVIX_EXPORTED int tervixSimulatorSetSpeed(double bytesPerSecond)
 {
-    auto* simulator = runningSimulator();
+    const HeldSimulator held;
+    if (auto* forwarded = held.forwarded<int(double)>("tervixSimulatorSetSpeed"))
+        return forwarded(bytesPerSecond);
+    auto* simulator = held.get();
     if (simulator == nullptr)
         return 0;
     auto options = simulator->getOptions();
@@ -409,7 +449,10 @@ TERVIX_EXPORTED int tervixHoldWindowUpdates(int hold)
 
 TERVIX_EXPORTED void tervixSimulatorClearLog()
 {
-    if (auto* simulator = runningSimulator())
+    const HeldSimulator held;
+    if (auto* forwarded = held.forwarded<void()>("tervixSimulatorClearLog"))
+        return forwarded();
+    if (auto* simulator = held.get())
         simulator->clearLog();
 }
 

@@ -36,6 +36,10 @@ public:
     void SetUp() override { openOutput(m_Device); }
 
     void sendParam(int id, int value, int delayMs = 0) { state().Send_PARAM(id, value, delayMs, 48000.0); }
+
+    // Another instance's output on the same device.
+    std::unique_ptr<MidiOutPort> openOther() { return m_Backend.openOutput(m_Device->getIdentifier()); }
+    std::unique_ptr<MidiOutPort> m_Other;
 };
 
 TEST_F(DeviceOutput, SendParamLeavesOutWhatRepeats)
@@ -95,6 +99,9 @@ TEST_F(DeviceOutput, SendStateIsForgottenWhenTheRegistersMayHaveChanged)
         { "raw controller 99", [](DeviceOutput& t) { t.ports().Send_CC(1, 99, 0); } },
         { "output reopened", [](DeviceOutput& t) { t.openOutput(t.m_Device); } },
         { "long SysEx", [](DeviceOutput& t) { t.ports().Send_SYSEX(juce::MemoryBlock(6001, true)); } },
+        // Another instance may have addressed another number meanwhile.
+        { "another output open on the device", [](DeviceOutput& t) { t.m_Other = t.openOther(); } },
+        { "another output opened and closed", [](DeviceOutput& t) { t.openOther().reset(); } },
         { "global setting", [](DeviceOutput& t) { t.state().SEND_NRPN_MAIN(1030, 1); } },
     };
     for (const auto& c : cases)
@@ -107,6 +114,7 @@ TEST_F(DeviceOutput, SendStateIsForgottenWhenTheRegistersMayHaveChanged)
         sendParam(1, 101);
         const auto channel = state().m_Channel.load();
         EXPECT_EQ(sentNow(), nrpn(channel, 18, 101)) << c.what;
+        m_Other.reset();
     }
 
     // Controllers that leave the registers alone keep the shortening.

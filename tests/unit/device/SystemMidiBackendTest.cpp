@@ -7,10 +7,13 @@
 #include "device/MidiCntrState.h"
 #include "device/simulated/SimulatedProphet12.h"
 #include "device/SystemMidiBackend.h"
+#include "params/ParamList.h"
 #include "support/ProtocolFixture.h"
 #include "support/TempHome.h"
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 TEST(SystemMidiBackend, SimulationFollowsTheEnvironmentVariable)
 {
@@ -89,4 +92,72 @@ TEST_F(SavedSimulatedPort, AHeldInputHearsNothingUntilItIsStarted)
     state.StartMidiInput();
     state.getPOLL();
     EXPECT_TRUE(Wait::until([&] { return state.m_GlobalsReceived.load(); }, 5000, true));
+}
+
+// Two bundles in one process (the two editions in one host) each have their own product ports:
+// every instance reaches the one simulated instrument, hears what another sent, and keeps its
+// link when the other instance and its bundle's ports go, whichever of the two goes first.
+TEST(SystemMidiBackendProcess, InstancesOfTwoBundlesShareTheInstrumentAndOutliveEachOther)
+{
+    TempHome home;
+    const std::string name = SimulatedProphet12::kPortName;
+    DeviceFiles::write(FileMan::MidiPortsFile(), DeviceFiles::portFile(name, name));
+    // Two layer A parameters the instrument knows by NRPN, with room for the values below.
+    std::vector<int> ids;
+    for (int id = 0; id < 512 && ids.size() < 2; ++id)
+        if (ParamList::rows[id].nrpn >= 0 && ParamList::rows[id].max >= 100)
+            ids.push_back(id);
+    ASSERT_EQ(ids.size(), 2u);
+    const int x = ids[0], y = ids[1];
+
+    for (const bool firstLeaves : { false, true })
+    {
+        SCOPED_TRACE(firstLeaves ? "the first bundle leaves" : "the second bundle leaves");
+        struct Bundle
+        {
+            std::unique_ptr<SystemMidiBackend> ports = std::make_unique<SystemMidiBackend>(true);
+            std::unique_ptr<MidiCntrState> state;
+        };
+        Bundle bundles[2];
+        for (auto& bundle : bundles)
+        {
+            const ScopedBackend use(*bundle.ports);
+            bundle.state = std::make_unique<MidiCntrState>();
+            ASSERT_TRUE(bundle.state->IsPortOpen(true) && bundle.state->IsPortOpen(false));
+        }
+        auto& first = *bundles[0].state;
+        auto& second = *bundles[1].state;
+        auto* sim = bundles[0].ports->getSimulator();
+        ASSERT_NE(sim, nullptr);
+        EXPECT_EQ(bundles[1].ports->getSimulator(), sim) << "one instrument in this code";
+        const auto instrumentHolds = [&](int id, int value) {
+            return Wait::until([&] { return sim->getEditBuffer()[id] == value; }, 5000, true);
+        };
+        const auto shows = [](MidiCntrState& state, int id, int value) {
+            return Wait::until([&] { return state.EditBufferRecord()[id] == value; }, 5000, true);
+        };
+
+        // Each edits, and the other receives the instrument's edit buffer.
+        first.HOST_PARAMETER_CHANGE(x, 33);
+        EXPECT_TRUE(instrumentHolds(x, 33)) << "the first one's edit";
+        second.Dump_Request(6, 0, 0);
+        EXPECT_TRUE(shows(second, x, 33)) << "the second one received it";
+        second.HOST_PARAMETER_CHANGE(y, 44);
+        EXPECT_TRUE(instrumentHolds(y, 44)) << "the second one's edit";
+        first.Dump_Request(6, 0, 0);
+        EXPECT_TRUE(shows(first, y, 44)) << "the first one received it";
+
+        // One instance goes, and its bundle's ports with it; the other edits and receives.
+        auto& leaving = bundles[firstLeaves ? 0 : 1];
+        leaving.state.reset();
+        leaving.ports.reset();
+        auto& staying = *bundles[firstLeaves ? 1 : 0].state;
+        sim = bundles[firstLeaves ? 1 : 0].ports->getSimulator();
+        ASSERT_NE(sim, nullptr);
+        staying.HOST_PARAMETER_CHANGE(x, 55);
+        EXPECT_TRUE(instrumentHolds(x, 55)) << "an edit after the other left";
+        sim->sendNrpn(1, ParamList::rows[y].nrpn, 66);
+        staying.Dump_Request(6, 0, 0);
+        EXPECT_TRUE(shows(staying, y, 66)) << "received after the other left";
+    }
 }
