@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -52,4 +53,22 @@ public:
 private:
     rlimit previous {};
     void (*previousHandler)(int) = nullptr;
+};
+
+// Either fault for a scope, as a test table chooses: a read-only folder, or a disk full after
+// limitBytes.
+class WriteFault
+{
+public:
+    WriteFault(bool readOnly, const juce::File& folder, rlim_t limitBytes)
+    {
+        if (readOnly)
+            locked.emplace(folder);
+        else
+            full.emplace(limitBytes);
+    }
+
+private:
+    std::optional<ReadOnlyFolder> locked;
+    std::optional<FullDisk> full;
 };

@@ -365,12 +365,7 @@ TEST_F(LibraryPage, AFailedSaveSaysSoAndKeepsTheOldFile)
             const auto library = this->library();
             dialogAnswers.assign({ target });
             {
-                std::unique_ptr<ReadOnlyFolder> locked;
-                std::unique_ptr<FullDisk> full;
-                if (fault == readOnly)
-                    locked = std::make_unique<ReadOnlyFolder>(files);
-                else
-                    full = std::make_unique<FullDisk>(1000);
+                const WriteFault injected(fault == readOnly, files, 1000);
                 if (juce::String(command) == "save")
                 {
                     press(LibClass::kSave);

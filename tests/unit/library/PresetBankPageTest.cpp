@@ -519,12 +519,7 @@ TEST_F(PresetBankPage, AFailedSaveSaysSoAndKeepsTheOldFile)
             m_Picks.push_back(save.item);
             m_Files.push_back(target);
             {
-                std::unique_ptr<ReadOnlyFolder> locked;
-                std::unique_ptr<FullDisk> full;
-                if (readOnly)
-                    locked = std::make_unique<ReadOnlyFolder>(folder);
-                else
-                    full = std::make_unique<FullDisk>(500);
+                const WriteFault injected(readOnly, folder, 500);
                 press(Plugin_Bank::kSave);
             }
             ASSERT_NE(m_Page->m_Question, nullptr);

@@ -287,12 +287,7 @@ TEST_F(BankPage, AFailedFileSaveSaysSoAndKeepsTheOldFile)
             dialogsAnswer(target);
             m_Shown.clear();
             {
-                std::unique_ptr<ReadOnlyFolder> locked;
-                std::unique_ptr<FullDisk> full;
-                if (readOnly)
-                    locked = std::make_unique<ReadOnlyFolder>(folder);
-                else
-                    full = std::make_unique<FullDisk>(500);
+                const WriteFault injected(readOnly, folder, 500);
                 save.save();
             }
             ASSERT_FALSE(m_Shown.empty());

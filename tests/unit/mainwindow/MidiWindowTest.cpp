@@ -1021,7 +1021,9 @@ TEST_F(MidiWindow, AboutBoxOpensWithTheLogoWholeAtEveryHeight)
         EXPECT_GE(box->m_Y, 0);
         EXPECT_LE(box->m_Y + 280 + 162, box->getHeight()) << "the logo's bottom";
         if (height >= 592)
+        {
             EXPECT_EQ(juce::Point<int>(box->m_X, box->m_Y), juce::Point<int>(270, 150));
+        }
         if (height == 560)
             writeShot(*m_Window, "about-box-560.png");
         m_Window->Show_Window(102, false, 0);
