@@ -6,16 +6,7 @@
 AboutPanel::AboutPanel(int mainWidth)
     : m_X((mainWidth - kPictureWidth) / 2), m_Picture(ImageSet::get("p12spl")), m_Logo(ImageSet::get("hm_logo"))
 {
-    setWantsKeyboardFocus(true);
 }
-
-void AboutPanel::TakeKeys()
-{
-    if (isShowing() && ! hasKeyboardFocus(false))
-        grabKeyboardFocus();
-}
-
-void AboutPanel::parentHierarchyChanged() { TakeKeys(); }
 
 AboutPanel::~AboutPanel() { stopTimer(); }
 

@@ -2,15 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The About box: an overlay that dims the whole main window, blocks it and shows the picture, the
-// version and the logo. A click anywhere on it, or its timer when one was started, sends a change
-// message; the main window then closes and deletes it.
-//
-// It blocks by covering its window and taking the keyboard focus (keys it leaves go to the host, not
-// to the editor beneath), never through JUCE's modal state:
-// that holds for every editor in the process, and brings this window over theirs whenever one of
-// them comes to the front, where the next click meant for it closes the box.
-class AboutPanel : public juce::Component, public juce::ChangeBroadcaster, private juce::Timer
+#include "widgets/BlockingOverlay.h"
+
+// The About box: an overlay that dims the whole main window, blocks that window only and shows the
+// picture, the version and the logo. A click anywhere on it, or its timer when one was started,
+// sends a change message; the main window then closes and deletes it.
+class AboutPanel : public BlockingOverlay, public juce::ChangeBroadcaster, private juce::Timer
 {
 public:
     static constexpr int kPictureWidth = 460;
@@ -30,8 +27,6 @@ public:
     void StopCloseTimer();
     // Centres the picture in a window of width x height.
     void CentreIn(int width, int height);
-    // Takes the keyboard focus when on the screen.
-    void TakeKeys();
 
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
@@ -46,8 +41,6 @@ public:
 
 private:
     void timerCallback() override;
-    // A splash built before its window was on the screen takes the keys once it is.
-    void parentHierarchyChanged() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AboutPanel)
 };

@@ -69,11 +69,7 @@ MainComp::~MainComp()
 
     // A transfer does not outlive its window: its thread stops and its overlay goes.
     if (m_TransferBar != nullptr || m_State.m_TransferDialog)
-    {
         m_State.CancelBankTransfer();
-        if (m_TransferBar != nullptr)
-            m_TransferBar->exitModalState(0);
-    }
     if (m_BankPage != nullptr)
     {
         m_BankPage->removeChangeListener(this);

@@ -130,7 +130,7 @@ public:
     void BankPopupMIDI(int choice);
     void show_MIDI(bool show);
     void show_Scan(bool show);
-    // The transfer overlay: built and shown (modal), moved on by a progress code, told why a
+    // The transfer overlay: built and shown (blocking this window only), moved on by a progress code, told why a
     // transfer stopped, closed with the transfer ended.
     void ShowTransferBar();
     void ShowTransferProgress(int bank, int program);

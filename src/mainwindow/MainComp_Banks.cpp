@@ -427,9 +427,9 @@ void MainComp::ShowTransferBar()
     addAndMakeVisible(bar);
     m_TransferBar = bar;
     bar->setAlwaysOnTop(true);
-    bar->toFront(true);
+    bar->toFront(false);
     bar->m_CancelButton->addListener(this);
-    bar->enterModalState(true);
+    bar->TakeKeys();
 }
 
 void MainComp::ShowTransferProgress(int bank, int program)
@@ -476,7 +476,6 @@ void MainComp::EndTransfer()
     if (auto* bar = m_TransferBar)
     {
         m_TransferBar = nullptr;
-        bar->exitModalState(0);
         // CANCEL may be telling its listeners right now: the overlay goes after that.
         DeleteLater(bar);
     }

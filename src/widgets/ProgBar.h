@@ -4,11 +4,13 @@
 
 #include <memory>
 
+#include "widgets/BlockingOverlay.h"
 #include "widgets/HmsBut.h"
 
-// The progress overlay of a bank transfer: it covers and dims its parent and frames the bar, the
-// label and the CANCEL button that the transfer code builds, places and fills in.
-class ProgBar : public juce::Component
+// The progress overlay of a bank transfer: it covers and dims its parent, blocks that window only,
+// and frames the bar, the label and the CANCEL button that the transfer code builds, places and
+// fills in.
+class ProgBar : public BlockingOverlay
 {
 public:
     ProgBar();

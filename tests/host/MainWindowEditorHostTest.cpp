@@ -857,9 +857,9 @@ TEST_F(EditorHostUser, BankPagesReceiveCancelTransmitAndWrite)
 }
 
 // The host resizes the plug-in's window while the bank page has something in front of it: the
-// transfer overlay saying NO ANSWER (a receive the silent instrument never answers; the overlay is
-// modal, so only the host can resize now), then the write page. Each stays in front at the new
-// size and closes with one click on its CANCEL.
+// transfer overlay saying NO ANSWER (a receive the silent instrument never answers; the overlay
+// blocks the window, so only the host can resize now), then the write page. Each stays in front at
+// the new size and closes with one click on its CANCEL.
 TEST_F(EditorHostUser, HostResizeKeepsTheTransferOverlayAndTheWritePageInFront)
 {
     openEditor();

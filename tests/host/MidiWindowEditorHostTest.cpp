@@ -271,6 +271,61 @@ public:
         return DesktopUser::clickOnScreen(DesktopUser::toScreen(s.window, s.bounds.getCentre()));
     }
 
+    // A second instance of the plug-in in the same host, its editor shown below the first one's (its
+    // top bar and its MIDI window's OK on the screen) until this goes.
+    struct SecondEditor
+    {
+        LoadedPlugin loaded;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        std::optional<BundleProbes::Shown> midi; // its top bar's MIDI button
+
+        ~SecondEditor()
+        {
+            DesktopUser::closeEditor(editor);
+            if (loaded.instance != nullptr)
+                loaded.instance->releaseResources();
+            loaded.instance.reset();
+        }
+    };
+
+    // Opens the second editor, whose X window is not first, and waits until its splash has
+    // closed; its MIDI button is then known.
+    void openSecondEditor(SecondEditor& second, unsigned long first)
+    {
+        step("a second instance");
+        second.loaded = loadPlugin(m_Edition);
+        ASSERT_NE(second.loaded.instance, nullptr) << second.loaded.error;
+        second.loaded.instance->prepareToPlay(48000.0, 512);
+        second.editor.reset(second.loaded.instance->createEditorIfNeeded());
+        ASSERT_NE(second.editor, nullptr);
+        second.editor->setTopLeftPosition(40, m_Editor->getBottom() + 20);
+        second.editor->addToDesktop(0);
+        second.editor->setVisible(true);
+        ASSERT_TRUE(waitFor([&] {
+            second.midi = find("HmsBut", [&](const BundleProbes::Shown& s) {
+                return s.window != first && s.name == "MIDI" && s.bounds.getY() < 54;
+            });
+            return second.midi.has_value() && ! findIn(second.midi->window, "AboutPanel").has_value();
+        }, 15000)) << "the second editor shows, its splash closes";
+    }
+
+    // The second editor takes clicks while the first one's overlay of type stays up: its MIDI
+    // button opens its MIDI window, whose OK closes it.
+    void secondEditorWorks(const SecondEditor& second, unsigned long first, const char* overlay)
+    {
+        step("the second editor takes a click");
+        const auto window = second.midi->window;
+        ASSERT_TRUE(clickShown(*second.midi));
+        EXPECT_TRUE(waitFor([&] { return findIn(window, "MIDI_Setup").has_value(); }))
+            << "the MIDI window of the second editor opens";
+        EXPECT_TRUE(findIn(first, overlay).has_value()) << "the first editor's " << overlay << " stays";
+        const auto ok = findIn(window, "HmsBut", [](const BundleProbes::Shown& s) { return s.name == "OK"; });
+        ASSERT_TRUE(ok.has_value());
+        ASSERT_TRUE(clickShown(*ok));
+        EXPECT_TRUE(waitFor([&] { return ! findIn(window, "MIDI_Setup").has_value(); }));
+        EXPECT_TRUE(findIn(first, overlay).has_value());
+    }
+
     // Two instances in one host: the About box open in the first editor leaves the second one
     // working, a click there does not close it, and a click on the box itself still does.
     void aboutBoxBlocksOnlyItsOwnEditor()
@@ -281,42 +336,66 @@ public:
         const auto first = file->window;
         ASSERT_TRUE(chooseFromMenu(file->bounds.getCentre(), "About", [&] { return shown("AboutPanel"); }));
 
-        step("a second instance");
-        auto second = loadPlugin(m_Edition);
-        ASSERT_NE(second.instance, nullptr) << second.error;
-        second.instance->prepareToPlay(48000.0, 512);
-        std::unique_ptr<juce::AudioProcessorEditor> editor(second.instance->createEditorIfNeeded());
-        ASSERT_NE(editor, nullptr);
-        // Below the first, its top bar and the MIDI window's OK on the screen.
-        editor->setTopLeftPosition(40, m_Editor->getBottom() + 20);
-        editor->addToDesktop(0);
-        editor->setVisible(true);
-        const DesktopUser::Window secondWindow(*editor);
-        std::optional<BundleProbes::Shown> midi;
-        ASSERT_TRUE(waitFor([&] {
-            midi = find("HmsBut", [&](const BundleProbes::Shown& s) { return s.window != first && s.name == "MIDI"; });
-            return midi.has_value() && ! findIn(midi->window, "AboutPanel").has_value();
-        }, 15000)) << "the second editor shows, its splash closes";
-
-        step("the second editor takes a click");
-        ASSERT_TRUE(clickShown(*midi));
-        EXPECT_TRUE(waitFor([&] { return findIn(midi->window, "MIDI_Setup").has_value(); }))
-            << "the MIDI window of the second editor opens";
-        EXPECT_TRUE(findIn(first, "AboutPanel").has_value()) << "the first editor's box stays";
-        const auto ok = findIn(midi->window, "HmsBut", [](const BundleProbes::Shown& s) { return s.name == "OK"; });
-        ASSERT_TRUE(ok.has_value());
-        ASSERT_TRUE(clickShown(*ok));
-        EXPECT_TRUE(waitFor([&] { return ! findIn(midi->window, "MIDI_Setup").has_value(); }));
-        EXPECT_TRUE(findIn(first, "AboutPanel").has_value());
+        SecondEditor second;
+        openSecondEditor(second, first);
+        if (HasFatalFailure())
+            return;
+        secondEditorWorks(second, first, "AboutPanel");
+        if (HasFatalFailure())
+            return;
 
         step("a click on the box closes it");
         const auto box = findIn(first, "AboutPanel");
         ASSERT_TRUE(box.has_value());
         ASSERT_TRUE(clickShown(*box));
         EXPECT_TRUE(waitFor([&] { return ! findIn(first, "AboutPanel").has_value(); }));
-        DesktopUser::closeEditor(editor);
-        second.instance->releaseResources();
-        second.instance.reset();
+    }
+
+    // Two instances in one host: the transfer overlay of the first editor, saying NO ANSWER (a
+    // receive the silent instrument never answers), leaves the second one working, and one click
+    // on its CANCEL still closes it.
+    void transferOverlayBlocksOnlyItsOwnEditor()
+    {
+        openEditor();
+        const auto banks = find("HmsBut", [](const BundleProbes::Shown& s) { return s.name == "BANKS" && s.bounds.getY() < 54; });
+        ASSERT_TRUE(banks.has_value());
+        const auto first = banks->window;
+        const auto noAnswerShown = [&] {
+            return findIn(first, "ProgBar").has_value()
+                   && findIn(first, "juce::Label", [](const BundleProbes::Shown& s) { return s.text == "NO ANSWER"; }).has_value();
+        };
+        // The instrument answers again whatever becomes of the test.
+        struct Silenced
+        {
+            const BundleProbes& probes;
+            ~Silenced() { probes.silence(false); }
+        } silenced { *m_Probes };
+        ASSERT_TRUE(m_Probes->silence(true));
+        ASSERT_TRUE(clickShown(*banks));
+        ASSERT_TRUE(waitFor([&] { return findIn(first, "BankComp").has_value(); }));
+        {
+            MenuPicker picker(*m_Probes, juce::StringArray { "Receive Program Bank ", "Factory Bank 2" });
+            const auto midi = findIn(first, "HmsBut", [](const BundleProbes::Shown& s) { return s.name == "MIDI" && s.bounds.getY() >= 54; });
+            ASSERT_TRUE(midi.has_value());
+            ASSERT_TRUE(clickShown(*midi));
+            ASSERT_TRUE(picker.finish()) << picker.seenItems().joinIntoString(", ").toStdString();
+        }
+        ASSERT_TRUE(waitFor(noAnswerShown, 20000)) << "the receive never stopped";
+
+        SecondEditor second;
+        openSecondEditor(second, first);
+        if (HasFatalFailure())
+            return;
+        secondEditorWorks(second, first, "ProgBar");
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(noAnswerShown());
+
+        step("one click on CANCEL closes the overlay");
+        const auto cancel = findIn(first, "HmsBut", [](const BundleProbes::Shown& s) { return s.name == "CANCEL"; });
+        ASSERT_TRUE(cancel.has_value());
+        ASSERT_TRUE(clickShown(*cancel));
+        EXPECT_TRUE(waitFor([&] { return ! findIn(first, "ProgBar").has_value(); }));
     }
 
     // The text of a global's value as the panel's menu shows it.
@@ -351,6 +430,8 @@ TEST_F(MidiWindowEditorHost, InstrumentEditionConnectsEditsGlobalsAndReopensItsP
 TEST_F(ConnectedMidiWindowEditorHost, NoneAsMidiOutLetsTheOutputGo) { noneClosesTheOutput(); }
 
 TEST_F(ConnectedMidiWindowEditorHost, AboutBoxBlocksOnlyItsOwnEditor) { aboutBoxBlocksOnlyItsOwnEditor(); }
+
+TEST_F(ConnectedMidiWindowEditorHost, TransferOverlayBlocksOnlyItsOwnEditor) { transferOverlayBlocksOnlyItsOwnEditor(); }
 
 TEST_F(ControlMidiWindowEditorHost, ControllerEditionConnectsEditsGlobalsAndReopensItsPorts)
 {

@@ -403,7 +403,7 @@ TEST_F(BankPage, ClosingTheWindowCancelsATransfer)
     m_Window->Action_Button(MainComp::kBanks);
     report(BankComp::kMidiMenu, 6);
     ASSERT_NE(m_Window->m_TransferBar, nullptr);
-    EXPECT_TRUE(m_Window->m_TransferBar->isCurrentlyModal());
+    EXPECT_EQ(m_Window->m_TransferBar->getBounds(), m_Window->getLocalBounds());
     ASSERT_TRUE(instrumentGot([&] { return state().m_Banks[5] != nullptr && ! sim().getReceivedSysex().isEmpty(); }));
     m_Window.reset();
     EXPECT_FALSE(state().m_TransferDialog.load());
@@ -589,7 +589,7 @@ TEST_F(BankPage, TransmitWithoutABankAndWriteWithoutAnOutputSayWhy)
         ASSERT_NE(bar, nullptr) << "nothing said";
         EXPECT_EQ(bar->m_Text, c.reason);
         EXPECT_EQ(bar->m_Label->getText(), c.reason);
-        EXPECT_TRUE(bar->isCurrentlyModal());
+        EXPECT_EQ(bar->getBounds(), m_Window->getLocalBounds()) << "it covers the window";
         m_Window->HmsBut_Change(bar->m_CancelButton.get());
         pump();
         EXPECT_EQ(m_Window->m_TransferBar, nullptr);

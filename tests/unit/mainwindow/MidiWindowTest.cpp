@@ -27,6 +27,7 @@
 #include "widgets/HmsLabel.h"
 #include "widgets/KeyBrd.h"
 #include "widgets/MenuRunner.h"
+#include "widgets/ProgBar.h"
 #include "widgets/RateSlider.h"
 #include "widgets/ScaledImageCache.h"
 
@@ -839,6 +840,51 @@ TEST_F(MidiWindow, AboutBoxBlocksOnlyItsOwnWindow)
 
     m_Window->Show_Window(102, false, 0);
     pump();
+    other.reset();
+    otherProcessor.reset();
+}
+
+// Two editors in one process: the transfer overlay of one (a transmit without a current bank, which
+// stops at once and stays up until CANCEL) blocks its own window only. Every press in the other
+// window reaches what it hits; every press in its own lands on the overlay, the drawer included.
+TEST_F(MidiWindow, TransferOverlayBlocksOnlyItsOwnWindow)
+{
+    auto otherProcessor = std::make_unique<TervixAudioProcessor>();
+    auto other = std::make_unique<MainComp>(otherProcessor.get());
+    other->Constuct();
+    other->Show_Window(102, false, 0);
+    other->setVisible(true);
+    m_Window->Show_Window(102, false, 0);
+    m_Window->setVisible(true);
+    pump();
+
+    state().m_Bank = -1;
+    m_Window->BankPopupMIDI(100);
+    auto* bar = m_Window->m_TransferBar;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->m_Label->getText(), "NO CURRENT BANK");
+    EXPECT_EQ(juce::Component::getNumCurrentlyModalComponents(), 0);
+    EXPECT_TRUE(bar->getWantsKeyboardFocus()) << "the keys of its window go to the overlay";
+
+    const auto pressesIn = [](MainComp& window) {
+        return std::vector<juce::Point<int>> { { 10, 10 }, { 600, 30 }, { 300, 400 }, { 600, window.getHeight() - 10 } };
+    };
+    for (const auto p : pressesIn(*other))
+    {
+        auto* hit = other->getComponentAt(p);
+        ASSERT_NE(hit, nullptr) << p.toString();
+        EXPECT_TRUE(isInside(hit, other.get())) << p.toString();
+        EXPECT_FALSE(hit->isCurrentlyBlockedByAnotherModalComponent()) << "the other window at " << p.toString();
+    }
+    for (const auto p : pressesIn(*m_Window))
+        EXPECT_TRUE(isInside(hitAt(p), bar)) << p.toString();
+    auto* cancel = bar->m_CancelButton.get();
+    EXPECT_TRUE(isInside(hitAt(m_Window->getLocalPoint(cancel, cancel->getLocalBounds().getCentre())), cancel));
+    EXPECT_FALSE(cancel->isCurrentlyBlockedByAnotherModalComponent());
+
+    m_Window->HmsBut_Change(cancel);
+    pump();
+    EXPECT_EQ(m_Window->m_TransferBar, nullptr);
     other.reset();
     otherProcessor.reset();
 }
