@@ -311,6 +311,8 @@ void TervixAudioProcessor::ApplyHostChanges()
     HostChangeQueue::Change change;
     while (m_HostChanges.Pop(change))
     {
+        // The host moved these: shown to it, not reported.
+        m_HostMoved.store(true);
         if (! change.program)
         {
             ApplyHostValue(change.index, change.value);

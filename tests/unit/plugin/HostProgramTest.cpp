@@ -103,7 +103,7 @@ TEST_F(HostPrograms, FirstBankChunkStoresTheEditBufferAsProgramZero)
     setEditBuffer(program(7));
     const auto chunk = bankChunk();
 
-    ASSERT_EQ(chunk.size(), 102430u);
+    ASSERT_EQ(chunk.size(), 102432u) << "the bank chunk and the program number";
     EXPECT_EQ(slice(chunk, 0, kBankHeader), DeviceFiles::bytesOf("Divovor12TervixBankVersion100"));
     EXPECT_EQ(slice(chunk, kBankHeader, kRecord), former) << "the programs keep the former program 0";
     for (int k = 1; k < 99; ++k)
