@@ -2,7 +2,9 @@
 
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -10,6 +12,7 @@ namespace
 // Steinberg::Vst::IComponentHandler's interface id, spelled out: its FUID object is defined only in
 // the wrapper's sources, which the tests do not link.
 const Steinberg::TUID kComponentHandlerIid = INLINE_UID(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
+const Steinberg::TUID kHostApplicationIid = INLINE_UID(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);
 } // namespace
 
 HostController::HostController() = default;
@@ -44,13 +47,14 @@ void HostController::SetComponentHandler(Steinberg::FUnknown* handler)
     m_Handler = handler;
 }
 
-bool HostController::SetCached(int id, double value)
+bool HostController::SetCached(int id, double value, double tolerance)
 {
     auto* controller = m_Controller.load();
     if (controller == nullptr)
         return false;
     const auto paramId = static_cast<Steinberg::Vst::ParamID>(id);
-    if (controller->getParamNormalized(paramId) == value)
+    const double cached = controller->getParamNormalized(paramId);
+    if (cached == value || std::abs(cached - value) <= tolerance)
         return false;
     // JUCE's wrapper passes the value on to the processor only when it differs from what the
     // processor gives, which it does not: the cache alone changes.
@@ -66,6 +70,19 @@ int HostController::CachedProgram(int id, int programs) const
     // As JUCE's wrapper reads it.
     const double value = controller->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(id));
     return juce::jlimit(0, programs - 1, static_cast<int>(value * programs));
+}
+
+void HostController::SetHostApplication(Steinberg::FUnknown* host)
+{
+    Steinberg::Vst::IHostApplication* application = nullptr;
+    if (host == nullptr || host->queryInterface(kHostApplicationIid, reinterpret_cast<void**>(&application)) != Steinberg::kResultOk
+        || application == nullptr)
+        return;
+    Steinberg::Vst::String128 name {};
+    if (application->getName(name) == Steinberg::kResultOk)
+        m_NoRestarts.store(juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(name)))
+                              .containsIgnoreCase("Ardour"));
+    application->release();
 }
 
 void HostController::TellValuesChanged()

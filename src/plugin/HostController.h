@@ -36,9 +36,17 @@ public:
     void ListenerRemoved(juce::AudioProcessorListener* listener);
     // What JUCE's wrapper hands over (juce::VST3ClientExtensions::setIComponentHandler).
     void SetComponentHandler(Steinberg::FUnknown* handler);
+    // The host's application context (juce::VST3ClientExtensions::setIHostApplication). Ardour 7
+    // takes no restart: it takes its plug-in's process lock for one, which it holds itself while
+    // it selects a program (told within that call, it waits for itself for ever), and a re-read
+    // throws away the values it set that have not reached the controller yet (ArdourSession test).
+    void SetHostApplication(Steinberg::FUnknown* host);
+    bool TakesRestarts() const { return ! m_NoRestarts.load(); }
 
-    // The controller's cached value of parameter id becomes value; true when it held another.
-    bool SetCached(int id, double value);
+    // The controller's cached value of parameter id becomes value when it lies further than
+    // tolerance from it (a value the host set itself lies within half a step of what the
+    // processor made of it); true when it changed.
+    bool SetCached(int id, double value, double tolerance = 0.0);
     // The program the controller's program parameter id holds, of `programs`; -1 without one.
     int CachedProgram(int id, int programs) const;
     // The host reads every value from the cache again.
@@ -50,6 +58,7 @@ private:
     std::atomic<Steinberg::Vst::IEditController*> m_Controller { nullptr };
     juce::AudioProcessorListener* m_ControllerListener = nullptr;
     Steinberg::FUnknown* m_Handler = nullptr;
+    std::atomic<bool> m_NoRestarts { false };
 
     JUCE_DECLARE_NON_COPYABLE(HostController)
 };

@@ -71,6 +71,7 @@ public:
     // follows the host parameters and the wrapper's own bypass parameter.
     static constexpr int kProgramListId = Numbering::kHostParameters + 1;
     void setIComponentHandler(Steinberg::FUnknown* handler) override;
+    void setIHostApplication(Steinberg::FUnknown* host) override;
 
     // Host parameters: the index-based interface, kept on purpose (882 parameters, no objects).
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")

@@ -104,10 +104,18 @@ void TervixAudioProcessor::ProgramNamesChanged()
 
 void TervixAudioProcessor::setIComponentHandler(Steinberg::FUnknown* handler)
 {
-    // The wrapper's first call while it connects its controller.
+    // The wrapper's first call while it connects its controller; held, so that the message
+    // thread's next report finds the handler set.
+    const HostCallLock lock(m_HostCalls);
     HostConnectStarts();
     m_HostPrograms.SetComponentHandler(handler);
     m_HostController.SetComponentHandler(handler);
+}
+
+void TervixAudioProcessor::setIHostApplication(Steinberg::FUnknown* host)
+{
+    const HostCallLock lock(m_HostCalls);
+    m_HostController.SetHostApplication(host);
 }
 
 juce::String TervixAudioProcessor::Header_Patch() { return juce::String("Divovor12TervixSettings") + "Version100"; }

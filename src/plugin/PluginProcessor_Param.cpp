@@ -312,6 +312,9 @@ void TervixAudioProcessor::ShowHostValues()
     if (HostConnecting())
         return;
     m_HostMoved.store(false);
+    // A host that takes no restart is told by reports on the beat, as the user's changes are.
+    if (! m_HostController.TakesRestarts())
+        return;
     // Only what differs from what the host holds: a value it set itself stays as it set it, and
     // its automation restarts nothing.
     bool changed = false;
