@@ -114,6 +114,8 @@ public:
     //   the same way.
     // - A value the host set itself is what it holds: not told back.
     // Only the wrapper's connection holds reports back (HostConnecting): a report then crashes it.
+    // One host takes no re-read notice: Ardour 7 (HostController) is told by reports on the beat,
+    // what it moved included.
     void SyncHostView();
     // Message thread: what a code posted there moved (a program loaded, a value, the sliders)
     // reaches the host before the call that posted it returns.
