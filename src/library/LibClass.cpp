@@ -145,7 +145,7 @@ void LibClass::Function_Apply()
     juce::MemoryBlock chunk;
     m_Processor->addHeader(m_Processor->Header_Patch(), chunk);
     chunk.append(m_List->LIB.record(record), kRecordSize);
-    m_Processor->setCurrentProgramStateInformation(chunk.getData(), (int) chunk.getSize());
+    m_Processor->LoadProgramChunkOnScreen(chunk.getData(), (int) chunk.getSize());
     Keep_Status();
 }
 

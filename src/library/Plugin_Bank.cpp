@@ -251,7 +251,7 @@ bool Plugin_Bank::Load_Preset_File(const juce::File& file)
         return false;
     CurrentHostProgram();
     // Only the chunk's own bytes go in: the reader takes its program at a fixed offset.
-    m_Processor->setCurrentProgramStateInformation(data.getData(), TervixAudioProcessor::kProgramChunkSize);
+    m_Processor->LoadProgramChunkOnScreen(data.getData(), TervixAudioProcessor::kProgramChunkSize);
     m_Processor->ProgramNamesChanged();
     return true;
 }
@@ -313,6 +313,8 @@ bool Plugin_Bank::Save_Preset_Bank_File(const juce::File& file)
 {
     juce::MemoryBlock block;
     m_Processor->getStateInformation(block);
+    // The bank chunk alone: the program number behind it is the host's state only.
+    block.setSize(static_cast<size_t>(juce::jmin<int>(TervixAudioProcessor::kBankChunkSize, (int) block.getSize())));
     return m_Processor->m_State.SaveFiles(block, file);
 }
 
@@ -449,7 +451,7 @@ void Plugin_Bank::SetCur_Action_OK(int slot)
     std::memcpy(presets->m_Data.getRawDataPointer() + slot * PF::kRecordSize, record.m_Data.getRawDataPointer(),
                 PF::kRecordSize);
 
-    m_Processor->setCurrentProgram(slot);
+    m_Processor->SelectProgramOnScreen(slot);
     m_Processor->ProgramNamesChanged();
     m_List->repaint();
     Keep_Status();
@@ -462,7 +464,7 @@ void Plugin_Bank::Action_PlugClick(int, int)
     Keep_Status();
     if (m_List->rowCount() > 0 && m_List->m_SelectedSlot >= 0)
     {
-        m_Processor->setCurrentProgram(juce::jlimit(0, PF::kSlots - 1, m_List->m_SelectedSlot));
+        m_Processor->SelectProgramOnScreen(juce::jlimit(0, PF::kSlots - 1, m_List->m_SelectedSlot));
         m_Processor->CurrentProgramChanged();
     }
 }

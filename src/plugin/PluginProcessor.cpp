@@ -311,9 +311,16 @@ void TervixAudioProcessor::ApplyHostChanges()
     HostChangeQueue::Change change;
     while (m_HostChanges.Pop(change))
     {
+        // The host moved these: shown to it, not reported.
+        m_HostMoved.store(true);
         if (! change.program)
         {
             ApplyHostValue(change.index, change.value);
+            // A host that sets values through the audio thread alone (Ardour) holds them without
+            // its controller: the controller takes them too, so that a later re-read keeps them.
+            const float maximum = MaxOf(m_State.m_HostToId[change.index]);
+            if (maximum > 0.0f)
+                m_HostController.SetCached(change.index, juce::jlimit(0.0f, 1.0f, change.value / maximum), 0.5 / maximum);
             continue;
         }
         // Only the program the audio thread selected last is loaded; those before it are passed.

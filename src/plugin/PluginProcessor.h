@@ -16,6 +16,7 @@
 #include "device/MidiCntrState.h"
 #include "params/Numbering.h"
 #include "plugin/HostCallLock.h"
+#include "plugin/HostController.h"
 #include "plugin/HostChangeQueue.h"
 #include "plugin/HostProgramList.h"
 #include "plugin/HostViewSync.h"
@@ -70,6 +71,7 @@ public:
     // follows the host parameters and the wrapper's own bypass parameter.
     static constexpr int kProgramListId = Numbering::kHostParameters + 1;
     void setIComponentHandler(Steinberg::FUnknown* handler) override;
+    void setIHostApplication(Steinberg::FUnknown* host) override;
 
     // Host parameters: the index-based interface, kept on purpose (882 parameters, no objects).
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
@@ -92,20 +94,50 @@ public:
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void CHANGE_PARAMETER(int id, int value, bool endGesture, bool sendToDevice, bool notifyUI) override;
 
-    // Message thread: tells the host every value of host parameters 0-623 that differs from
-    // what it was last told (a program loaded, an instrument's dump, the program number, the
-    // sliders), without a gesture. The host's own changes are not told back. Runs every
-    // kHostViewPeriodMs, and the first time right after construction.
+    // The host's view of host parameters 0-623.
+    //
+    // Where the host reads from: JUCE's wrapper answers the host with its edit controller's cache
+    // (HostController); the texts it asks for live, from getParameterText. m_HostTold keeps what
+    // that cache holds, as far as this processor put it there or the host set it.
+    //
+    // When and how it is told, by who moved the values:
+    // - The user and the instrument (screen edits, a program picked in the plug-in's own windows,
+    //   the instrument's edits and dumps, the sliders): reported as edits, on the message thread,
+    //   before the call that made them returns (SyncHostViewFor) or on the next beat
+    //   (SyncHostView); screen and instrument edits inside a gesture, as CHANGE_PARAMETER does.
+    // - The host itself (its program, its state and program chunks, "Program No." or a program
+    //   change it sends): never an edit. Each such call ends with ShowHostValues, on whatever
+    //   thread it came (message thread, or the host's own holding the message manager's lock):
+    //   every changed value is put into the controller's cache and the host is told to re-read
+    //   them, so it reads the new values at once and takes none of them for a change of its
+    //   own. From the audio thread the change is handed over and the beat applies and shows it
+    //   the same way.
+    // - A value the host set itself is what it holds: not told back.
+    // Only the wrapper's connection holds reports back (HostConnecting): a report then crashes it.
+    // One host takes no re-read notice: Ardour 7 (HostController) is told by reports on the beat,
+    // what it moved included.
     void SyncHostView();
     // Message thread: what a code posted there moved (a program loaded, a value, the sliders)
     // reaches the host before the call that posted it returns.
     void SyncHostViewFor(juce::uint32 code);
+    // Serialised: the controller's cache takes every value of parameters 0-623 that differs from
+    // what the host holds, and the current host program, without an edit; the host re-reads them.
+    void ShowHostValues();
     // The host's view of parameters 0-623 is taken as what they hold now, without telling it: a
-    // host restoring a state reads every value back itself.
+    // connecting host reads every value back itself.
     void TakeHostViewAsTold();
-    // Set when a value of parameters 0-623 is told to the host, cleared when its view is taken as
-    // told: whether the host may still hold edits of ours that it has not sent back.
-    std::atomic<bool> m_ToldSinceHostView { false };
+
+    // The host's own calls that move values, made by the plug-in's windows instead: the values
+    // reach the host as the user's edits.
+    void SelectProgramOnScreen(int index);
+    void LoadProgramChunkOnScreen(const void* data, int sizeInBytes);
+
+    // The wrapper's edit controller is among the listeners.
+    void addListener(juce::AudioProcessorListener* listener) override;
+    void removeListener(juce::AudioProcessorListener* listener) override;
+    // For the tests that host the bundle: the component answers kControllerProbeIid with the
+    // wrapper's edit controller and kHandlerProbeIid with the host's component handler.
+    Steinberg::int32 queryIAudioProcessor(const Steinberg::TUID iid, void** obj) override;
 
     // Program chunk: Header_Patch + one program (1057 bytes); bank chunk: Header_Bank + 99
     // programs + the stored program + the index byte (102,430 bytes).
@@ -117,6 +149,10 @@ public:
     static constexpr int kNumPrograms = Numbering::kSlots;
     static constexpr int kProgramChunkSize = 1057;
     static constexpr int kBankChunkSize = 102430;
+    // The host's state: the bank chunk, then the program number it was saved with as two bytes,
+    // bank and program, so that a host setting "Program No." back after the state loads nothing.
+    // A preset bank file holds the bank chunk alone.
+    static constexpr int kStateSize = kBankChunkSize + 2;
     // What setStateInformation needs at least: the header and the 99 programs it reads.
     static constexpr int kBankChunkMinimum = 101405;
     static constexpr int kGestureEndMs = 200;
@@ -155,17 +191,8 @@ public:
     bool HostConnecting();
     std::atomic<bool> m_HostConnecting { false };
     std::atomic<double> m_HostConnectSinceMs { 0.0 };
-    // A program the host selects from its own thread: reports wait kProgramHoldMs after it. Ardour
-    // restoring a project selects its last preset first and loads the chunk next; the preset's
-    // values told in between came back from it after the chunk as its own changes and undid the
-    // restored sound. A chunk loaded meanwhile is taken as told, so only what differs from it is
-    // told once the wait is over.
-    void HoldAfterHostProgram();
-    bool ProgramHoldRunning() const;
-    std::atomic<double> m_ProgramHoldUntilMs { 0.0 };
-    static constexpr double kProgramHoldMs = 300.0;
-    // True while reports wait, for a connecting host or after a host's program.
-    bool ReportsHeld();
+    // True while reports wait for a connecting host.
+    bool ReportsHeld() { return HostConnecting(); }
     // Program and program-list notices that came while reports waited; true when the notice waits
     // (kept for the host-view pass).
     bool NoticeWaits(int notice);
@@ -176,7 +203,8 @@ public:
     static constexpr double kConnectGraceMs = 10000.0;
 
     // Message thread (or a host thread holding its lock): applies the host's changes the audio
-    // thread handed over, oldest first.
+    // thread handed over, oldest first; a program among them is shown to the host by the caller's
+    // ShowHostValues or the next beat.
     void ApplyHostChanges();
 
 private:
@@ -227,11 +255,32 @@ private:
     // Set while ApplyHostChanges runs (serialised with the message thread).
     bool m_ApplyingHostChanges = false;
     HostViewSync m_HostView;
-    // Set while setStateInformation applies a chunk (message thread).
-    bool m_Restoring = false;
+    // Host calls under way that move values (serialised): the values they move are shown by the
+    // outermost one when it ends, not reported.
+    int m_HostMoving = 0;
+    // The host moved values that are not shown yet: the audio thread's changes were applied, or
+    // a host call came from a thread that may not touch the device state with the message thread
+    // (unserialised); the beat shows them.
+    std::atomic<bool> m_HostMoved { false };
+    // Runs a host call that moves values: ShowHostValues when the outermost ends.
+    template <typename Call>
+    void HostMoves(Call&& call);
+    void SetCurrentHostProgram(int index);
+    void LoadProgramChunk(const void* data, int sizeInBytes);
+    void RestoreState(const void* data, int sizeInBytes);
     HostProgramList m_HostPrograms;
+    HostController m_HostController;
     // Clock and forwarded host MIDI on their way to the output; declared last, so it stops first.
     TimedMidiQueue m_Out;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TervixAudioProcessor)
 };
+
+template <typename Call>
+void TervixAudioProcessor::HostMoves(Call&& call)
+{
+    ++m_HostMoving;
+    call();
+    if (--m_HostMoving == 0)
+        ShowHostValues();
+}

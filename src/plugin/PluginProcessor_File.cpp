@@ -38,13 +38,24 @@ int TervixAudioProcessor::getCurrentProgram()
 void TervixAudioProcessor::setCurrentProgram(int index)
 {
     const HostCallLock lock(m_HostCalls);
+    if (! lock.Serialised())
+    {
+        m_HostMoved.store(true);
+        SetCurrentHostProgram(index);
+        return;
+    }
+    HostMoves([&] { SetCurrentHostProgram(index); });
+}
+
+void TervixAudioProcessor::SelectProgramOnScreen(int index) { SetCurrentHostProgram(index); }
+
+void TervixAudioProcessor::SetCurrentHostProgram(int index)
+{
+    const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
     // A number beyond the 99 programs would load an empty program: the nearest one is taken.
     m_State.m_HostProgram = juce::jlimit(0, kNumPrograms - 1, index);
-    // Before the program reaches the beat: the lock keeps it out until this call returns.
-    if (lock.Serialised() && ! juce::MessageManager::existsAndIsCurrentThread())
-        HoldAfterHostProgram();
     m_State.SEND_HOST_DISPLAY();
 }
 
@@ -59,12 +70,21 @@ const juce::String TervixAudioProcessor::getProgramName(int index)
 void TervixAudioProcessor::changeProgramName(int index, const juce::String& newName)
 {
     const HostCallLock lock(m_HostCalls);
+    const auto rename = [&] {
+        if (lock.Serialised())
+            ApplyHostChanges();
+        if (m_State.m_PresetBank != nullptr)
+            m_State.m_PresetBank->set_ProgramName(index, newName);
+        m_State.m_HostProgram = juce::jlimit(0, kNumPrograms - 1, index);
+        m_State.SEND_HOST_DISPLAY();
+    };
     if (lock.Serialised())
-        ApplyHostChanges();
-    if (m_State.m_PresetBank != nullptr)
-        m_State.m_PresetBank->set_ProgramName(index, newName);
-    m_State.m_HostProgram = juce::jlimit(0, kNumPrograms - 1, index);
-    m_State.SEND_HOST_DISPLAY();
+    {
+        HostMoves(rename);
+        return;
+    }
+    m_HostMoved.store(true);
+    rename();
 }
 
 void TervixAudioProcessor::CurrentProgramChanged()
@@ -84,9 +104,18 @@ void TervixAudioProcessor::ProgramNamesChanged()
 
 void TervixAudioProcessor::setIComponentHandler(Steinberg::FUnknown* handler)
 {
-    // The wrapper's first call while it connects its controller.
+    // The wrapper's first call while it connects its controller; held, so that the message
+    // thread's next report finds the handler set.
+    const HostCallLock lock(m_HostCalls);
     HostConnectStarts();
     m_HostPrograms.SetComponentHandler(handler);
+    m_HostController.SetComponentHandler(handler);
+}
+
+void TervixAudioProcessor::setIHostApplication(Steinberg::FUnknown* host)
+{
+    const HostCallLock lock(m_HostCalls);
+    m_HostController.SetHostApplication(host);
 }
 
 juce::String TervixAudioProcessor::Header_Patch() { return juce::String("Divovor12TervixSettings") + "Version100"; }
@@ -118,6 +147,20 @@ void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, i
 {
     HostConnectEnded();
     const HostCallLock lock(m_HostCalls);
+    if (! lock.Serialised())
+    {
+        m_HostMoved.store(true);
+        LoadProgramChunk(data, sizeInBytes);
+        return;
+    }
+    HostMoves([&] { LoadProgramChunk(data, sizeInBytes); });
+}
+
+void TervixAudioProcessor::LoadProgramChunkOnScreen(const void* data, int sizeInBytes) { LoadProgramChunk(data, sizeInBytes); }
+
+void TervixAudioProcessor::LoadProgramChunk(const void* data, int sizeInBytes)
+{
+    const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
     // A chunk too short to hold its program changes nothing.
@@ -146,7 +189,7 @@ void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
     addHeader(Header_Bank(), destData);
     const size_t programsAt = destData.getSize();
-    destData.setSize(programsAt + static_cast<size_t>(kNumPrograms + 1) * kRecord + 1, false);
+    destData.setSize(programsAt + static_cast<size_t>(kNumPrograms + 1) * kRecord + 1 + 2, false);
     auto* bytes = static_cast<juce::uint8*>(destData.getData()) + programsAt;
     for (int k = 0; k < kNumPrograms; ++k)
         CopyProgram(*bank, k, bytes + k * kRecord);
@@ -170,11 +213,27 @@ void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
         std::memcpy(stored, patch.begin(), static_cast<size_t>(count));
     std::memset(stored + count, 0, static_cast<size_t>(kRecord - count));
     stored[kRecord] = static_cast<juce::uint8>(juce::jmax(0, m_State.m_HostProgram.load()) & 0xFF);
+    const int number = ValueOf(Numbering::kProgramNumberId);
+    const bool known = number >= 0 && number <= Numbering::kLastProgramNumber;
+    stored[kRecord + 1] = static_cast<juce::uint8>(known ? number / kNumPrograms : 0xFF);
+    stored[kRecord + 2] = static_cast<juce::uint8>(known ? number % kNumPrograms : 0xFF);
 }
 
 void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     HostConnectEnded();
+    const HostCallLock lock(m_HostCalls);
+    if (lock.Serialised())
+    {
+        HostMoves([&] { RestoreState(data, sizeInBytes); });
+        return;
+    }
+    m_HostMoved.store(true);
+    RestoreState(data, sizeInBytes);
+}
+
+void TervixAudioProcessor::RestoreState(const void* data, int sizeInBytes)
+{
     const HostCallLock lock(m_HostCalls);
     if (lock.Serialised())
         ApplyHostChanges();
@@ -193,9 +252,12 @@ void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     if (sizeInBytes >= kBankChunkSize && stored[kRecord] < kNumPrograms)
         m_State.m_HostProgram = stored[kRecord];
 
-    // What the chunk does not hold starts as in a new instance, as when the project is reopened.
-    m_State.m_Bank = 0;
-    m_State.m_Program = 0;
+    // The program number it was saved with, when the state holds one; what the state does not
+    // hold starts as in a new instance, as when the project is reopened.
+    const bool numbered = sizeInBytes >= kStateSize && stored[kRecord + 1] < Numbering::kBanks
+                          && stored[kRecord + 2] < kNumPrograms;
+    m_State.m_Bank = numbered ? stored[kRecord + 1] : 0;
+    m_State.m_Program = numbered ? stored[kRecord + 2] : 0;
     m_State.m_Slider1 = 0;
     m_State.m_Slider2 = 0;
     m_State.m_SliderPress = 0;
@@ -204,30 +266,9 @@ void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     for (int index = Numbering::kFirstControllerIndex; index < kNumHostParameters; ++index)
         m_HostValues[static_cast<size_t>(index)].store(index == Numbering::kVolumeIndex ? 100 : 0);
 
-    {
-        const juce::ScopedValueSetter<bool> restoring(m_Restoring, true);
-        if (storedBytes == kRecord)
-            m_State.SEND_PROGRAM(false, 0, 0, juce::Array<juce::uint8>(stored, kRecord));
-        else
-            m_State.Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
-    }
-    // A restored state is no edit: the host learns its values by reading them back (a VST3 host
-    // does after setting the state, and on the restart notice a changed program sends), so a
-    // project reopened is not marked changed. That holds when the host calls on the message
-    // thread. From the host's own thread (a Linux host before it shows the window) the lock keeps
-    // the beat out of this call only, and a host may still hold values told earlier as edits of
-    // its own, to send back once the project is loaded: Ardour 7 selects its last preset from
-    // there, then loads the chunk. Reports wait a moment after such a program, so its values are
-    // not told. When nothing was told since the host last read every value (a new instance, or
-    // that wait), the restored values need not be told either. Otherwise they are reported on
-    // the beat, as edits, so that what the host sends back is them.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        TakeHostViewAsTold();
-        updateHostDisplay(ChangeDetails().withProgramChanged(true));
-    }
-    else if (lock.Serialised() && (ProgramHoldRunning() || ! m_ToldSinceHostView.load()))
-    {
-        TakeHostViewAsTold();
-    }
+    // Nothing restored is reported: the host is shown the values when the call ends.
+    if (storedBytes == kRecord)
+        m_State.SEND_PROGRAM(false, 0, 0, juce::Array<juce::uint8>(stored, kRecord));
+    else
+        m_State.Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
 }

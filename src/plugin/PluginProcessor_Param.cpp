@@ -165,8 +165,10 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
             m_HostChanges.PushParameter(index, v);
             return;
         }
-        ApplyHostChanges();
-        ApplyHostValue(index, v);
+        HostMoves([&] {
+            ApplyHostChanges();
+            ApplyHostValue(index, v);
+        });
         return;
     }
 
@@ -227,6 +229,8 @@ void TervixAudioProcessor::HostConnectStarts()
     const HostCallLock lock(m_HostCalls);
     m_HostConnectSinceMs.store(juce::Time::getMillisecondCounterHiRes());
     m_HostConnecting.store(true);
+    // What the plug-in holds by then is no edit: the first beat after the connection shows it.
+    m_HostMoved.store(true);
 }
 
 bool TervixAudioProcessor::HostConnecting()
@@ -239,21 +243,6 @@ bool TervixAudioProcessor::HostConnecting()
     return false;
 }
 
-void TervixAudioProcessor::HoldAfterHostProgram()
-{
-    m_ProgramHoldUntilMs.store(juce::Time::getMillisecondCounterHiRes() + kProgramHoldMs);
-}
-
-bool TervixAudioProcessor::ProgramHoldRunning() const
-{
-    return juce::Time::getMillisecondCounterHiRes() < m_ProgramHoldUntilMs.load();
-}
-
-bool TervixAudioProcessor::ReportsHeld()
-{
-    return HostConnecting() || ProgramHoldRunning();
-}
-
 bool TervixAudioProcessor::NoticeWaits(int notice)
 {
     if (! ReportsHeld())
@@ -262,11 +251,20 @@ bool TervixAudioProcessor::NoticeWaits(int notice)
     return true;
 }
 
+namespace
+{
+// A value as the host holds it: bytes above the maximum all read 1.
+float Normalised(int value, float maximum) { return maximum > 0.0f ? Clamped01(static_cast<float>(value) / maximum) : 0.0f; }
+} // namespace
+
 void TervixAudioProcessor::SyncHostView()
 {
     // Left untold, the differences and notices are told once reports no longer wait.
     if (ReportsHeld())
         return;
+    // What the host moved from the audio thread is shown first, so none of it is reported.
+    if (m_HostMoving == 0 && m_HostMoved.load())
+        ShowHostValues();
     const int notices = m_NoticesDue.exchange(0);
     if ((notices & kNamesNoticeDue) != 0)
         ProgramNamesChanged();
@@ -285,12 +283,10 @@ void TervixAudioProcessor::SyncHostView()
             continue;
         // Bytes above the maximum all read 1: a change between them is none for the host.
         const float maximum = MaxOf(id);
-        const auto normalised = [maximum](int v) { return maximum > 0.0f ? Clamped01(static_cast<float>(v) / maximum) : 0.0f; };
-        if (normalised(now) == normalised(last))
+        if (Normalised(now, maximum) == Normalised(last, maximum))
             continue;
         // Not through setParameterNotifyingHost: nothing changes here, only the host learns.
-        m_ToldSinceHostView.store(true);
-        sendParamChangeMessageToListeners(index, normalised(now));
+        sendParamChangeMessageToListeners(index, Normalised(now, maximum));
     }
 }
 
@@ -302,7 +298,7 @@ void TervixAudioProcessor::SyncHostViewFor(juce::uint32 code)
         case UpdateCode::EditBufferReplaced:
         case UpdateCode::SlidersSent:
         case UpdateCode::SliderLatch:
-            if (! m_Restoring)
+            if (m_HostMoving == 0)
                 SyncHostView();
             break;
         default:
@@ -310,9 +306,63 @@ void TervixAudioProcessor::SyncHostViewFor(juce::uint32 code)
     }
 }
 
+void TervixAudioProcessor::ShowHostValues()
+{
+    // Left for the first beat after the connection: the wrapper's list may be half-built.
+    if (HostConnecting())
+        return;
+    m_HostMoved.store(false);
+    // A host that takes no restart is told by reports on the beat, as the user's changes are.
+    if (! m_HostController.TakesRestarts())
+        return;
+    // Only what differs from what the host holds: a value it set itself stays as it set it, and
+    // its automation restarts nothing.
+    bool changed = false;
+    for (int index = 0; index < kHostViewParameters; ++index)
+    {
+        auto& told = m_HostTold[static_cast<size_t>(index)];
+        int last = told.load();
+        // A host change being applied keeps its mark; it stores its own value when done.
+        if ((last & kToldPending) != 0)
+            continue;
+        const int id = m_State.m_HostToId[index];
+        const int now = ValueOf(id);
+        const float maximum = MaxOf(id);
+        if (now == last || ! told.compare_exchange_strong(last, now) || Normalised(now, maximum) == Normalised(last, maximum))
+            continue;
+        changed = m_HostController.SetCached(index, Normalised(now, maximum)) || changed;
+    }
+    // The wrapper's program parameter, after the plug-in's own and the wrapper's bypass.
+    const double program = juce::jlimit(0, kNumPrograms - 1, m_State.m_HostProgram.load()) / static_cast<double>(kNumPrograms - 1);
+    if (m_HostController.CachedProgram(kProgramListId, kNumPrograms) != m_State.m_HostProgram.load())
+        changed = m_HostController.SetCached(kProgramListId, program) || changed;
+    if (changed)
+        m_HostController.TellValuesChanged();
+}
+
+void TervixAudioProcessor::addListener(juce::AudioProcessorListener* listener)
+{
+    juce::AudioProcessor::addListener(listener);
+    m_HostController.ListenerAdded(listener);
+}
+
+void TervixAudioProcessor::removeListener(juce::AudioProcessorListener* listener)
+{
+    {
+        // A refresh under way on the message thread ends first.
+        const HostCallLock lock(m_HostCalls);
+        m_HostController.ListenerRemoved(listener);
+    }
+    juce::AudioProcessor::removeListener(listener);
+}
+
+Steinberg::int32 TervixAudioProcessor::queryIAudioProcessor(const Steinberg::TUID iid, void** obj)
+{
+    return m_HostController.QueryProbe(iid, obj);
+}
+
 void TervixAudioProcessor::TakeHostViewAsTold()
 {
-    m_ToldSinceHostView.store(false);
     for (int index = 0; index < kHostViewParameters; ++index)
     {
         auto& told = m_HostTold[static_cast<size_t>(index)];
@@ -328,8 +378,6 @@ void TervixAudioProcessor::NotifyHost(int hostIndex, float value)
     // Program bytes left untold are told by the host-view pass once reports no longer wait.
     if (ReportsHeld())
         return;
-    if (hostIndex < kHostViewParameters)
-        m_ToldSinceHostView.store(true);
     const Echo previous = echo;
     echo = { hostIndex, value };
     setParameterNotifyingHost(hostIndex, Clamped01(value));

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     juce::MemoryBlock after;
     processor->getStateInformation(after);
-    FuzzHarness::require(after.getSize() == static_cast<size_t>(TervixAudioProcessor::kBankChunkSize),
+    FuzzHarness::require(after.getSize() == static_cast<size_t>(TervixAudioProcessor::kStateSize),
                          "the state chunk keeps its size");
     if (sizeInBytes < TervixAudioProcessor::kBankChunkMinimum)
     {

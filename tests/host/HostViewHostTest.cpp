@@ -334,7 +334,7 @@ public:
 // The validator's way: programs changed, parameters automated, the state saved and restored, in
 // an order drawn at random, and after every step every parameter read at once, with no message
 // loop in between. A restored state reaches the host without edits (it would take the project
-// for changed); a program the user picks afterwards still arrives as edits.
+// for changed); a program picked in the host afterwards still reaches it.
 TEST_P(HostViewEditorHost, ProgramsAndStatesReadAtOnceInARandomOrder)
 {
     EditLog log;   // outlives the instance, as in the tests above
@@ -393,7 +393,8 @@ TEST_P(HostViewEditorHost, ProgramsAndStatesReadAtOnceInARandomOrder)
         }
     }
 
-    // A program the user picks after a restore is told as edits.
+    // A program picked in the host after a restore reaches it: the hosting announces its values
+    // as it reads them back.
     instance.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
     DesktopUser::pumpMessages(100);
     log.takeEdits();

@@ -14,11 +14,17 @@
 #include "support/TempHome.h"
 #include "support/TestEdition.h"
 
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+
+#include <map>
 #include <memory>
 #include <vector>
 
-// What the host hears of its parameters, in order.
-class HostLog : public juce::AudioProcessorListener
+// What the host hears of its parameters, in order, and what it holds of them. It stands for JUCE's
+// VST3 wrapper too: as its edit controller is, it is a listener of the processor that the processor
+// takes for the host's controller, whose cache of values the host reads. An edit (a reported value)
+// lands in the cache as the wrapper's do; a value put there without one is no edit.
+class HostLog : public juce::AudioProcessorListener, public Steinberg::Vst::IEditController
 {
 public:
     enum Kind { begin, value, end };
@@ -30,7 +36,12 @@ public:
         bool operator==(const Event& o) const { return kind == o.kind && index == o.index && value == o.value; }
     };
 
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float v) override { add({ value, index, v }); }
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float v) override
+    {
+        add({ value, index, v });
+        const juce::ScopedLock sl(m_Lock);
+        m_Cache[index] = v;
+    }
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override { add({ begin, index, 0.0f }); }
     void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override { add({ end, index, 0.0f }); }
@@ -43,6 +54,59 @@ public:
         return events;
     }
 
+    // The value the host holds of parameter id (its default 0 until it is told one).
+    float held(int id) const
+    {
+        const juce::ScopedLock sl(m_Lock);
+        const auto found = m_Cache.find(id);
+        return found != m_Cache.end() ? static_cast<float>(found->second) : 0.0f;
+    }
+    // The host reads a value back itself (as from a state it read).
+    void hold(int id, double v)
+    {
+        const juce::ScopedLock sl(m_Lock);
+        m_Cache[id] = v;
+    }
+    void forget()
+    {
+        const juce::ScopedLock sl(m_Lock);
+        m_Cache.clear();
+    }
+
+    // The controller's side.
+    Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override { return held((int) id); }
+    Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue v) override
+    {
+        hold((int) id, v);
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown*) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API terminate() override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream*) override { return Steinberg::kNotImplemented; }
+    Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream*) override { return Steinberg::kNotImplemented; }
+    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream*) override { return Steinberg::kNotImplemented; }
+    Steinberg::int32 PLUGIN_API getParameterCount() override { return 0; }
+    Steinberg::tresult PLUGIN_API getParameterInfo(Steinberg::int32, Steinberg::Vst::ParameterInfo&) override { return Steinberg::kNotImplemented; }
+    Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue, Steinberg::Vst::String128) override
+    {
+        return Steinberg::kNotImplemented;
+    }
+    Steinberg::tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID, Steinberg::Vst::TChar*, Steinberg::Vst::ParamValue&) override
+    {
+        return Steinberg::kNotImplemented;
+    }
+    Steinberg::Vst::ParamValue PLUGIN_API normalizedParamToPlain(Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue v) override { return v; }
+    Steinberg::Vst::ParamValue PLUGIN_API plainParamToNormalized(Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue v) override { return v; }
+    Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler*) override { return Steinberg::kResultOk; }
+    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString) override { return nullptr; }
+
 private:
     void add(const Event& e)
     {
@@ -52,6 +116,7 @@ private:
 
     juce::CriticalSection m_Lock;
     std::vector<Event> m_Events;
+    std::map<int, double> m_Cache;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const HostLog::Event& e)

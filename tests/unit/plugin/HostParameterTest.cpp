@@ -198,12 +198,13 @@ TEST_F(HostParameters, AutomationOfProgramParameters)
     EXPECT_EQ(state().m_Bank.load(), 1);
     EXPECT_EQ(state().m_Program.load(), 5);
     EXPECT_EQ(sentBytes(), (std::vector<Bytes> { { 0xB0, 0x20, 0x01 }, { 0xC0, 0x05 } }));
-    // The host hears the loaded program's values at once, but neither its own change of 618 nor
-    // a gesture.
+    // The host holds the loaded program's values at once, and takes none of them for an edit or
+    // a gesture: it changed the program itself.
     const auto heard = m_Host.take();
-    EXPECT_FALSE(heard.empty());
     for (const auto& e : heard)
-        EXPECT_TRUE(e.kind == value && e.index < 618) << e;
+        ADD_FAILURE() << "reported to the host: " << e;
+    for (int index = 0; index < 618; ++index)
+        ASSERT_EQ(m_Host.held(index), p.getParameter(index)) << index;
 }
 
 TEST_F(HostParameters, HostValuesOutsideZeroToOneAreTakenAtTheNearestEnd)

@@ -103,7 +103,7 @@ TEST_F(HostPrograms, FirstBankChunkStoresTheEditBufferAsProgramZero)
     setEditBuffer(program(7));
     const auto chunk = bankChunk();
 
-    ASSERT_EQ(chunk.size(), 102430u);
+    ASSERT_EQ(chunk.size(), 102432u) << "the bank chunk and the program number";
     EXPECT_EQ(slice(chunk, 0, kBankHeader), DeviceFiles::bytesOf("Divovor12TervixBankVersion100"));
     EXPECT_EQ(slice(chunk, kBankHeader, kRecord), former) << "the programs keep the former program 0";
     for (int k = 1; k < 99; ++k)
@@ -231,6 +231,58 @@ TEST_F(HostPrograms, OlderAndUnusualBankChunksStillLoad)
     p.setStateInformation(chunk.data(), 102000);
     EXPECT_EQ(editBuffer(), program(50));
     EXPECT_EQ(state().m_HostProgram.load(), 4);
+}
+
+// The host's state ends with the program number it was saved with (bank, program): a host that sets
+// "Program No." back after the state (Ardour's port values, Qtractor's saved parameters) finds it
+// there already and loads nothing over the restored sound.
+TEST_F(HostPrograms, TheStateCarriesItsProgramNumber)
+{
+    auto& p = processor();
+    openOutput();
+    p.CHANGE_PARAMETER(1024, 2 * 99 + 40, true, true, true);
+    setEditBuffer(program(33));
+    const auto saved = bankChunk();
+    ASSERT_EQ(saved.size(), (size_t) TervixAudioProcessor::kStateSize);
+    EXPECT_EQ(slice(saved, 102430, 2), (Bytes { 2, 40 }));
+
+    // (what, the state, Program No. afterwards)
+    struct Case
+    {
+        const char* what;
+        Bytes state;
+        int number;
+    };
+    auto withNumber = [&](juce::uint8 bank, juce::uint8 slot) {
+        auto state = saved;
+        state[102430] = bank;
+        state[102431] = slot;
+        return state;
+    };
+    const Case cases[] = {
+        { "saved with a program number", saved, 2 * 99 + 40 },
+        { "older state, without one", slice(saved, 0, 102430), 0 },
+        { "bank past the eight", withNumber(8, 3), 0 },
+        { "program past the 99", withNumber(1, 99), 0 },
+        { "none known when saved", withNumber(0xFF, 0xFF), 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        destroy();
+        build();
+        openOutput();
+        auto& fresh = processor();
+        fresh.setStateInformation(c.state.data(), (int) c.state.size());
+        EXPECT_EQ(editBuffer(), program(33));
+        EXPECT_EQ(fresh.getParameter(618), c.number / 791.0f);
+
+        // The host sets back what it saved: nothing is loaded, nothing sent.
+        m_Backend.clearRecords();
+        fresh.setParameter(618, c.number / 791.0f);
+        EXPECT_EQ(editBuffer(), program(33));
+        EXPECT_TRUE(sentBytes().empty());
+    }
 }
 
 TEST_F(HostPrograms, ChangeProgramNameMakesItCurrent)

@@ -114,7 +114,8 @@ TEST_F(HostThreadStress, HostThreadChangesProgramsAndStateWhileTheMessageThreadS
     juce::MemoryBlock after;
     processor().getStateInformation(after);
     EXPECT_EQ(after.getSize(), saved.getSize());
-    EXPECT_EQ(static_cast<const juce::uint8*>(after.getData())[after.getSize() - 1], lastProgram) << "the saved index";
+    EXPECT_EQ(static_cast<const juce::uint8*>(after.getData())[TervixAudioProcessor::kBankChunkSize - 1], lastProgram)
+        << "the saved index";
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

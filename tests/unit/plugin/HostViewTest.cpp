@@ -1,8 +1,9 @@
 // The host's view of parameters 0-623 follows the program however it changes (construction, a
 // host program, a program change from the host's MIDI, the instrument's dumps and edits, the
-// sliders), told on the message thread without a gesture; the host's own changes and its echoes
-// of older reports are not taken for new values. Update codes from the audio thread reach the
-// main window through their own queue.
+// sliders) without a gesture: what the host moved itself is put into its controller's cache
+// without an edit, what the user and the instrument moved is reported. The host's own changes and
+// its echoes of older reports are not taken for new values. Update codes from the audio thread
+// reach the main window through their own queue.
 
 #include "support/DeviceFiles.h"
 #include "support/DumpFrames.h"
@@ -55,26 +56,18 @@ public:
     void hear()
     {
         pump(80);
-        for (const auto& e : m_Host.take())
-        {
-            if (e.kind == HostLog::value)
-            {
-                m_Heard[e.index] = e.value;
-                m_Reported.insert(e.index);
-            }
-            else
-            {
-                m_Gestures.insert(e.index);
-            }
-        }
+        takeHeard();
     }
 
-    // What the host holds: the last value it heard, or the default 0 it starts from.
-    float held(int index) const
+    // What reached the host as edits and gestures so far, without a message loop.
+    void takeHeard()
     {
-        const auto found = m_Heard.find(index);
-        return found != m_Heard.end() ? found->second : 0.0f;
+        for (const auto& e : m_Host.take())
+            (e.kind == HostLog::value ? m_Reported : m_Gestures).insert(e.index);
     }
+
+    // What the host holds: its controller's cached value.
+    float held(int index) const { return m_Host.held(index); }
 
     std::array<float, kViewed> values()
     {
@@ -103,11 +96,11 @@ public:
         return mismatches;
     }
 
-    // The host reads every value back itself (as after setting or reading a state).
+    // The host reads every value back itself (as after reading a state).
     void hostReadsBack(const std::array<float, kViewed>& read)
     {
         for (int index = 0; index < kViewed; ++index)
-            m_Heard[index] = read[static_cast<size_t>(index)];
+            m_Host.hold(index, read[static_cast<size_t>(index)]);
     }
 
     // Runs the calls on a thread of the host's own, as a Linux host makes them, while the message
@@ -142,7 +135,6 @@ public:
         state().handleIncomingMidiMessage(nullptr, juce::MidiMessage(bytes.data(), static_cast<int>(bytes.size())));
     }
 
-    std::map<int, float> m_Heard;
     std::set<int> m_Reported;
     std::set<int> m_Gestures;
 };
@@ -159,7 +151,7 @@ TEST_F(HostView, FollowsTheProgramWithoutGestures)
     auto& p = processor();
     std::array<float, kViewed> start {};
     hear();
-    EXPECT_FALSE(m_Heard.empty()) << "a new instance tells the host its program";
+    EXPECT_FALSE(m_Reported.empty()) << "a new instance tells the host its program";
     expectHostFollows("after construction", start);
 
     auto before = values();
@@ -260,8 +252,9 @@ TEST_F(HostView, HostChangesAndEchoesAreNotTakenForNewValues)
 
 TEST_F(HostView, MessageThreadChangesReachTheHostBeforeTheCallReturns)
 {
-    // Each action on the message thread moves many values; the host hears them all before the
-    // call returns, with no beat in between, and only the changed ones.
+    // Each action on the message thread moves many values; the host holds them all before the
+    // call returns, with no beat in between. What the host did itself reaches it without an
+    // edit; what the user did in the plug-in's windows as edits, of the changed values only.
     auto& p = processor();
     hear();
     m_Reported.clear();
@@ -269,34 +262,49 @@ TEST_F(HostView, MessageThreadChangesReachTheHostBeforeTheCallReturns)
     chunk.append("Divovor12TervixSettingsVersion100", 33);
     const auto rec = record(5);
     chunk.append(rec.data(), rec.size());
+    juce::MemoryBlock other;
+    other.append("Divovor12TervixSettingsVersion100", 33);
+    const auto rec2 = record(6);
+    other.append(rec2.data(), rec2.size());
+    juce::MemoryBlock bank;
+    p.getStateInformation(bank);
 
     struct Action
     {
         const char* name;
+        bool byHost;
         std::function<void()> run;
     };
     const Action actions[] = {
-        { "host program", [&] { p.setCurrentProgram(17); } },
-        { "host program renamed", [&] { p.changeProgramName(40, "Renamed"); } },
-        { "program chunk", [&] { p.setCurrentProgramStateInformation(chunk.getData(), (int) chunk.getSize()); } },
-        { "program chosen on screen", [&] { p.CHANGE_PARAMETER(1024, 3 * 99 + 8, true, true, true); } },
-        { "preset sent from the screen", [&] {
+        { "host program", true, [&] { p.setCurrentProgram(17); } },
+        { "host program renamed", true, [&] { p.changeProgramName(40, "Renamed"); } },
+        { "program chunk", true, [&] { p.setCurrentProgramStateInformation(chunk.getData(), (int) chunk.getSize()); } },
+        { "host's program number", true, [&] {
+              // The host holds what it sets before the plug-in hears of it.
+              m_Host.hold(618, (2 * 99 + 30) / 791.0f);
+              p.setParameter(618, (2 * 99 + 30) / 791.0f);
+          } },
+        { "state", true, [&] { p.setStateInformation(bank.getData(), (int) bank.getSize()); } },
+        { "program chosen on screen", false, [&] { p.CHANGE_PARAMETER(1024, 3 * 99 + 8, true, true, true); } },
+        { "preset sent from the screen", false, [&] {
               state().m_HostProgram = 61;
               state().SEND_HOST_DISPLAY();
           } },
-        { "edit on screen", [&] { p.CHANGE_PARAMETER(2, 33, true, true, true); } },
+        { "host program picked on screen", false, [&] { p.SelectProgramOnScreen(23); } },
+        { "program chunk applied on screen", false, [&] { p.LoadProgramChunkOnScreen(other.getData(), (int) other.getSize()); } },
+        { "edit on screen", false, [&] { p.CHANGE_PARAMETER(2, 33, true, true, true); } },
     };
     for (const auto& action : actions)
     {
         const auto before = values();
         action.run();
+        ASSERT_NE(values(), before) << action.name << " moves values";
         // No message loop: only what was told within the call counts.
-        for (const auto& e : m_Host.take())
-            if (e.kind == HostLog::value)
-            {
-                m_Heard[e.index] = e.value;
-                m_Reported.insert(e.index);
-            }
+        takeHeard();
+        if (action.byHost)
+            EXPECT_TRUE(m_Reported.empty()) << action.name << ": " << m_Reported.size() << " values reported as edits";
+        else
+            EXPECT_FALSE(m_Reported.empty()) << action.name << " is reported";
         expectHostFollows(action.name, before);
     }
 }
@@ -337,8 +345,8 @@ TEST_F(HostView, AConnectingHostIsToldWhatChangedSinceItReadTheState)
 TEST_F(HostView, ARestoredStateIsNotReportedAsEdits)
 {
     // A project reopened: the host restores the state it saved. The values it restored are not
-    // told back as edits (the host would take the project for changed); a program the user
-    // picks afterwards is.
+    // told back as edits (the host would take the project for changed), yet it holds them at
+    // once; a program the user picks in the plug-in's window afterwards is reported.
     auto& p = processor();
     juce::MemoryBlock saved;
     const auto restored = saveWithProgram(4, saved);
@@ -348,94 +356,48 @@ TEST_F(HostView, ARestoredStateIsNotReportedAsEdits)
     state().m_Slider2 = 90;
     hear();
     ASSERT_NE(values(), restored);
-    m_Host.take();
+    m_Reported.clear();
 
     p.setStateInformation(saved.getData(), (int) saved.getSize());
     EXPECT_EQ(values(), restored);
-    pump(100);
-    int edits = 0;
-    for (const auto& e : m_Host.take())
-        edits += e.kind == HostLog::value ? 1 : 0;
-    EXPECT_EQ(edits, 0) << "the restored values are no edits";
-
-    p.setCurrentProgram(9);
+    EXPECT_EQ(hostMismatches(), 0) << "held at once";
     hear();
+    EXPECT_TRUE(m_Reported.empty()) << m_Reported.size() << " restored values reported as edits";
+
+    p.SelectProgramOnScreen(9);
+    takeHeard();
     EXPECT_FALSE(m_Reported.empty()) << "a program the user picks still reaches the host";
-}
-
-// Ardour reopening a project selects its last preset from its own thread, then loads the chunk.
-// Neither the preset's values nor the restored ones are told: the host sent the preset's back after
-// the chunk as its own changes, undoing the restored sound, and took restored ones told as edits
-// for a changed project. A program the host selects alone is told after a moment.
-TEST_F(HostView, AProgramFromTheHostsThreadWaitsAMomentAndAChunkLoadedMeanwhileWins)
-{
-    auto& p = processor();
-    juce::MemoryBlock saved;
-    const auto restored = saveWithProgram(4, saved);
-    p.setCurrentProgram(50);
-    hear();
-    ASSERT_NE(values(), restored);
-    m_Reported.clear();
-
-    fromHostThread([&] {
-        p.setCurrentProgram(30);
-        // The host's own pause between the two, long enough for the plug-in's beat to run.
-        juce::Thread::sleep(60);
-        p.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-    });
-    hostReadsBack(restored);
-    pump(500);
-    EXPECT_EQ(values(), restored);
-    int presetValues = 0, toldValues = 0;
-    for (const auto& e : m_Host.take())
-        if (e.kind == HostLog::value)
-        {
-            presetValues += std::abs(e.value - restored[static_cast<size_t>(e.index)]) > 1.0e-3f ? 1 : 0;
-            ++toldValues;
-            m_Heard[e.index] = e.value;
-        }
-    EXPECT_EQ(presetValues, 0) << "values of the preset told as edits";
-    EXPECT_EQ(toldValues, 0) << "the restored values are no edits either";
     EXPECT_EQ(hostMismatches(), 0);
-
-    // A program alone: held for a moment, then told.
-    m_Reported.clear();
-    const auto before = values();
-    const double selectedAt = juce::Time::getMillisecondCounterHiRes();
-    fromHostThread([&] { p.setCurrentProgram(30); });
-    pump(60);
-    // A machine too slow to look within the wait says nothing here.
-    if (juce::Time::getMillisecondCounterHiRes() - selectedAt < 200.0)
-    {
-        EXPECT_TRUE(m_Host.take().empty()) << "told at once";
-    }
-    pump(400);
-    hear();
-    EXPECT_FALSE(m_Reported.empty());
-    EXPECT_TRUE(m_Gestures.empty());
-    expectHostFollows("a program the host selected", before);
 }
 
-// A host that restores from its own thread, before it shows the window (Qtractor reopening a
-// project: a new instance, prepared, the chunk set, then every value read back). When nothing was
-// told since the host last read every value, the restored values are not told: the host would
-// take the project for changed. When edits were told before, the host may hold them as its own
-// to send back, so the restored values are told over them.
-TEST_F(HostView, AStateRestoredFromTheHostsThreadIsToldOnlyOverEarlierEdits)
+// How hosts reopen a project, each call from the host's own thread (a Linux host before it shows
+// the window) while the plug-in's message loop runs: Ardour 7 selects its last preset, loads the
+// chunk and sets its saved port values; Qtractor sets the state, then the saved parameter values,
+// "Program No." among them. After every call the host holds every value, and nothing of it is
+// reported as an edit, in a new instance and after edits were reported.
+TEST_F(HostView, AProjectReopenedFromTheHostsThreadIsHeldAtOnceAndNeverReported)
 {
     juce::MemoryBlock saved;
+    // A program picked in the window (so "Program No." is no longer 0) and a knob turned.
+    processor().CHANGE_PARAMETER(1024, 2 * 99 + 40, true, true, true);
+    processor().CHANGE_PARAMETER(1, 77, true, true, true);
+    hear();
     const auto restored = saveWithProgram(4, saved);
+    const float programNumber = restored[618];
+
     struct Case
     {
         const char* name;
         bool toldBefore;
+        bool presetFirst;
     };
-    for (const Case c : { Case { "a new instance", false }, Case { "after edits were told", true } })
+    for (const Case c : { Case { "a new instance (Qtractor)", false, false }, Case { "after edits were told (Qtractor)", true, false },
+                          Case { "a new instance (Ardour)", false, true }, Case { "after edits were told (Ardour)", true, true } })
     {
         SCOPED_TRACE(c.name);
         destroy();
         build();
-        m_Heard.clear();
+        m_Host.forget();
         m_Host.take();
         auto& p = processor();
         p.setIComponentHandler(nullptr);
@@ -444,20 +406,34 @@ TEST_F(HostView, AStateRestoredFromTheHostsThreadIsToldOnlyOverEarlierEdits)
             hear();
         ASSERT_NE(values(), restored);
         m_Reported.clear();
+        m_Gestures.clear();
 
-        fromHostThread([&] { p.setStateInformation(saved.getData(), static_cast<int>(saved.getSize())); });
-        EXPECT_EQ(values(), restored);
-        if (! c.toldBefore)
-            hostReadsBack(values());
+        int mismatches = 0;
+        fromHostThread([&] {
+            if (c.presetFirst)
+            {
+                p.setCurrentProgram(30);
+                mismatches += hostMismatches();
+            }
+            p.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+            mismatches += hostMismatches();
+            // The saved values set back, the program number last (its index is the highest).
+            for (int index = 0; index < kViewed; ++index)
+            {
+                const float value = index == 618 ? programNumber : restored[static_cast<size_t>(index)];
+                m_Host.hold(index, value);
+                p.setParameter(index, value);
+            }
+            mismatches += hostMismatches();
+        });
+        EXPECT_EQ(mismatches, 0) << "values the host held that were not the plug-in's";
         hear();
-        if (c.toldBefore)
-            EXPECT_FALSE(m_Reported.empty()) << "the restored values told over the earlier edits";
-        else
-            EXPECT_TRUE(m_Reported.empty()) << m_Reported.size() << " restored values told as edits";
+        EXPECT_EQ(values(), restored);
+        EXPECT_TRUE(m_Reported.empty()) << m_Reported.size() << " restored values told as edits";
         EXPECT_TRUE(m_Gestures.empty());
         EXPECT_EQ(hostMismatches(), 0);
 
-        p.setCurrentProgram(9);
+        p.SelectProgramOnScreen(9);
         hear();
         EXPECT_FALSE(m_Reported.empty()) << "a program the user picks still reaches the host";
     }

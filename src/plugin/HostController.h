@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <pluginterfaces/base/funknown.h>
+
+#include <atomic>
+
+namespace Steinberg::Vst
+{
+class IEditController;
+}
+
+// The host's side of JUCE's VST3 wrapper: its edit controller, whose cache of every parameter's
+// value is what the host reads, and the host's component handler. A value put into the cache here
+// is no edit: the host re-reads the cache when told that values changed (restartComponent with
+// kParamValuesChanged), as after a preset it loaded itself. Without a wrapper (other formats,
+// tests) nothing is held and nothing is told.
+// Serialised use only: the message thread, or a host thread holding the message manager's lock.
+class HostController
+{
+public:
+    // Interface ids the component answers for the tests that host the bundle (the tests spell
+    // them out too): the edit controller and the component handler.
+    static constexpr Steinberg::uint32 kControllerProbeIid[4] = { 0x54657276, 0x69784374, 0x726C5072, 0x6F626531 };
+    static constexpr Steinberg::uint32 kHandlerProbeIid[4] = { 0x54657276, 0x69784864, 0x6C725072, 0x6F626531 };
+    // What queryIAudioProcessor answers for iid.
+    Steinberg::tresult QueryProbe(const Steinberg::TUID iid, void** obj) const;
+
+    HostController();
+    ~HostController();
+
+    // Every listener the processor gets: the one that is the wrapper's edit controller is kept
+    // until it goes (it removes itself when the host terminates it).
+    void ListenerAdded(juce::AudioProcessorListener* listener);
+    void ListenerRemoved(juce::AudioProcessorListener* listener);
+    // What JUCE's wrapper hands over (juce::VST3ClientExtensions::setIComponentHandler).
+    void SetComponentHandler(Steinberg::FUnknown* handler);
+    // The host's application context (juce::VST3ClientExtensions::setIHostApplication). Ardour 7
+    // takes no restart: it takes its plug-in's process lock for one, which it holds itself while
+    // it selects a program (told within that call, it waits for itself for ever), and a re-read
+    // throws away the values it set that have not reached the controller yet (ArdourSession test).
+    void SetHostApplication(Steinberg::FUnknown* host);
+    bool TakesRestarts() const { return ! m_NoRestarts.load(); }
+
+    // The controller's cached value of parameter id becomes value when it lies further than
+    // tolerance from it (a value the host set itself lies within half a step of what the
+    // processor made of it); true when it changed.
+    bool SetCached(int id, double value, double tolerance = 0.0);
+    // The program the controller's program parameter id holds, of `programs`; -1 without one.
+    int CachedProgram(int id, int programs) const;
+    // The host reads every value from the cache again.
+    void TellValuesChanged();
+
+    bool HasController() const { return m_Controller.load() != nullptr; }
+
+private:
+    std::atomic<Steinberg::Vst::IEditController*> m_Controller { nullptr };
+    juce::AudioProcessorListener* m_ControllerListener = nullptr;
+    Steinberg::FUnknown* m_Handler = nullptr;
+    std::atomic<bool> m_NoRestarts { false };
+
+    JUCE_DECLARE_NON_COPYABLE(HostController)
+};

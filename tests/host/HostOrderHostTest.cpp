@@ -1,0 +1,580 @@
+#include <gtest/gtest.h>
+
+#include "PluginHost.h"
+#include "support/ParamGolden.h"
+
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// Hosts reopen a project and change programs each in their own order of calls. Whatever the order,
+// right after every call the host reads every value the plug-in holds and the text of the sound it
+// holds, and nothing the host restored or selected itself comes back to it as an edit. Each row is
+// one host's order, through JUCE's VST3 hosting, on states whose 99 programs all differ:
+// - JUCE's own: the state, then programs, then a block;
+// - pluginval's program test, state test and state restoration test (Tracktion/pluginval,
+//   Source/tests/BasicTests.cpp) with audio processing, in its fixed order and in 20 seeded orders;
+// - Ardour 7 reopening a session: its last preset, the chunk, then its saved port values;
+// - Qtractor reopening a session (rncbc/qtractor, src/qtractorVst3Plugin.cpp): the component's
+//   state alone, its track's program, then every saved parameter value in index order, "Program
+//   No." among them, straight to the edit controller.
+namespace
+{
+const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
+
+constexpr int kViewed = 624;
+constexpr int kHeader = 29;
+constexpr int kRecord = 1024;
+constexpr int kProgramNumber = 618;
+// Behind the bank chunk of the host's state: the program number as bank and program.
+constexpr int kStateSize = kBankChunkSize + 2;
+// The parameter ids JUCE's wrapper gives its own program parameter (after 882 and the bypass).
+constexpr Steinberg::Vst::ParamID kProgramParameter = 883;
+
+// Interface ids spelled out, as the plug-in does: the SDK's objects for them are not linked here.
+Steinberg::TUID kUnknownIid = INLINE_UID(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
+Steinberg::TUID kComponentIid = INLINE_UID(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
+Steinberg::TUID kComponentHandlerIid = INLINE_UID(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
+// What the component answers for these tests (the plug-in's HostController spells them too).
+Steinberg::TUID kControllerProbeIid = INLINE_UID(0x54657276, 0x69784374, 0x726C5072, 0x6F626531);
+Steinberg::TUID kHandlerProbeIid = INLINE_UID(0x54657276, 0x69784864, 0x6C725072, 0x6F626531);
+
+// Stands between the plug-in's edit controller and the hosting's component handler, and counts
+// what the controller reports as edits.
+class CountingHandler final : public Steinberg::Vst::IComponentHandler
+{
+public:
+    explicit CountingHandler(Steinberg::Vst::IComponentHandler* host) : m_Host(host) {}
+    virtual ~CountingHandler() = default;
+
+    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override
+    {
+        ++gestures;
+        return m_Host->beginEdit(id);
+    }
+    Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue v) override
+    {
+        ++edits;
+        return m_Host->performEdit(id, v);
+    }
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override { return m_Host->endEdit(id); }
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override { return m_Host->restartComponent(flags); }
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+    {
+        if (std::memcmp(iid, kComponentHandlerIid, sizeof(Steinberg::TUID)) == 0
+            || std::memcmp(iid, kUnknownIid, sizeof(Steinberg::TUID)) == 0)
+        {
+            addRef();
+            *obj = this;
+            return Steinberg::kResultOk;
+        }
+        // The hosting's other handler interfaces stay its own.
+        return m_Host->queryInterface(iid, obj);
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return (Steinberg::uint32) ++m_References; }
+    Steinberg::uint32 PLUGIN_API release() override
+    {
+        const int left = --m_References;
+        if (left == 0)
+            delete this;
+        return (Steinberg::uint32) left;
+    }
+
+    std::atomic<int> edits { 0 }, gestures { 0 };
+
+private:
+    Steinberg::Vst::IComponentHandler* m_Host;
+    std::atomic<int> m_References { 1 };
+};
+
+// A state read from memory, as a host hands it to the component.
+class ReadStream : public Steinberg::IBStream
+{
+public:
+    explicit ReadStream(const juce::MemoryBlock& data) : m_Data(data) {}
+
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override
+    {
+        const auto n = (Steinberg::int32) juce::jlimit<juce::int64>(0, numBytes, (juce::int64) m_Data.getSize() - m_Position);
+        std::memcpy(buffer, static_cast<const char*>(m_Data.getData()) + m_Position, (size_t) n);
+        m_Position += n;
+        if (numBytesRead != nullptr)
+            *numBytesRead = n;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API write(void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kNotImplemented; }
+    Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override
+    {
+        const juce::int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? m_Position : (juce::int64) m_Data.getSize();
+        m_Position = juce::jlimit<juce::int64>(0, (juce::int64) m_Data.getSize(), base + pos);
+        if (result != nullptr)
+            *result = m_Position;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override
+    {
+        if (pos != nullptr)
+            *pos = m_Position;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    const juce::MemoryBlock& m_Data;
+    juce::int64 m_Position = 0;
+};
+
+// The component's state inside the hosting's state (the plug-in's chunk and the wrapper's trailer).
+juce::MemoryBlock componentStateOf(const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock bytes;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = xml->getChildByName("IComponent"))
+            bytes.fromBase64Encoding(component->getAllSubText());
+    return bytes;
+}
+
+juce::MemoryBlock withComponentState(const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int) hostState.getSize());
+    juce::MemoryBlock result;
+    if (xml == nullptr || xml->getChildByName("IComponent") == nullptr)
+        return result;
+    auto* element = xml->getChildByName("IComponent");
+    element->deleteAllTextElements();
+    element->addTextElement(component.toBase64Encoding());
+    juce::AudioProcessor::copyXmlToBinary(*xml, result);
+    return result;
+}
+
+// A bank whose 99 programs all differ, program `stored` as the sound, host program `index` and
+// program number `number` in it.
+juce::MemoryBlock distinctState(const juce::MemoryBlock& hostState, int seed, int stored, int index, int number)
+{
+    auto component = componentStateOf(hostState);
+    if (component.getSize() < (size_t) kStateSize)
+        return {};
+    auto* bytes = static_cast<juce::uint8*>(component.getData());
+    const auto program = [&](int k) { return bytes + kHeader + k * kRecord; };
+    for (int k = 0; k < 99; ++k)
+        for (int i = 0; i < kRecord; ++i)
+            // Names (402-417) kept readable; every other byte differs from program to program.
+            program(k)[i] = (i >= 402 && i < 418) ? (juce::uint8) ('A' + (k + i + seed) % 26)
+                                                  : (juce::uint8) ((i * 13 + k * 7 + seed * 31) % 100);
+    std::memcpy(program(99), program(stored), kRecord);
+    program(99)[kRecord] = (juce::uint8) index;
+    program(99)[kRecord + 1] = (juce::uint8) (number / 99);
+    program(99)[kRecord + 2] = (juce::uint8) (number % 99);
+    return withComponentState(hostState, component);
+}
+
+std::string listed(const std::vector<int>& indexes)
+{
+    std::string text;
+    for (size_t i = 0; i < indexes.size() && i < 12; ++i)
+        text += std::to_string(indexes[i]) + " ";
+    return text + "(" + std::to_string(indexes.size()) + ")";
+}
+
+// One hosted instance with the counting handler between its controller and the hosting.
+struct Hosted
+{
+    explicit Hosted(Edition edition) : loaded(loadPlugin(edition))
+    {
+        if (loaded.instance == nullptr)
+            return;
+        loaded.instance->prepareToPlay(48000.0, 512);
+        own = ownParameters(*loaded.instance);
+        struct Visitor : juce::ExtensionsVisitor
+        {
+            void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
+            Steinberg::FUnknown* component = nullptr;
+        } visitor;
+        loaded.instance->getExtensions(visitor);
+        auto* component = visitor.component;
+        Steinberg::FUnknown* handler = nullptr;
+
+        if (component == nullptr
+            || component->queryInterface(kControllerProbeIid, reinterpret_cast<void**>(&controller)) != Steinberg::kResultOk
+            || component->queryInterface(kHandlerProbeIid, reinterpret_cast<void**>(&handler)) != Steinberg::kResultOk)
+            return;
+        handler->queryInterface(kComponentHandlerIid, reinterpret_cast<void**>(&original));
+        handler->release();
+        if (original == nullptr)
+            return;
+        counting = new CountingHandler(original);
+        controller->setComponentHandler(counting);
+        this->component = component;
+    }
+
+    ~Hosted()
+    {
+        if (controller != nullptr)
+        {
+            if (original != nullptr)
+                controller->setComponentHandler(original);
+            controller->release();
+        }
+        if (counting != nullptr)
+            counting->release();
+        if (original != nullptr)
+            original->release();
+        if (loaded.instance != nullptr)
+            loaded.instance->releaseResources();
+    }
+
+    bool ready() const { return counting != nullptr && own.size() == 882; }
+    juce::AudioPluginInstance& instance() { return *loaded.instance; }
+
+    void block()
+    {
+        juce::AudioBuffer<float> audio(2, 512);
+        juce::MidiBuffer midi;
+        instance().processBlock(audio, midi);
+    }
+
+    LoadedPlugin loaded;
+    std::map<int, juce::AudioProcessorParameter*> own;
+    Steinberg::FUnknown* component = nullptr;
+    Steinberg::Vst::IEditController* controller = nullptr;
+    Steinberg::Vst::IComponentHandler* original = nullptr;
+    CountingHandler* counting = nullptr;
+};
+
+class HostOrder : public ::testing::TestWithParam<Edition>
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulated);
+        saveSimulatedPortChoice(false);
+        for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
+            if (row.host < kViewed)
+                m_Table[row.host] = { row.id, row.max };
+        ASSERT_EQ(m_Table.size(), (size_t) kViewed);
+    }
+
+    // What the host must read of host parameter h with this component state: its byte of the
+    // stored program over the maximum, the program number over 791.
+    std::vector<float> valuesOf(const juce::MemoryBlock& component) const
+    {
+        std::vector<float> values(kViewed, 0.0f);
+        const auto* edit = static_cast<const juce::uint8*>(component.getData()) + kHeader + 99 * kRecord;
+        for (const auto& [index, row] : m_Table)
+            if (row.first < 1024)
+                values[(size_t) index] = juce::jlimit(0.0f, 1.0f, edit[row.first] / (float) row.second);
+        values[kProgramNumber] = component.getSize() >= (size_t) kStateSize ? (edit[kRecord + 1] * 99 + edit[kRecord + 2]) / 791.0f : 0.0f;
+        return values;
+    }
+
+    // Host parameters 0-623 whose value the host reads now (the hosting's own and the edit
+    // controller's) is not what the plug-in holds: the state it would save for the programs and
+    // the program number, its own texts for the sliders and latches.
+    std::vector<int> stale(Hosted& hosted)
+    {
+        juce::MemoryBlock state;
+        hosted.instance().getStateInformation(state);
+        const auto want = valuesOf(componentStateOf(state));
+        std::vector<int> differing;
+        for (int index = 0; index < kViewed; ++index)
+        {
+            auto* p = hosted.own.at(index);
+            float expected = want[(size_t) index];
+            if (index > kProgramNumber)
+            {
+                const auto text = p->getCurrentValueAsText();
+                expected = text == "ON" ? 1.0f : text == "OFF" ? 0.0f : text.getIntValue() / (float) m_Table.at(index).second;
+            }
+            const auto inController = (float) hosted.controller->getParamNormalized((Steinberg::Vst::ParamID) index);
+            if (std::abs(p->getValue() - expected) > 1.0e-3f || std::abs(inController - expected) > 1.0e-3f)
+                differing.push_back(index);
+        }
+        return differing;
+    }
+
+    // Host parameters 0-618 whose text is not the text of the sound the state holds, as a fresh
+    // instance given that state shows it.
+    std::vector<int> wrongTexts(Hosted& hosted, const juce::MemoryBlock& sound)
+    {
+        auto& texts = m_ReferenceTexts[componentStateOf(sound).toBase64Encoding()];
+        if (texts.empty())
+        {
+            if (m_Reference == nullptr)
+                m_Reference = std::make_unique<Hosted>(GetParam());
+            m_Reference->instance().setStateInformation(sound.getData(), (int) sound.getSize());
+            for (int index = 0; index <= kProgramNumber; ++index)
+                texts.push_back(m_Reference->own.at(index)->getCurrentValueAsText());
+        }
+        std::vector<int> differing;
+        for (int index = 0; index <= kProgramNumber; ++index)
+            if (hosted.own.at(index)->getCurrentValueAsText() != texts[(size_t) index])
+                differing.push_back(index);
+        return differing;
+    }
+
+    // The state a host saved after selecting host program k in the state base: k's program is
+    // the sound.
+    juce::MemoryBlock withSound(const juce::MemoryBlock& base, int k)
+    {
+        auto component = componentStateOf(base);
+        auto* bytes = static_cast<juce::uint8*>(component.getData());
+        std::memcpy(bytes + kHeader + 99 * kRecord, bytes + kHeader + k * kRecord, kRecord);
+        bytes[kHeader + 100 * kRecord] = (juce::uint8) k;
+        return withComponentState(base, component);
+    }
+
+    // Host parameters 0-618 whose value in the plug-in is not the sound's.
+    std::vector<int> notTheSound(Hosted& hosted, const juce::MemoryBlock& sound)
+    {
+        juce::MemoryBlock state;
+        hosted.instance().getStateInformation(state);
+        const auto now = valuesOf(componentStateOf(state));
+        const auto want = valuesOf(componentStateOf(sound));
+        std::vector<int> differing;
+        for (int index = 0; index <= kProgramNumber; ++index)
+            if (std::abs(now[(size_t) index] - want[(size_t) index]) > 1.0e-3f)
+                differing.push_back(index);
+        return differing;
+    }
+
+    // After one call of a row: every value at once, the sound and its texts when it is known, no
+    // edit.
+    void check(Hosted& hosted, const std::string& call, const juce::MemoryBlock* sound)
+    {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(listed(stale(hosted)), "(0)") << "values read right after the call";
+        if (sound != nullptr)
+        {
+            EXPECT_EQ(listed(notTheSound(hosted, *sound)), "(0)") << "the plug-in's sound";
+            EXPECT_EQ(listed(wrongTexts(hosted, *sound)), "(0)") << "texts read right after the call";
+        }
+        EXPECT_EQ(hosted.counting->edits.load(), 0) << "edits reported to the host";
+        EXPECT_EQ(hosted.counting->gestures.load(), 0) << "gestures reported to the host";
+    }
+
+    juce::MemoryBlock baseState(Hosted& hosted)
+    {
+        juce::MemoryBlock state;
+        hosted.instance().getStateInformation(state);
+        return state;
+    }
+
+    std::map<int, std::pair<int, int>> m_Table;
+    std::unique_ptr<Hosted> m_Reference;
+    // The texts a fresh instance shows of each sound, by its component state.
+    std::map<juce::String, std::vector<juce::String>> m_ReferenceTexts;
+};
+
+// The host parameters pluginval sets at random: all but the bypass.
+std::vector<juce::AudioProcessorParameter*> randomised(juce::AudioPluginInstance& instance)
+{
+    std::vector<juce::AudioProcessorParameter*> all;
+    for (auto* p : instance.getParameters())
+        if (p != instance.getBypassParameter() && p->isAutomatable())
+            all.push_back(p);
+    return all;
+}
+
+// Every host call reaching the plug-in from the host's thread waits for the plug-in's message
+// thread: in the seeded orders only every seventh parameter, both program parameters among them,
+// is set at random, so the 21 orders stay within the test's time.
+bool setInOrder(int seed, size_t position, const juce::AudioProcessorParameter& p)
+{
+    return seed == 0 || position % 7 == 0 || p.getName(64) == "Program No." || p.getName(64) == "Program";
+}
+} // namespace
+
+TEST_P(HostOrder, JucesOwnOrderStateThenProgramsThenABlock)
+{
+    Hosted hosted(GetParam());
+    ASSERT_TRUE(hosted.ready()) << hosted.loaded.error;
+    const auto base = baseState(hosted);
+    const auto state = distinctState(base, 1, 12, 12, 2 * 99 + 40);
+    ASSERT_FALSE(state.isEmpty());
+
+    hosted.instance().setStateInformation(state.getData(), (int) state.getSize());
+    check(hosted, "state", &state);
+    for (const int k : { 3, 57, 98, 0, 12 })
+    {
+        hosted.instance().setCurrentProgram(k);
+        const auto sound = withSound(state, k);
+        check(hosted, "program " + std::to_string(k), &sound);
+        EXPECT_EQ(hosted.instance().getCurrentProgram(), k);
+        hosted.block();
+        check(hosted, "a block after program " + std::to_string(k), &sound);
+    }
+}
+
+TEST_P(HostOrder, PluginvalsProgramAndStateTestsInItsOrders)
+{
+    // The groups in pluginval's own order first, then in 20 seeded orders. The texts, read live
+    // from the plug-in whatever the order, are checked in the first.
+    enum Group { programs, processing, stateTest, restoration };
+    const char* const names[] = { "programs", "audio processing", "state", "state restoration" };
+    for (int seed = 0; seed <= 20; ++seed)
+    {
+        std::vector<Group> order { programs, processing, stateTest, restoration };
+        if (seed > 0)
+        {
+            juce::Random shuffle(seed);
+            for (int i = (int) order.size() - 1; i > 0; --i)
+                std::swap(order[(size_t) i], order[(size_t) shuffle.nextInt(i + 1)]);
+        }
+        std::string orderText;
+        for (const auto g : order)
+            orderText += std::string(names[g]) + ", ";
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + orderText);
+
+        Hosted hosted(GetParam());
+        ASSERT_TRUE(hosted.ready()) << hosted.loaded.error;
+        const auto state = distinctState(baseState(hosted), seed, seed % 99, seed % 99, (seed * 37) % 792);
+        hosted.instance().setStateInformation(state.getData(), (int) state.getSize());
+        const auto sound = [seed](const juce::MemoryBlock& s) { return seed == 0 ? &s : nullptr; };
+        check(hosted, "the session's state", sound(state));
+        juce::Random random(seed + 100);
+        auto& instance = hosted.instance();
+        for (const auto g : order)
+        {
+            switch (g)
+            {
+                case programs:
+                {
+                    const int current = instance.getCurrentProgram();
+                    for (int i = 0; i < 5; ++i)
+                    {
+                        instance.setCurrentProgram(random.nextInt(99));
+                        check(hosted, "program test: a program", nullptr);
+                    }
+                    instance.setCurrentProgram(current);
+                    check(hosted, "program test: the program it found", nullptr);
+                    break;
+                }
+                case processing:
+                    instance.releaseResources();
+                    instance.prepareToPlay(44100.0, 512);
+                    for (int i = 0; i < 10; ++i)
+                        hosted.block();
+                    check(hosted, "audio processing", nullptr);
+                    break;
+                case stateTest:
+                case restoration:
+                {
+                    juce::MemoryBlock original;
+                    instance.getStateInformation(original);
+                    std::vector<float> before;
+                    for (auto* p : randomised(instance))
+                        before.push_back(p->getValue());
+                    const auto all = randomised(instance);
+                    for (size_t i = 0; i < all.size(); ++i)
+                    {
+                        const float value = random.nextFloat();
+                        if (setInOrder(seed, i, *all[i]))
+                            all[i]->setValue(value);
+                    }
+                    // The host's own changes reach the plug-in, none of them comes back.
+                    EXPECT_EQ(hosted.counting->edits.load(), 0);
+                    instance.setStateInformation(original.getData(), (int) original.getSize());
+                    check(hosted, std::string(names[g]) + ": restored", sound(original));
+                    if (g == restoration)
+                    {
+                        for (size_t i = 0; i < all.size() && i < (size_t) kViewed; ++i)
+                        {
+                            EXPECT_NEAR(all[i]->getValue(), before[i], 0.1f) << all[i]->getName(64) << " not restored";
+                        }
+                        juce::MemoryBlock again;
+                        instance.getStateInformation(again);
+                        EXPECT_EQ(componentStateOf(again), componentStateOf(original)) << "the state read back";
+                    }
+                    break;
+                }
+            }
+        }
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+TEST_P(HostOrder, ArdourReopensItsLastPresetThenTheChunkThenItsPortValues)
+{
+    // The session: a program picked in the window (the program number it shows), host program 12
+    // and knobs turned (the sound differs from every program).
+    Hosted saving(GetParam());
+    ASSERT_TRUE(saving.ready()) << saving.loaded.error;
+    auto component = componentStateOf(distinctState(baseState(saving), 3, 12, 12, 5 * 99 + 7));
+    auto* sound = static_cast<juce::uint8*>(component.getData()) + kHeader + 99 * kRecord;
+    for (int i = 0; i < 40; ++i)
+        sound[i * 3] = (juce::uint8) ((sound[i * 3] + 11) % 100);
+    const auto session = withComponentState(baseState(saving), component);
+    saving.instance().setStateInformation(session.getData(), (int) session.getSize());
+    std::vector<float> ports;
+    for (int index = 0; index < 882; ++index)
+        ports.push_back(saving.own.at(index)->getValue());
+    // What it saw when the program was picked.
+    ports[kProgramNumber] = (5 * 99 + 7) / 791.0f;
+
+    Hosted hosted(GetParam());
+    ASSERT_TRUE(hosted.ready()) << hosted.loaded.error;
+    hosted.instance().setCurrentProgram(40);
+    check(hosted, "last preset", nullptr);
+    hosted.instance().setStateInformation(session.getData(), (int) session.getSize());
+    check(hosted, "chunk", &session);
+    for (int index = 0; index < 882; ++index)
+        hosted.own.at(index)->setValue(ports[(size_t) index]);
+    check(hosted, "port values", &session);
+    hosted.block();
+    check(hosted, "a block", &session);
+}
+
+TEST_P(HostOrder, QtractorReopensTheStateThenItsProgramThenItsSavedValues)
+{
+    Hosted saving(GetParam());
+    ASSERT_TRUE(saving.ready()) << saving.loaded.error;
+    auto component = componentStateOf(distinctState(baseState(saving), 4, 21, 21, 3 * 99 + 70));
+    auto* sound = static_cast<juce::uint8*>(component.getData()) + kHeader + 99 * kRecord;
+    for (int i = 0; i < 40; ++i)
+        sound[i * 5] = (juce::uint8) ((sound[i * 5] + 17) % 100);
+    const auto session = withComponentState(baseState(saving), component);
+    saving.instance().setStateInformation(session.getData(), (int) session.getSize());
+    std::map<Steinberg::Vst::ParamID, double> saved;
+    for (int index = 0; index < kProgramNumber; ++index)
+        saved[(Steinberg::Vst::ParamID) index] = saving.controller->getParamNormalized((Steinberg::Vst::ParamID) index);
+    // What it saw when the program was picked.
+    saved[kProgramNumber] = (3 * 99 + 70) / 791.0;
+
+    Hosted hosted(GetParam());
+    ASSERT_TRUE(hosted.ready()) << hosted.loaded.error;
+    // Its state: the component's alone.
+    ReadStream stream(component);
+    Steinberg::Vst::IComponent* asComponent = nullptr;
+    ASSERT_EQ(hosted.component->queryInterface(kComponentIid, reinterpret_cast<void**>(&asComponent)), Steinberg::kResultOk);
+    asComponent->setState(&stream);
+    asComponent->release();
+    check(hosted, "state", &session);
+    // The track's program.
+    hosted.controller->setParamNormalized(kProgramParameter, 21 / 98.0);
+    check(hosted, "its program", &session);
+    for (const auto& [id, value] : saved)
+        hosted.controller->setParamNormalized(id, value);
+    check(hosted, "its saved values", &session);
+    hosted.block();
+    check(hosted, "a block", &session);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, HostOrder, ::testing::Values(Edition::instrument, Edition::control),
+                         [](const auto& info) { return info.param == Edition::instrument ? "Instrument" : "Control"; });
