@@ -123,6 +123,10 @@ public:
     // Serialised: the controller's cache takes every value of parameters 0-623 that differs from
     // what the host holds, and the current host program, without an edit; the host re-reads them.
     void ShowHostValues();
+    // Each host parameter whose value is not what the host holds: marked as held and handed to
+    // tell(index, normalised value); a change the host itself is applying is left alone.
+    template <typename Tell>
+    void ForEachValueNewToHost(Tell&& tell);
     // The host's view of parameters 0-623 is taken as what they hold now, without telling it: a
     // connecting host reads every value back itself.
     void TakeHostViewAsTold();

@@ -270,10 +270,18 @@ void TervixAudioProcessor::SyncHostView()
         ProgramNamesChanged();
     else if ((notices & kProgramNoticeDue) != 0)
         CurrentProgramChanged();
+    // Not through setParameterNotifyingHost: nothing changes here, only the host learns.
+    ForEachValueNewToHost([this](int index, float value) { sendParamChangeMessageToListeners(index, value); });
+}
+
+template <typename Tell>
+void TervixAudioProcessor::ForEachValueNewToHost(Tell&& tell)
+{
     for (int index = 0; index < kHostViewParameters; ++index)
     {
         auto& told = m_HostTold[static_cast<size_t>(index)];
         int last = told.load();
+        // A host change being applied keeps its mark; it stores its own value when done.
         if ((last & kToldPending) != 0)
             continue;
         const int id = m_State.m_HostToId[index];
@@ -285,8 +293,7 @@ void TervixAudioProcessor::SyncHostView()
         const float maximum = MaxOf(id);
         if (Normalised(now, maximum) == Normalised(last, maximum))
             continue;
-        // Not through setParameterNotifyingHost: nothing changes here, only the host learns.
-        sendParamChangeMessageToListeners(index, Normalised(now, maximum));
+        tell(index, Normalised(now, maximum));
     }
 }
 
@@ -318,20 +325,7 @@ void TervixAudioProcessor::ShowHostValues()
     // Only what differs from what the host holds: a value it set itself stays as it set it, and
     // its automation restarts nothing.
     bool changed = false;
-    for (int index = 0; index < kHostViewParameters; ++index)
-    {
-        auto& told = m_HostTold[static_cast<size_t>(index)];
-        int last = told.load();
-        // A host change being applied keeps its mark; it stores its own value when done.
-        if ((last & kToldPending) != 0)
-            continue;
-        const int id = m_State.m_HostToId[index];
-        const int now = ValueOf(id);
-        const float maximum = MaxOf(id);
-        if (now == last || ! told.compare_exchange_strong(last, now) || Normalised(now, maximum) == Normalised(last, maximum))
-            continue;
-        changed = m_HostController.SetCached(index, Normalised(now, maximum)) || changed;
-    }
+    ForEachValueNewToHost([&](int index, float value) { changed = m_HostController.SetCached(index, value) || changed; });
     // The wrapper's program parameter, after the plug-in's own and the wrapper's bypass.
     const double program = juce::jlimit(0, kNumPrograms - 1, m_State.m_HostProgram.load()) / static_cast<double>(kNumPrograms - 1);
     if (m_HostController.CachedProgram(kProgramListId, kNumPrograms) != m_State.m_HostProgram.load())
