@@ -17,6 +17,8 @@ void HostCallLock::MarkHostThread() { hostThread = true; }
 
 void HostCallLock::MarkMessageThread() { messageThread = true; }
 
+bool HostCallLock::OnHostThread() { return hostThread; }
+
 HostCallLock::HostCallLock(Shared& shared)
 {
     if (! hostThread)

@@ -30,6 +30,9 @@ public:
     static void MarkHostThread();
     // The calling thread runs JUCE's message loop (the plug-in's beat).
     static void MarkMessageThread();
+    // The calling thread is the host's user-interface thread, the one thread on which the host
+    // itself reads and writes the wrapper's edit controller.
+    static bool OnHostThread();
 
     // True when the call runs on the message thread or holds the lock: the device state may be
     // read and written as on the message thread.

@@ -317,10 +317,9 @@ void TervixAudioProcessor::ApplyHostChanges()
         {
             ApplyHostValue(change.index, change.value);
             // A host that sets values through the audio thread alone (Ardour) holds them without
-            // its controller: the controller takes them too, so that a later re-read keeps them.
-            const float maximum = MaxOf(m_State.m_HostToId[change.index]);
-            if (maximum > 0.0f)
-                m_HostController.SetCached(change.index, juce::jlimit(0.0f, 1.0f, change.value / maximum), 0.5 / maximum);
+            // its controller: the controller takes them too when next shown, so that a re-read
+            // keeps them.
+            m_CacheBehind.set(static_cast<size_t>(change.index));
             continue;
         }
         // Only the program the audio thread selected last is loaded; those before it are passed.

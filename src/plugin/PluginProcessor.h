@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <bitset>
 #include <atomic>
 #include <limits>
 
@@ -258,6 +259,9 @@ private:
     HostCallLock::Shared m_HostCalls;
     // Set while ApplyHostChanges runs (serialised with the message thread).
     bool m_ApplyingHostChanges = false;
+    // Host parameters 0-623 the host set through the audio thread alone, whose value the
+    // controller's cache may not hold yet (serialised).
+    std::bitset<kHostViewParameters> m_CacheBehind;
     HostViewSync m_HostView;
     // Host calls under way that move values (serialised): the values they move are shown by the
     // outermost one when it ends, not reported.
@@ -266,9 +270,10 @@ private:
     // a host call came from a thread that may not touch the device state with the message thread
     // (unserialised); the beat shows them.
     std::atomic<bool> m_HostMoved { false };
-    // Runs a host call that moves values: ShowHostValues when the outermost ends.
+    // Runs a host call that moves values: ShowHostValues when the outermost ends, unless show is
+    // false (the beat then shows or reports what else moved).
     template <typename Call>
-    void HostMoves(Call&& call);
+    void HostMoves(Call&& call, bool show = true);
     void SetCurrentHostProgram(int index);
     void LoadProgramChunk(const void* data, int sizeInBytes);
     void RestoreState(const void* data, int sizeInBytes);
@@ -281,10 +286,10 @@ private:
 };
 
 template <typename Call>
-void TervixAudioProcessor::HostMoves(Call&& call)
+void TervixAudioProcessor::HostMoves(Call&& call, bool show)
 {
     ++m_HostMoving;
     call();
-    if (--m_HostMoving == 0)
+    if (--m_HostMoving == 0 && show)
         ShowHostValues();
 }

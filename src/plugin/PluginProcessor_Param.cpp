@@ -156,6 +156,10 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
     if (index < kFirstControllerIndex)
     {
         const int v = juce::roundToInt(x * MaxOf(m_State.m_HostToId[index]));
+        // What the host holds already, or the echo of an earlier report: nothing for the host to
+        // apply or be shown (a host echoes every report it took, each on its own).
+        if (v == m_HostTold[static_cast<size_t>(index)].load())
+            return;
         // The edit buffer is the message thread's: from a thread that may not wait (the audio
         // thread) the value is handed over to it. A serialised call first applies what was
         // handed over before it, so the host's values land in the order it set them.
@@ -165,10 +169,16 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
             m_HostChanges.PushParameter(index, v);
             return;
         }
-        HostMoves([&] {
-            ApplyHostChanges();
-            ApplyHostValue(index, v);
-        });
+        // Only "Program No." moves more than the value the host set: one value is not worth a
+        // re-read, and a host setting many in a row (echoing reports) would re-read for each.
+        // What the audio thread handed over meanwhile is left to the beat.
+        const bool movesOthers = m_State.m_HostToId[index] == Numbering::kProgramNumberId;
+        HostMoves(
+            [&] {
+                ApplyHostChanges();
+                ApplyHostValue(index, v);
+            },
+            movesOthers);
         return;
     }
 
@@ -319,12 +329,26 @@ void TervixAudioProcessor::ShowHostValues()
     if (HostConnecting())
         return;
     m_HostMoved.store(false);
+    // The host reads and writes the controller's cache on its own thread, unlocked, and takes a
+    // restart only there: from any other thread the beat reports the values instead.
+    if (! HostCallLock::OnHostThread())
+        return;
+    bool changed = false;
+    // What the host set through the audio thread alone, within half a step of what it set.
+    for (int index = 0; index < kHostViewParameters; ++index)
+    {
+        if (! m_CacheBehind[static_cast<size_t>(index)])
+            continue;
+        m_CacheBehind.reset(static_cast<size_t>(index));
+        const float maximum = MaxOf(m_State.m_HostToId[index]);
+        if (maximum > 0.0f)
+            changed = m_HostController.SetCached(index, Normalised(HostViewValue(index), maximum), 0.5 / maximum) || changed;
+    }
     // A host that takes no restart is told by reports on the beat, as the user's changes are.
     if (! m_HostController.TakesRestarts())
         return;
     // Only what differs from what the host holds: a value it set itself stays as it set it, and
     // its automation restarts nothing.
-    bool changed = false;
     ForEachValueNewToHost([&](int index, float value) { changed = m_HostController.SetCached(index, value) || changed; });
     // The wrapper's program parameter, after the plug-in's own and the wrapper's bypass.
     const double program = juce::jlimit(0, kNumPrograms - 1, m_State.m_HostProgram.load()) / static_cast<double>(kNumPrograms - 1);
