@@ -306,6 +306,9 @@ void TervixAudioProcessor::ApplyHostChanges()
     if (m_ApplyingHostChanges)
         return;
     const juce::ScopedValueSetter<bool> applying(m_ApplyingHostChanges, true);
+    // What the host moved is shown once by the caller (a host call or the beat), not value by
+    // value as each lands.
+    const juce::ScopedValueSetter<int> moving(m_HostMoving, m_HostMoving + 1);
     // What the instrument sent comes before; the host reads both.
     m_State.ApplyReceived();
     HostChangeQueue::Change change;

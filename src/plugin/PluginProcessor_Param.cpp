@@ -333,8 +333,8 @@ void TervixAudioProcessor::ShowHostValues()
     // restart only there: from any other thread the beat reports the values instead.
     if (! HostCallLock::OnHostThread())
         return;
-    bool changed = false;
-    // What the host set through the audio thread alone, within half a step of what it set.
+    // What the host set through the audio thread alone, within half a step of what it set: the
+    // host holds it already, so this alone is no reason to re-read.
     for (int index = 0; index < kHostViewParameters; ++index)
     {
         if (! m_CacheBehind[static_cast<size_t>(index)])
@@ -342,8 +342,9 @@ void TervixAudioProcessor::ShowHostValues()
         m_CacheBehind.reset(static_cast<size_t>(index));
         const float maximum = MaxOf(m_State.m_HostToId[index]);
         if (maximum > 0.0f)
-            changed = m_HostController.SetCached(index, Normalised(HostViewValue(index), maximum), 0.5 / maximum) || changed;
+            m_HostController.SetCached(index, Normalised(HostViewValue(index), maximum), 0.5 / maximum);
     }
+    bool changed = false;
     // A host that takes no restart is told by reports on the beat, as the user's changes are.
     if (! m_HostController.TakesRestarts())
         return;
