@@ -7,13 +7,16 @@
    the host's view of parameters 0-623 checked against the edit buffer in the state chunk of a
    snapshot saved at the same moment, right after adding, after host programs, after bank select
    and program change from the track, after the instrument's program dump and after "Program No."
-   automated; the host program a track's program change leaves; parameters set, session saved
+   automated; the host program a track's program change leaves; then a host program picked and
+   three of its knobs turned (checked the same way), more parameters set, session saved
    (create_session.lua).
 3. Marks two host programs inside the saved state chunks, so that a restored state can be told
    from a fresh one.
 4. Reloads the session in a new process (reload_session.lua), which saves it again under another
-   name; the programs in the chunks saved then must be the marked ones, and the parameters set
-   before saving come back with the edit buffer.
+   name; the programs in the chunks saved then must be the marked ones, the parameters set and the
+   knobs turned before saving come back with the edit buffer, the picked host program stays picked,
+   and, with --dirty-probe (tests/support/ArdourDirtyProbe.cpp preloaded), nothing marks the session
+   modified between loading and the end of the checks.
 
 With --soak, steps 2-4 are the soak instead: ten parameters of each edition automated
 (soak_session.lua), a loop range added, the transport looping for 30 s (soak_play.lua), the
@@ -53,9 +56,10 @@ SIMULATED_PORT = "Simulated Prophet 12 Module"
 # absent second data byte), so the number is lost: after "midi" bank 5 is selected and host
 # program 0 loaded. Automating "Program No." selects any program ("number": bank 5, program 17).
 PROGRAM_NUMBER = {"added": 0, "program4": 0, "program57": 0, "midi": 5 * 99, "dump": 2 * 99 + 0x21,
-                  "number": 5 * 99 + 17, "reloaded": None}
+                  "number": 5 * 99 + 17, "turned": None, "reloaded": None}
 # The host program (the index byte of the state chunk) a checkpoint leaves, where it is judged.
-HOST_PROGRAM = {"program4": 4, "program57": 57, "midi": 0}
+PICKED = 23
+HOST_PROGRAM = {"program4": 4, "program57": 57, "midi": 0, "turned": PICKED, "reloaded": PICKED}
 
 failures = []
 
@@ -259,7 +263,43 @@ def automation_in(log):
     return found
 
 
-def session_steps(here, work, session, env):
+def turned_in(log):
+    """{plug-in: {host index: value}} from the TURNED lines of the create step."""
+    turned = {}
+    with open(log) as f:
+        for line in f:
+            if line.startswith("TURNED "):
+                name, entries = line[len("TURNED "):].rstrip("\n").split("|", 1)
+                turned[name] = {int(i): float(v) for i, v in (e.split(":") for e in entries.split())}
+    return turned
+
+
+def check_knobs_back(create_log, reload_log):
+    turned, views = turned_in(create_log), views_in(reload_log)
+    for name in PLUGINS:
+        knobs = turned.get(name, {})
+        if not check(len(knobs) == 3, name + ": three knobs turned"):
+            continue
+        view = views.get((name, "reloaded"), [])
+        back = {index: view[index] if index < len(view) else None for index in knobs}
+        check(all(v is not None and abs(v - knobs[i]) < 0.001 for i, v in back.items()),
+              name + ": the turned knobs came back (%s, turned to %s)" % (back, knobs))
+
+
+def check_untouched(reload_log):
+    """No change after loading marked the reloaded session modified, until the script's checks ended."""
+    with open(reload_log) as f:
+        text = f.read()
+    if not check("DIRTY-PROBE ready" in text, "the probe watches the session's modified mark"):
+        return
+    untouched = text.find("UNTOUCHED")
+    before = text[:untouched] if untouched >= 0 else text
+    marks = before.count("DIRTY session marked modified")
+    check(untouched >= 0 and marks == 0,
+          "the reopened session is not marked modified (%d time(s)%s)" % (marks, ", see " + reload_log if marks else ""))
+
+
+def session_steps(here, work, session, env, probe):
     if not lua_step(os.path.join(here, "create_session.lua"), env, os.path.join(work, "create.log")):
         return
     index_of = {name: i + 1 for i, name in enumerate(PLUGINS)}
@@ -269,10 +309,15 @@ def session_steps(here, work, session, env):
     marked = mark_programs(os.path.join(session, "tervix.ardour"))
     if failures:
         return
-    if not lua_step(os.path.join(here, "reload_session.lua"), env, os.path.join(work, "reload.log")):
+    if probe and not check(os.path.exists(probe), "probe built (%s)" % probe):
+        return
+    reload_env = dict(env, LD_PRELOAD=probe) if probe else env
+    if not lua_step(os.path.join(here, "reload_session.lua"), reload_env, os.path.join(work, "reload.log")):
         return
     check_views(os.path.join(work, "reload.log"), lambda name, checkpoint: os.path.join(session, "reloaded.ardour"))
     check_programs_back(os.path.join(session, "reloaded.ardour"), marked)
+    check_knobs_back(os.path.join(work, "create.log"), os.path.join(work, "reload.log"))
+    check_untouched(os.path.join(work, "reload.log"))
 
 
 def add_loop_range(session_file, seconds):
@@ -324,6 +369,7 @@ def main():
     parser.add_argument("--control", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--soak", action="store_true")
+    parser.add_argument("--dirty-probe", help="library preloaded into the reload step to report the session marked modified")
     args = parser.parse_args()
 
     if LUA is None or not os.access(SCANNER, os.X_OK):
@@ -375,7 +421,10 @@ def main():
     if not check(len(cached) == 2, "scanner cache holds both bundles"):
         return 1
 
-    (soak_steps if args.soak else session_steps)(here, work, session, env)
+    if args.soak:
+        soak_steps(here, work, session, env)
+    else:
+        session_steps(here, work, session, env, args.dirty_probe and os.path.abspath(args.dirty_probe))
 
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0

@@ -12,6 +12,7 @@ if Tervix.check(s ~= nil, "session created") then
       Tervix.check_view(i, name, proc)
       Tervix.check_parameters(plug, name)
       Tervix.check_programs(plug, name)
+      Tervix.pick_and_turn(i, name, proc)
       for _, edit in ipairs(Tervix.edits) do
         ARDOUR.LuaAPI.set_processor_param(proc, edit[1], edit[2])
       end

@@ -22,9 +22,14 @@ if Tervix.check(s ~= nil, "session loaded") then
           Tervix.check(math.abs(value - edit[2]) < 0.001, name .. ": parameter " .. edit[1] .. " back at " .. value)
         end
       end
+      local preset = plug:last_preset()
+      Tervix.check(preset.valid and string.find(preset.uri, string.format(":%04d$", Tervix.picked)) ~= nil,
+        name .. ": host program " .. Tervix.picked .. " still picked (" .. tostring(preset.uri) .. ")")
       Tervix.print_view(proc, name, "reloaded")
     end
   end
+  -- Nothing touched since loading: the driver finds no change marking the session modified before this.
+  print("UNTOUCHED")
   -- Saved again under another name, so the driver can compare the plug-ins' state chunks.
   Session:save_state("reloaded", false, false, false, false, false)
   close_session()

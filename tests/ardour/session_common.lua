@@ -137,6 +137,29 @@ function Tervix.check_view(i, name, proc)
   end
 end
 
+-- The host program the create step picks last, and three knobs it then turns away from that
+-- program: host index and two values its steps hold exactly, one in each half; each knob takes the
+-- one in the half its program value is not in.
+Tervix.picked = 23
+Tervix.knobs = { { 4, 0.25, 0.75 }, { 28, 0.2, 0.8 }, { 311, 0.25, 0.75 } }
+
+-- Picks the host program as Ardour's preset selector does and turns the knobs as a control surface
+-- or the generic editor does; "TURNED <plug-in>|<index>:<value> ..." for the driver to find again.
+function Tervix.pick_and_turn(i, name, proc)
+  Tervix.load_program(proc:to_insert():plugin(0), Tervix.picked)
+  Tervix.wait(700)
+  local turned = {}
+  for _, knob in ipairs(Tervix.knobs) do
+    local value = Tervix.param(proc, knob[1]) < 0.5 and knob[3] or knob[2]
+    ARDOUR.LuaAPI.set_processor_param(proc, knob[1], value)
+    turned[#turned + 1] = knob[1] .. ":" .. value
+  end
+  print("TURNED " .. name .. "|" .. table.concat(turned, " "))
+  Tervix.wait(500)
+  Tervix.print_view(proc, name, "turned")
+  Tervix.snapshot(i, "turned")
+end
+
 -- The soak's automation: ten parameters of each edition (both layers, the performance controls
 -- and host controllers), each with a ramp of points over the four-second loop, played back.
 Tervix.automated = { 0, 7, 42, 120, 310, 400, 618, 625, 631, 880 }
