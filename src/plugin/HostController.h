@@ -16,7 +16,8 @@ class IEditController;
 // is no edit: the host re-reads the cache when told that values changed (restartComponent with
 // kParamValuesChanged), as after a preset it loaded itself. Without a wrapper (other formats,
 // tests) nothing is held and nothing is told.
-// Serialised use only: the message thread, or a host thread holding the message manager's lock.
+// Only on the host's own thread, serialised with the message thread: the host reads and writes the
+// cache there without a lock, and takes a restart only there.
 class HostController
 {
 public:

@@ -107,12 +107,16 @@ public:
     //   before the call that made them returns (SyncHostViewFor) or on the next beat
     //   (SyncHostView); screen and instrument edits inside a gesture, as CHANGE_PARAMETER does.
     // - The host itself (its program, its state and program chunks, "Program No." or a program
-    //   change it sends): never an edit. Each such call ends with ShowHostValues, on whatever
-    //   thread it came (message thread, or the host's own holding the message manager's lock):
-    //   every changed value is put into the controller's cache and the host is told to re-read
-    //   them, so it reads the new values at once and takes none of them for a change of its
-    //   own. From the audio thread the change is handed over and the beat applies and shows it
-    //   the same way.
+    //   change it sends): never an edit. Each such call from the host's own thread ends with
+    //   ShowHostValues: every changed value is put into the controller's cache and the host is
+    //   told to re-read them, so it reads the new values before the call returns and takes none
+    //   of them for a change of its own. A single value the host sets moves nothing else and is
+    //   not re-read.
+    // - From any other thread (the audio thread, a host's worker) the change is handed over or
+    //   applied, and the beat shows it the same way when it runs on the host's thread (once the
+    //   host has shown the editor); else the beat reports it, as JUCE itself does: the host
+    //   reads and writes the controller's cache on its own thread, unlocked, and takes a re-read
+    //   only there, so no other thread of ours touches either.
     // - A value the host set itself is what it holds: not told back.
     // Only the wrapper's connection holds reports back (HostConnecting): a report then crashes it.
     // One host takes no re-read notice: Ardour 7 (HostController) is told by reports on the beat,
@@ -121,8 +125,9 @@ public:
     // Message thread: what a code posted there moved (a program loaded, a value, the sliders)
     // reaches the host before the call that posted it returns.
     void SyncHostViewFor(juce::uint32 code);
-    // Serialised: the controller's cache takes every value of parameters 0-623 that differs from
-    // what the host holds, and the current host program, without an edit; the host re-reads them.
+    // Serialised, on the host's thread (elsewhere it does nothing): the controller's cache takes
+    // every value of parameters 0-623 that differs from what the host holds, and the current
+    // host program, without an edit; the host re-reads them.
     void ShowHostValues();
     // Each host parameter whose value is not what the host holds: marked as held and handed to
     // tell(index, normalised value); a change the host itself is applying is left alone.
