@@ -451,12 +451,14 @@ TEST_P(HostViewHost, EachGestureEndsOnItsOwnWhileTheInstrumentKeepsEditing)
         if (g.index == once.host)
             (g.begins ? onceBegun : onceEnded) = g.ms;
     EXPECT_EQ(ended(once.host), 1);
-    EXPECT_EQ(ended(stream.host), 1);
+    EXPECT_GE(ended(stream.host), 1);
     ASSERT_GT(onceBegun, 0.0);
     EXPECT_GE(onceEnded - onceBegun, 150.0) << "not before its 200 ms";
-    // Judged only when the stream kept its pace (every edit within 200 ms of the one before).
+    // Judged only when the stream kept its pace (every edit within 200 ms of the one before): on a
+    // loaded machine a longer pause rightly ends the stream's gesture in between.
     if (longestGap < 150.0)
     {
+        EXPECT_EQ(ended(stream.host), 1);
         EXPECT_LT(onceEnded, lastStreamed) << "the gesture waited for the other parameter's stream";
     }
     instance.releaseResources();
