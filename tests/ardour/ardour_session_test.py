@@ -251,27 +251,27 @@ def check_programs_back(saved_again, marked):
             check(programs_of(blob, offset) == marked[name], name + ": the 99 programs came back as saved")
 
 
+def tagged(log, tag):
+    """(plug-in, rest) of each "TAG plug-in|rest" line of a step's log."""
+    with open(log) as f:
+        for line in f:
+            if line.startswith(tag + " "):
+                yield tuple(line[len(tag) + 1:].rstrip("\n").split("|", 1))
+
+
 def automation_in(log):
     """{(plug-in, checkpoint): "index:points:state ..."} from the AUTOMATION lines of a step."""
     found = {}
-    with open(log) as f:
-        for line in f:
-            if line.startswith("AUTOMATION "):
-                name, rest = line[len("AUTOMATION "):].rstrip("\n").split("|", 1)
-                checkpoint, entries = rest.split(" ", 1)
-                found[(name, checkpoint)] = entries
+    for name, rest in tagged(log, "AUTOMATION"):
+        checkpoint, entries = rest.split(" ", 1)
+        found[(name, checkpoint)] = entries
     return found
 
 
 def turned_in(log):
     """{plug-in: {host index: value}} from the TURNED lines of the create step."""
-    turned = {}
-    with open(log) as f:
-        for line in f:
-            if line.startswith("TURNED "):
-                name, entries = line[len("TURNED "):].rstrip("\n").split("|", 1)
-                turned[name] = {int(i): float(v) for i, v in (e.split(":") for e in entries.split())}
-    return turned
+    return {name: {int(i): float(v) for i, v in (e.split(":") for e in entries.split())}
+            for name, entries in tagged(log, "TURNED")}
 
 
 def check_knobs_back(create_log, reload_log):
