@@ -344,12 +344,12 @@ void TervixAudioProcessor::ShowHostValues()
         if (maximum > 0.0f)
             m_HostController.SetCached(index, Normalised(HostViewValue(index), maximum), 0.5 / maximum);
     }
-    bool changed = false;
     // A host that takes no restart is told by reports on the beat, as the user's changes are.
     if (! m_HostController.TakesRestarts())
         return;
     // Only what differs from what the host holds: a value it set itself stays as it set it, and
     // its automation restarts nothing.
+    bool changed = false;
     ForEachValueNewToHost([&](int index, float value) { changed = m_HostController.SetCached(index, value) || changed; });
     // The wrapper's program parameter, after the plug-in's own and the wrapper's bypass.
     const double program = juce::jlimit(0, kNumPrograms - 1, m_State.m_HostProgram.load()) / static_cast<double>(kNumPrograms - 1);
