@@ -318,10 +318,10 @@ void TervixAudioProcessor::ApplyHostChanges()
         m_HostMoved.store(true);
         if (! change.program)
         {
-            ApplyHostValue(change.index, change.value);
             // A host that sets values through the audio thread alone (Ardour) holds them without
             // its controller: the controller takes them too when next shown, so that a re-read
             // keeps them.
+            ApplyHostValue(change.index, change.value);
             m_CacheBehind.set(static_cast<size_t>(change.index));
             continue;
         }

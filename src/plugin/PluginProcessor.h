@@ -267,6 +267,9 @@ private:
     // Host parameters 0-623 the host set through the audio thread alone, whose value the
     // controller's cache may not hold yet (serialised).
     std::bitset<kHostViewParameters> m_CacheBehind;
+    // The controller's cache of host parameter index takes what the host holds when it lies
+    // further than half a step from it; true when it changed.
+    bool SetCachedWithinHalfAStep(int index);
     HostViewSync m_HostView;
     // Host calls under way that move values (serialised): the values they move are shown by the
     // outermost one when it ends, not reported.

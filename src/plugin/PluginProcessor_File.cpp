@@ -134,8 +134,9 @@ void TervixAudioProcessor::addHeader(juce::String text, juce::MemoryBlock& block
 void TervixAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& destData)
 {
     const HostCallLock lock(m_HostCalls);
+    // What the audio thread handed over is shown with the state the host reads.
     if (lock.Serialised())
-        ApplyHostChanges();
+        HostMoves([&] { ApplyHostChanges(); });
     addHeader(Header_Patch(), destData);
     if (m_State.m_HostProgram.load() < 0)
         m_State.m_HostProgram = 0;
@@ -177,8 +178,9 @@ void TervixAudioProcessor::LoadProgramChunk(const void* data, int sizeInBytes)
 void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     const HostCallLock lock(m_HostCalls);
+    // What the audio thread handed over is shown with the state the host reads.
     if (lock.Serialised())
-        ApplyHostChanges();
+        HostMoves([&] { ApplyHostChanges(); });
     // A connecting host hands the state it reads to the controller, which then takes every
     // parameter's value as it stands: that is what the host holds from here on.
     if (lock.Serialised() && HostConnecting())

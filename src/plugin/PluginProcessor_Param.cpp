@@ -323,6 +323,12 @@ void TervixAudioProcessor::SyncHostViewFor(juce::uint32 code)
     }
 }
 
+bool TervixAudioProcessor::SetCachedWithinHalfAStep(int index)
+{
+    const float maximum = MaxOf(m_State.m_HostToId[index]);
+    return maximum > 0.0f && m_HostController.SetCached(index, Normalised(HostViewValue(index), maximum), 0.5 / maximum);
+}
+
 void TervixAudioProcessor::ShowHostValues()
 {
     // Left for the first beat after the connection: the wrapper's list may be half-built.
@@ -333,24 +339,27 @@ void TervixAudioProcessor::ShowHostValues()
     // restart only there: from any other thread the beat reports the values instead.
     if (! HostCallLock::OnHostThread())
         return;
-    // What the host set through the audio thread alone, within half a step of what it set: the
-    // host holds it already, so this alone is no reason to re-read.
-    for (int index = 0; index < kHostViewParameters; ++index)
-    {
-        if (! m_CacheBehind[static_cast<size_t>(index)])
-            continue;
-        m_CacheBehind.reset(static_cast<size_t>(index));
-        const float maximum = MaxOf(m_State.m_HostToId[index]);
-        if (maximum > 0.0f)
-            m_HostController.SetCached(index, Normalised(HostViewValue(index), maximum), 0.5 / maximum);
-    }
-    // A host that takes no restart is told by reports on the beat, as the user's changes are.
+    // A host that takes no restart is told by reports on the beat, as the user's changes are;
+    // its controller takes only what it set through the audio thread alone, so that a re-read
+    // keeps that (it reads the controller while its own values are on their way).
     if (! m_HostController.TakesRestarts())
+    {
+        for (int index = 0; index < kHostViewParameters; ++index)
+            if (m_CacheBehind[static_cast<size_t>(index)])
+                SetCachedWithinHalfAStep(index);
+        m_CacheBehind.reset();
         return;
-    // Only what differs from what the host holds: a value it set itself stays as it set it, and
-    // its automation restarts nothing.
+    }
+    m_CacheBehind.reset();
+    // The cache takes every value that differs from what the host holds, as far as this
+    // processor knows, and then any it holds apart from that by more than half a step: values it
+    // set through the audio thread alone, and values whose two routes to it (the audio thread and
+    // its own thread) crossed. Within half a step a value the host set itself stays as it set it,
+    // and its automation restarts nothing.
     bool changed = false;
     ForEachValueNewToHost([&](int index, float value) { changed = m_HostController.SetCached(index, value) || changed; });
+    for (int index = 0; index < kHostViewParameters; ++index)
+        changed = SetCachedWithinHalfAStep(index) || changed;
     // The wrapper's program parameter, after the plug-in's own and the wrapper's bypass.
     const double program = juce::jlimit(0, kNumPrograms - 1, m_State.m_HostProgram.load()) / static_cast<double>(kNumPrograms - 1);
     if (m_HostController.CachedProgram(kProgramListId, kNumPrograms) != m_State.m_HostProgram.load())

@@ -370,6 +370,45 @@ TEST_F(HostView, ARestoredStateIsNotReportedAsEdits)
     EXPECT_EQ(hostMismatches(), 0);
 }
 
+// A value can reach the host by two routes, its own thread and the audio thread, which may cross:
+// the host then holds another value than the plug-in, unknown to it. The state the host reads or
+// sets next brings every value it holds back to the plug-in's, without an edit.
+TEST_F(HostView, AStateTheHostReadsOrSetsBringsBackValuesWhoseRoutesCrossed)
+{
+    auto& p = processor();
+    p.setCurrentProgram(4);
+    hear();
+    juce::MemoryBlock same;
+    p.getStateInformation(same);
+    ASSERT_EQ(hostMismatches(), 0);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        { "the state read", [&] { juce::MemoryBlock b; p.getStateInformation(b); } },
+        { "the program's state read", [&] { juce::MemoryBlock b; p.getCurrentProgramStateInformation(b); } },
+        { "the same state set again", [&] { p.setStateInformation(same.getData(), static_cast<int>(same.getSize())); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto now = values();
+        // Far from the plug-in's values: the host's cache went its own way.
+        for (const int index : { 0, 5, 300, 618 })
+            m_Host.hold(index, now[static_cast<size_t>(index)] > 0.5f ? 0.0 : 1.0);
+        ASSERT_EQ(hostMismatches(), 4);
+        m_Reported.clear();
+        c.call();
+        EXPECT_EQ(hostMismatches(), 0) << "held at once";
+        EXPECT_EQ(values(), now);
+        hear();
+        EXPECT_TRUE(m_Reported.empty()) << m_Reported.size() << " values told as edits";
+    }
+}
+
 // How hosts reopen a project, each call from the host's own thread (a Linux host before it shows
 // the window) while the plug-in's message loop runs: Ardour 7 selects its last preset, loads the
 // chunk and sets its saved port values; Qtractor sets the state, then the saved parameter values,
