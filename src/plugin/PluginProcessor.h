@@ -107,11 +107,12 @@ public:
     //   before the call that made them returns (SyncHostViewFor) or on the next beat
     //   (SyncHostView); screen and instrument edits inside a gesture, as CHANGE_PARAMETER does.
     // - The host itself (its program, its state and program chunks, "Program No." or a program
-    //   change it sends): never an edit. Each such call from the host's own thread ends with
-    //   ShowHostValues: every changed value is put into the controller's cache and the host is
-    //   told to re-read them, so it reads the new values before the call returns and takes none
-    //   of them for a change of its own. A single value the host sets moves nothing else and is
-    //   not re-read.
+    //   change it sends): never an edit. Each such call from the host's own thread (reading a
+    //   state included) ends with ShowHostValues: every changed value, and any the cache holds
+    //   apart from the plug-in's by more than half a step, is put into the controller's cache and
+    //   the host is told to re-read them, so it reads the new values before the call returns and
+    //   takes none of them for a change of its own. A single value the host sets moves nothing
+    //   else and is not re-read.
     // - From any other thread (the audio thread, a host's worker) the change is handed over or
     //   applied, and the beat shows it the same way when it runs on the host's thread (once the
     //   host has shown the editor); else the beat reports it, as JUCE itself does: the host
