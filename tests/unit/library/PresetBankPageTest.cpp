@@ -33,6 +33,19 @@ int rowY(int r) { return r * 34 + 17; }
 
 class PresetBankPage : public PresetPageFixture
 {
+public:
+    // Numbered presets, slot 6 the current host program and chosen on the page, and an edit of it
+    // not yet stored anywhere in the edit buffer; returns that edit.
+    Bytes chooseCurrentPresetWithAnUnstoredEdit()
+    {
+        numberPresets();
+        state().m_HostProgram = 6;
+        PanelMouse(list()).click(100, rowY(6));
+        auto edit = preset(6);
+        edit[10] ^= 0x5A;
+        setEditBuffer(edit);
+        return edit;
+    }
 };
 
 TEST_F(PresetBankPage, StartsWithNinetyNinePresetsAndShowsRenameOnlyOnceARowIsChosen)
@@ -100,13 +113,7 @@ TEST_F(PresetBankPage, RenameThroughTheQuestionOverlay)
     };
     for (const auto& c : cases)
     {
-        numberPresets();
-        state().m_HostProgram = 6;
-        PanelMouse(list()).click(100, rowY(6));
-        // An edit not yet stored anywhere.
-        auto edit = preset(6);
-        edit[10] ^= 0x5A;
-        setEditBuffer(edit);
+        const auto edit = chooseCurrentPresetWithAnUnstoredEdit();
         const int told = m_Host.listChanges;
 
         press(Plugin_Bank::kRename);
@@ -148,12 +155,7 @@ TEST_F(PresetBankPage, RenameThroughTheQuestionOverlay)
 
 TEST_F(PresetBankPage, RenamingTheCurrentPresetThenSavingKeepsTheNewNameInTheFileAndTheSlot)
 {
-    numberPresets();
-    state().m_HostProgram = 6;
-    PanelMouse(list()).click(100, rowY(6));
-    auto edit = preset(6);
-    edit[10] ^= 0x5A;
-    setEditBuffer(edit);
+    const auto edit = chooseCurrentPresetWithAnUnstoredEdit();
 
     // Another slot renamed: the program being edited is not that one and stays as it is.
     PanelMouse(list()).click(100, rowY(7));
