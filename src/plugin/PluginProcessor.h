@@ -101,10 +101,19 @@ public:
     // (HostController); the texts it asks for live, from getParameterText. m_HostTold keeps what
     // that cache holds, as far as this processor put it there or the host set it.
     //
+    // Which thread: the host's handler and the controller's cache are reached only on the host's
+    // own thread, the one that made the plug-in (HostCallLock::OnHostThread); hosts take the
+    // handler's calls there alone (Qtractor crashes on one from elsewhere). On Linux JUCE's
+    // message thread is a thread of the plug-in's own until the host shows the editor, so with
+    // the window never shown the beat tells the host nothing: reports, gestures, notices and
+    // the values the host moved wait for the plug-in's next turn on the host's thread (a host
+    // call there, or the beat once the editor is shown). The host's view may lag; it never gets
+    // a call from another thread.
+    //
     // When and how it is told, by who moved the values:
     // - The user and the instrument (screen edits, a program picked in the plug-in's own windows,
-    //   the instrument's edits and dumps, the sliders): reported as edits, on the message thread,
-    //   before the call that made them returns (SyncHostViewFor) or on the next beat
+    //   the instrument's edits and dumps, the sliders): reported as edits, on the host's thread,
+    //   before the call that made them returns (SyncHostViewFor) or on the next beat there
     //   (SyncHostView); screen and instrument edits inside a gesture, as CHANGE_PARAMETER does.
     // - The host itself (its program, its state and program chunks, "Program No." or a program
     //   change it sends): never an edit. Each such call from the host's own thread (reading a
@@ -114,14 +123,11 @@ public:
     //   takes none of them for a change of its own. A single value the host sets moves nothing
     //   else and is not re-read.
     // - From any other thread (the audio thread, a host's worker) the change is handed over or
-    //   applied, and the beat shows it the same way when it runs on the host's thread (once the
-    //   host has shown the editor); else the beat reports it, as JUCE itself does: the host
-    //   reads and writes the controller's cache on its own thread, unlocked, and takes a re-read
-    //   only there, so no other thread of ours touches either.
+    //   applied, and shown the same way by the next host call or beat on the host's thread.
     // - A value the host set itself is what it holds: not told back.
     // Only the wrapper's connection holds reports back (HostConnecting): a report then crashes it.
-    // One host takes no re-read notice: Ardour 7 (HostController) is told by reports on the beat,
-    // what it moved included.
+    // One host takes no re-read notice: Ardour 7 (HostController) is told by reports on the beat
+    // on its thread, what it moved included.
     void SyncHostView();
     // Message thread: what a code posted there moved (a program loaded, a value, the sliders)
     // reaches the host before the call that posted it returns.
@@ -268,6 +274,11 @@ private:
     // Host parameters 0-623 the host set through the audio thread alone, whose value the
     // controller's cache may not hold yet (serialised).
     std::bitset<kHostViewParameters> m_CacheBehind;
+    // Host parameters 624-881 changed while the host could not be told (off its thread), and a
+    // gesture whose end came there; the host-view pass on the host's thread tells them
+    // (serialised).
+    std::bitset<kNumHostParameters> m_ReportDue;
+    std::atomic<bool> m_GestureEndDue { false };
     // The controller's cache of host parameter index takes what the host holds when it lies
     // further than half a step from it; true when it changed.
     bool SetCachedWithinHalfAStep(int index);

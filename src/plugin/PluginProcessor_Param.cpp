@@ -255,7 +255,9 @@ bool TervixAudioProcessor::HostConnecting()
 
 bool TervixAudioProcessor::NoticeWaits(int notice)
 {
-    if (! ReportsHeld())
+    // JUCE's wrapper asks the host to restart from its own message thread: the notice waits until
+    // that is the host's thread (the host has shown the editor).
+    if (! ReportsHeld() && HostCallLock::OnHostThread() && juce::MessageManager::getInstance()->isThisTheMessageThread())
         return false;
     m_NoticesDue.fetch_or(notice);
     return true;
@@ -269,19 +271,32 @@ float Normalised(int value, float maximum) { return maximum > 0.0f ? Clamped01(s
 
 void TervixAudioProcessor::SyncHostView()
 {
-    // Left untold, the differences and notices are told once reports no longer wait.
-    if (ReportsHeld())
+    // Left untold, the differences and notices are told once reports no longer wait, and only on
+    // the host's thread: a host may take its handler's calls there alone (Qtractor crashes on a
+    // report from elsewhere), so off it everything waits for the plug-in's next turn there.
+    if (ReportsHeld() || ! HostCallLock::OnHostThread())
         return;
     // What the host moved from the audio thread is shown first, so none of it is reported.
     if (m_HostMoving == 0 && m_HostMoved.load())
         ShowHostValues();
-    const int notices = m_NoticesDue.exchange(0);
+    if (m_GestureEndDue.exchange(false))
+        for (int index = 0; index < kNumHostParameters; ++index)
+            if (m_GestureDue[static_cast<size_t>(index)] == 0)
+                EndGesture(index);
+    const int notices = juce::MessageManager::getInstance()->isThisTheMessageThread() ? m_NoticesDue.exchange(0) : 0;
     if ((notices & kNamesNoticeDue) != 0)
         ProgramNamesChanged();
     else if ((notices & kProgramNoticeDue) != 0)
         CurrentProgramChanged();
     // Not through setParameterNotifyingHost: nothing changes here, only the host learns.
     ForEachValueNewToHost([this](int index, float value) { sendParamChangeMessageToListeners(index, value); });
+    // Controllers, aftertouch and the like moved while the host's thread could not be told.
+    for (int index = kFirstControllerIndex; index < kNumHostParameters; ++index)
+        if (m_ReportDue[static_cast<size_t>(index)])
+        {
+            m_ReportDue.reset(static_cast<size_t>(index));
+            NotifyHost(index, static_cast<float>(m_HostValues[static_cast<size_t>(index)].load()) / HostValueMax(index));
+        }
 }
 
 template <typename Tell>
@@ -334,11 +349,11 @@ void TervixAudioProcessor::ShowHostValues()
     // Left for the first beat after the connection: the wrapper's list may be half-built.
     if (HostConnecting())
         return;
-    m_HostMoved.store(false);
     // The host reads and writes the controller's cache on its own thread, unlocked, and takes a
-    // restart only there: from any other thread the beat reports the values instead.
+    // restart only there: from any other thread the values wait for the plug-in's next turn there.
     if (! HostCallLock::OnHostThread())
         return;
+    m_HostMoved.store(false);
     // A host that takes no restart is told by reports on the beat, as the user's changes are;
     // its controller takes only what it set through the audio thread alone, so that a re-read
     // keeps that (it reads the controller while its own values are on their way).
@@ -403,9 +418,16 @@ void TervixAudioProcessor::TakeHostViewAsTold()
 
 void TervixAudioProcessor::NotifyHost(int hostIndex, float value)
 {
-    // Program bytes left untold are told by the host-view pass once reports no longer wait.
+    // Program bytes left untold are told by the host-view pass once reports no longer wait, on
+    // the host's thread; the other values are listed for it.
     if (ReportsHeld())
         return;
+    if (! HostCallLock::OnHostThread())
+    {
+        if (hostIndex >= kFirstControllerIndex)
+            m_ReportDue.set(static_cast<size_t>(hostIndex));
+        return;
+    }
     const Echo previous = echo;
     echo = { hostIndex, value };
     setParameterNotifyingHost(hostIndex, Clamped01(value));

@@ -10,7 +10,8 @@ using namespace Numbering;
 
 void TervixAudioProcessor::BeginGesture(int hostIndex)
 {
-    if (ReportsHeld())
+    // Off the host's thread the change itself waits for the host-view pass, without a gesture.
+    if (ReportsHeld() || ! HostCallLock::OnHostThread())
         return;
     if (m_GestureOpen[static_cast<size_t>(hostIndex)].exchange(1) == 0)
         beginParameterChangeGesture(hostIndex);
@@ -18,6 +19,14 @@ void TervixAudioProcessor::BeginGesture(int hostIndex)
 
 void TervixAudioProcessor::EndGesture(int hostIndex)
 {
+    // Begun on the host's thread, ended there: left open, the gesture is ended by the next pass
+    // there.
+    if (! HostCallLock::OnHostThread())
+    {
+        if (m_GestureOpen[static_cast<size_t>(hostIndex)].load() != 0)
+            m_GestureEndDue.store(true);
+        return;
+    }
     if (m_GestureOpen[static_cast<size_t>(hostIndex)].exchange(0) != 0)
         endParameterChangeGesture(hostIndex);
 }
@@ -33,7 +42,7 @@ void TervixAudioProcessor::ScheduleGestureEnd(int hostIndex)
             m_GestureEnds.add(static_cast<juce::uint16>(hostIndex));
         due = juce::jmax<juce::uint32>(1, juce::Time::getMillisecondCounter() + kGestureEndMs);
     }
-    if (! isTimerRunning())
+    if (! m_GestureEnds.isEmpty() && ! isTimerRunning())
         startTimer(kGestureEndMs);
 }
 

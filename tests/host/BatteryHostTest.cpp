@@ -525,12 +525,16 @@ TEST_P(BatteryHost, NewInstancesWhileTheInstrumentKeepsEditing)
     {
         SCOPED_TRACE("instance " + std::to_string(k));
         auto* parameter = ownParameters(*instances[k]).at(edited->host);
-        EXPECT_TRUE(Wait::until([&] { return std::abs(parameter->getValue() - expected) < 1.0e-3f; }, 5000, true))
-            << "host holds " << parameter->getValue() << ", the instrument's last value is " << expected;
-        // A state call waits for the plug-in's message thread.
-        juce::MemoryBlock state;
-        instances[k]->getStateInformation(state);
-        EXPECT_GT(state.getSize(), 0u);
+        // Without the editor the host's view follows at its next call on its own thread: a state
+        // call, which waits for the plug-in's message thread.
+        size_t stateSize = 0;
+        EXPECT_TRUE(Wait::until([&] {
+            juce::MemoryBlock state;
+            instances[k]->getStateInformation(state);
+            stateSize = state.getSize();
+            return std::abs(parameter->getValue() - expected) < 1.0e-3f;
+        }, 5000, true)) << "host holds " << parameter->getValue() << ", the instrument's last value is " << expected;
+        EXPECT_GT(stateSize, 0u);
     }
 }
 

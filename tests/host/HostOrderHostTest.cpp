@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Hosted.h"
 #include "PluginHost.h"
 #include "support/ParamGolden.h"
 
@@ -41,61 +42,7 @@ constexpr int kStateSize = kBankChunkSize + 2;
 constexpr Steinberg::Vst::ParamID kProgramParameter = 883;
 
 // Interface ids spelled out, as the plug-in does: the SDK's objects for them are not linked here.
-Steinberg::TUID kUnknownIid = INLINE_UID(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
 Steinberg::TUID kComponentIid = INLINE_UID(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
-Steinberg::TUID kComponentHandlerIid = INLINE_UID(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
-// What the component answers for these tests (the plug-in's HostController spells them too).
-Steinberg::TUID kControllerProbeIid = INLINE_UID(0x54657276, 0x69784374, 0x726C5072, 0x6F626531);
-Steinberg::TUID kHandlerProbeIid = INLINE_UID(0x54657276, 0x69784864, 0x6C725072, 0x6F626531);
-
-// Stands between the plug-in's edit controller and the hosting's component handler, and counts
-// what the controller reports as edits.
-class CountingHandler final : public Steinberg::Vst::IComponentHandler
-{
-public:
-    explicit CountingHandler(Steinberg::Vst::IComponentHandler* host) : m_Host(host) {}
-    virtual ~CountingHandler() = default;
-
-    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override
-    {
-        ++gestures;
-        return m_Host->beginEdit(id);
-    }
-    Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue v) override
-    {
-        ++edits;
-        return m_Host->performEdit(id, v);
-    }
-    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override { return m_Host->endEdit(id); }
-    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override { return m_Host->restartComponent(flags); }
-
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
-    {
-        if (std::memcmp(iid, kComponentHandlerIid, sizeof(Steinberg::TUID)) == 0
-            || std::memcmp(iid, kUnknownIid, sizeof(Steinberg::TUID)) == 0)
-        {
-            addRef();
-            *obj = this;
-            return Steinberg::kResultOk;
-        }
-        // The hosting's other handler interfaces stay its own.
-        return m_Host->queryInterface(iid, obj);
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return (Steinberg::uint32) ++m_References; }
-    Steinberg::uint32 PLUGIN_API release() override
-    {
-        const int left = --m_References;
-        if (left == 0)
-            delete this;
-        return (Steinberg::uint32) left;
-    }
-
-    std::atomic<int> edits { 0 }, gestures { 0 };
-
-private:
-    Steinberg::Vst::IComponentHandler* m_Host;
-    std::atomic<int> m_References { 1 };
-};
 
 // A state read from memory, as a host hands it to the component.
 class ReadStream : public Steinberg::IBStream
@@ -191,71 +138,6 @@ std::string listed(const std::vector<int>& indexes)
         text += std::to_string(indexes[i]) + " ";
     return text + "(" + std::to_string(indexes.size()) + ")";
 }
-
-// One hosted instance with the counting handler between its controller and the hosting.
-struct Hosted
-{
-    explicit Hosted(Edition edition) : loaded(loadPlugin(edition))
-    {
-        if (loaded.instance == nullptr)
-            return;
-        loaded.instance->prepareToPlay(48000.0, 512);
-        own = ownParameters(*loaded.instance);
-        struct Visitor : juce::ExtensionsVisitor
-        {
-            void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
-            Steinberg::FUnknown* component = nullptr;
-        } visitor;
-        loaded.instance->getExtensions(visitor);
-        auto* component = visitor.component;
-        Steinberg::FUnknown* handler = nullptr;
-
-        if (component == nullptr
-            || component->queryInterface(kControllerProbeIid, reinterpret_cast<void**>(&controller)) != Steinberg::kResultOk
-            || component->queryInterface(kHandlerProbeIid, reinterpret_cast<void**>(&handler)) != Steinberg::kResultOk)
-            return;
-        handler->queryInterface(kComponentHandlerIid, reinterpret_cast<void**>(&original));
-        handler->release();
-        if (original == nullptr)
-            return;
-        counting = new CountingHandler(original);
-        controller->setComponentHandler(counting);
-        this->component = component;
-    }
-
-    ~Hosted()
-    {
-        if (controller != nullptr)
-        {
-            if (original != nullptr)
-                controller->setComponentHandler(original);
-            controller->release();
-        }
-        if (counting != nullptr)
-            counting->release();
-        if (original != nullptr)
-            original->release();
-        if (loaded.instance != nullptr)
-            loaded.instance->releaseResources();
-    }
-
-    bool ready() const { return counting != nullptr && own.size() == 882; }
-    juce::AudioPluginInstance& instance() { return *loaded.instance; }
-
-    void block()
-    {
-        juce::AudioBuffer<float> audio(2, 512);
-        juce::MidiBuffer midi;
-        instance().processBlock(audio, midi);
-    }
-
-    LoadedPlugin loaded;
-    std::map<int, juce::AudioProcessorParameter*> own;
-    Steinberg::FUnknown* component = nullptr;
-    Steinberg::Vst::IEditController* controller = nullptr;
-    Steinberg::Vst::IComponentHandler* original = nullptr;
-    CountingHandler* counting = nullptr;
-};
 
 class HostOrder : public ::testing::TestWithParam<Edition>
 {

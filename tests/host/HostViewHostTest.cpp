@@ -409,7 +409,7 @@ TEST_P(HostViewEditorHost, ProgramsAndStatesReadAtOnceInARandomOrder)
 // The instrument keeps sending edits of one parameter: the gesture of another parameter edited
 // once ends 200 ms after its own edit, not when the stream stops; the streamed one ends once,
 // after its last edit.
-TEST_P(HostViewHost, EachGestureEndsOnItsOwnWhileTheInstrumentKeepsEditing)
+TEST_P(HostViewEditorHost, EachGestureEndsOnItsOwnWhileTheInstrumentKeepsEditing)
 {
     EditLog log;   // outlives the instance, as in the test above
     auto loaded = loadPrepared();
@@ -422,6 +422,9 @@ TEST_P(HostViewHost, EachGestureEndsOnItsOwnWhileTheInstrumentKeepsEditing)
     const auto& once = rows[1];
     const auto& stream = rows[5];
     ASSERT_TRUE(once.nrpn >= 0 && stream.nrpn >= 0 && once.host < kViewed && stream.host < kViewed);
+    // Gestures are told on the host's thread, which runs the plug-in's messages once it shows the
+    // editor.
+    open(instance);
     instance.addListener(&log);
 
     const double start = juce::Time::getMillisecondCounterHiRes();
@@ -461,6 +464,7 @@ TEST_P(HostViewHost, EachGestureEndsOnItsOwnWhileTheInstrumentKeepsEditing)
         EXPECT_EQ(ended(stream.host), 1);
         EXPECT_LT(onceEnded, lastStreamed) << "the gesture waited for the other parameter's stream";
     }
+    DesktopUser::closeEditor(m_Editor);
     instance.releaseResources();
 }
 

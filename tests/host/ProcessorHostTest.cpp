@@ -236,10 +236,14 @@ TEST(ProcessorHostProcess, BothEditionsEditAndReceiveTheOneInstrumentInTurn)
                    }, 5000, true)
                        ? value : -1;
         };
+        // Without the editor the host's view follows at its next call on its own thread (here it
+        // saves the project).
         const auto shows = [&](Edition edition, const GoldenRow& row, int value) {
             auto* parameter = ownParameters(*instances.at(edition)).at(row.host);
             return Wait::until([&] {
                 block(edition);
+                juce::MemoryBlock state;
+                instances.at(edition)->getStateInformation(state);
                 return std::abs(parameter->getValue() * (float) row.max - (float) value) < 0.01f;
             }, 5000, true);
         };

@@ -18,6 +18,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 // What the host hears of its parameters, in order, and what it holds of them. It stands for JUCE's
@@ -38,13 +40,31 @@ public:
 
     void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float v) override
     {
+        onThread("a value reported");
         add({ value, index, v });
         const juce::ScopedLock sl(m_Lock);
         m_Cache[index] = v;
     }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override { add({ begin, index, 0.0f }); }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override { add({ end, index, 0.0f }); }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override { onThread("a change notice"); }
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
+    {
+        onThread("a gesture begun");
+        add({ begin, index, 0.0f });
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
+    {
+        onThread("a gesture ended");
+        add({ end, index, 0.0f });
+    }
+
+    // From here on every call must come from the calling thread, the host's own; the calls that
+    // came from another, by what they were.
+    void expectHostThread() { m_HostThread = std::this_thread::get_id(); }
+    std::vector<std::string> offThread() const
+    {
+        const juce::ScopedLock sl(m_Lock);
+        return m_OffThread;
+    }
 
     std::vector<Event> take()
     {
@@ -74,9 +94,14 @@ public:
     }
 
     // The controller's side.
-    Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override { return held((int) id); }
+    Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override
+    {
+        onThread("the cache read");
+        return held((int) id);
+    }
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue v) override
     {
+        onThread("the cache written");
         hold((int) id, v);
         return Steinberg::kResultOk;
     }
@@ -114,7 +139,16 @@ private:
         m_Events.push_back(e);
     }
 
+    void onThread(const char* call)
+    {
+        const juce::ScopedLock sl(m_Lock);
+        if (m_HostThread != std::thread::id() && std::this_thread::get_id() != m_HostThread)
+            m_OffThread.push_back(call);
+    }
+
     juce::CriticalSection m_Lock;
+    std::thread::id m_HostThread;
+    std::vector<std::string> m_OffThread;
     std::vector<Event> m_Events;
     std::map<int, double> m_Cache;
 };
@@ -135,10 +169,12 @@ public:
         double dueMs;
     };
 
-    explicit ProcessorFixture(bool controlEdition = false) : m_Edition(controlEdition)
+    // Without buildNow the test builds the processor itself (on a thread of its choice).
+    explicit ProcessorFixture(bool controlEdition = false, bool buildNow = true) : m_Edition(controlEdition)
     {
         m_Backend.devices.add(juce::MidiDeviceInfo("Prophet 12 Module", "prophet"));
-        build();
+        if (buildNow)
+            build();
     }
 
     ~ProcessorFixture() override { destroy(); }
