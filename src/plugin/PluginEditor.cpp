@@ -40,6 +40,8 @@ TervixAudioProcessorEditor::~TervixAudioProcessorEditor()
     deleteAllChildren();
     m_MainComp = nullptr;
     m_Corner = nullptr;
+    if (auto* owner = dynamic_cast<TervixAudioProcessor*>(&processor))
+        owner->EditorClosing();
 }
 
 void TervixAudioProcessorEditor::paint(juce::Graphics& g) { g.fillAll(juce::Colours::black); }

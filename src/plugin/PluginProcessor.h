@@ -95,6 +95,12 @@ public:
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void CHANGE_PARAMETER(int id, int value, bool endGesture, bool sendToDevice, bool notifyUI) override;
 
+    // Message thread, as the editor goes: what the window and the instrument moved last (a wheel
+    // springing back as it goes) reaches the host, and every host gesture still open ends, while
+    // the host's thread still runs JUCE's messages; afterwards none of it could reach the host
+    // before its next call.
+    void EditorClosing();
+
     // The host's view of host parameters 0-623.
     //
     // Where the host reads from: JUCE's wrapper answers the host with its edit controller's cache
@@ -210,6 +216,10 @@ public:
     std::atomic<double> m_HostConnectSinceMs { 0.0 };
     // True while reports wait for a connecting host.
     bool ReportsHeld() { return HostConnecting(); }
+    // True on the host's own thread while it runs JUCE's messages (the editor shown): JUCE's
+    // wrapper passes reports, gestures and program notices on to the host only from its message
+    // thread, and the host takes them only on its own.
+    static bool HostTakesReportsHere();
     // Program and program-list notices that came while reports waited; true when the notice waits
     // (kept for the host-view pass).
     bool NoticeWaits(int notice);

@@ -253,11 +253,15 @@ bool TervixAudioProcessor::HostConnecting()
     return false;
 }
 
+bool TervixAudioProcessor::HostTakesReportsHere()
+{
+    // Asked on the host's thread only, which is the one that makes it the message thread.
+    return HostCallLock::OnHostThread() && juce::MessageManager::getInstance()->isThisTheMessageThread();
+}
+
 bool TervixAudioProcessor::NoticeWaits(int notice)
 {
-    // JUCE's wrapper asks the host to restart from its own message thread: the notice waits until
-    // that is the host's thread (the host has shown the editor).
-    if (! ReportsHeld() && HostCallLock::OnHostThread() && juce::MessageManager::getInstance()->isThisTheMessageThread())
+    if (! ReportsHeld() && HostTakesReportsHere())
         return false;
     m_NoticesDue.fetch_or(notice);
     return true;
@@ -274,7 +278,7 @@ void TervixAudioProcessor::SyncHostView()
     // Left untold, the differences and notices are told once reports no longer wait, and only on
     // the host's thread: a host may take its handler's calls there alone (Qtractor crashes on a
     // report from elsewhere), so off it everything waits for the plug-in's next turn there.
-    if (ReportsHeld() || ! HostCallLock::OnHostThread())
+    if (ReportsHeld() || ! HostTakesReportsHere())
         return;
     // What the host moved from the audio thread is shown first, so none of it is reported.
     if (m_HostMoving == 0 && m_HostMoved.load())
@@ -283,7 +287,7 @@ void TervixAudioProcessor::SyncHostView()
         for (int index = 0; index < kNumHostParameters; ++index)
             if (m_GestureDue[static_cast<size_t>(index)] == 0)
                 EndGesture(index);
-    const int notices = juce::MessageManager::getInstance()->isThisTheMessageThread() ? m_NoticesDue.exchange(0) : 0;
+    const int notices = m_NoticesDue.exchange(0);
     if ((notices & kNamesNoticeDue) != 0)
         ProgramNamesChanged();
     else if ((notices & kProgramNoticeDue) != 0)
@@ -422,7 +426,7 @@ void TervixAudioProcessor::NotifyHost(int hostIndex, float value)
     // the host's thread; the other values are listed for it.
     if (ReportsHeld())
         return;
-    if (! HostCallLock::OnHostThread())
+    if (! HostTakesReportsHere())
     {
         if (hostIndex >= kFirstControllerIndex)
             m_ReportDue.set(static_cast<size_t>(hostIndex));

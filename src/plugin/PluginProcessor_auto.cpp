@@ -10,8 +10,8 @@ using namespace Numbering;
 
 void TervixAudioProcessor::BeginGesture(int hostIndex)
 {
-    // Off the host's thread the change itself waits for the host-view pass, without a gesture.
-    if (ReportsHeld() || ! HostCallLock::OnHostThread())
+    // Elsewhere the change itself waits for the host-view pass, without a gesture.
+    if (ReportsHeld() || ! HostTakesReportsHere())
         return;
     if (m_GestureOpen[static_cast<size_t>(hostIndex)].exchange(1) == 0)
         beginParameterChangeGesture(hostIndex);
@@ -19,9 +19,9 @@ void TervixAudioProcessor::BeginGesture(int hostIndex)
 
 void TervixAudioProcessor::EndGesture(int hostIndex)
 {
-    // Begun on the host's thread, ended there: left open, the gesture is ended by the next pass
-    // there.
-    if (! HostCallLock::OnHostThread())
+    // Begun where the host takes reports, ended there: left open, the gesture is ended by the
+    // next pass there.
+    if (! HostTakesReportsHere())
     {
         if (m_GestureOpen[static_cast<size_t>(hostIndex)].load() != 0)
             m_GestureEndDue.store(true);
@@ -29,6 +29,18 @@ void TervixAudioProcessor::EndGesture(int hostIndex)
     }
     if (m_GestureOpen[static_cast<size_t>(hostIndex)].exchange(0) != 0)
         endParameterChangeGesture(hostIndex);
+}
+
+void TervixAudioProcessor::EditorClosing()
+{
+    changeListenerCallback(nullptr);
+    SyncHostView();
+    for (const auto hostIndex : m_GestureEnds)
+        m_GestureDue[hostIndex] = 0;
+    m_GestureEnds.clearQuick();
+    stopTimer();
+    for (int index = 0; index < kNumHostParameters; ++index)
+        EndGesture(index);
 }
 
 void TervixAudioProcessor::ScheduleGestureEnd(int hostIndex)
