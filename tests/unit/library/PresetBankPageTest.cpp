@@ -46,6 +46,20 @@ public:
         setEditBuffer(edit);
         return edit;
     }
+
+    // The notice on show (a text with OK only), answered; empty when none shows.
+    juce::String takeNotice()
+    {
+        if (m_Page->m_Question == nullptr || ! m_Page->m_Question->isVisible())
+            return {};
+        auto& notice = *m_Page->m_Question;
+        EXPECT_FALSE(notice.m_Editor.isVisible());
+        EXPECT_FALSE(notice.m_OkButton.isVisible());
+        EXPECT_EQ(notice.m_NoButton.getCaption(), "OK");
+        const auto text = notice.m_Title.getText();
+        notice.m_NoButton.Press();
+        return text;
+    }
 };
 
 TEST_F(PresetBankPage, StartsWithNinetyNinePresetsAndShowsRenameOnlyOnceARowIsChosen)
@@ -381,6 +395,78 @@ TEST_F(PresetBankPage, FilesThatHoldNoProgramOfOursChangeNothing)
         press(Plugin_Bank::kLoad);
     }
     EXPECT_EQ(allPresets(), before);
+}
+
+// A preset or preset bank file cut short, wherever the cut falls, loads nothing and says that
+// it could not be read; so does a program bank file without a dump. A cancelled dialog says nothing.
+TEST_F(PresetBankPage, AFileCutShortLoadsNothingAndSaysItCouldNotBeRead)
+{
+    numberPresets();
+    state().m_HostProgram = 4;
+    setEditBuffer(record(0x66, "Editing"));
+    const auto whole = [this](int item, const juce::String& name) {
+        m_Picks.push_back(item);
+        m_Files.push_back(file(name));
+        press(Plugin_Bank::kSave);
+        return DeviceFiles::read(file(name));
+    };
+    const auto preset = whole(Plugin_Bank::kSavePreset, "whole.fxp");
+    const auto bank = whole(Plugin_Bank::kSavePresetBank, "whole.fxb");
+    // The page reads the header and the 99 programs of a bank file; what follows them is the
+    // host's state only.
+    constexpr size_t bankRead = 29 + 99 * 1024;
+    ASSERT_EQ(preset.size(), 33u + 1024u);
+    ASSERT_GT(bank.size(), bankRead);
+
+    const struct
+    {
+        int item;
+        const Bytes& whole;
+        size_t cut;
+        const char* what;
+    } cuts[] = {
+        { Plugin_Bank::kLoadPreset, preset, 0, "empty" },
+        { Plugin_Bank::kLoadPreset, preset, 33, "header only" },
+        { Plugin_Bank::kLoadPreset, preset, 33 + 512, "mid-program" },
+        { Plugin_Bank::kLoadPreset, preset, preset.size() - 1, "one byte short" },
+        { Plugin_Bank::kLoadPresetBank, bank, 0, "empty" },
+        { Plugin_Bank::kLoadPresetBank, bank, 29, "header only" },
+        { Plugin_Bank::kLoadPresetBank, bank, 29 + 50 * 1024 + 512, "mid-program" },
+        { Plugin_Bank::kLoadPresetBank, bank, bankRead - 1, "one byte short" },
+    };
+    for (const auto& c : cuts)
+    {
+        const juce::String name = c.item == Plugin_Bank::kLoadPreset ? "cut.fxp" : "cut.fxb";
+        SCOPED_TRACE(name + " " + c.what);
+        setPreset(4, record(0x44, "Four"));
+        setEditBuffer(record(0x66, "Editing"));
+        const auto before = allPresets();
+        const int told = m_Host.listChanges;
+        DeviceFiles::write(file(name), Bytes(c.whole.begin(), c.whole.begin() + static_cast<long>(c.cut)));
+        m_Picks.push_back(c.item);
+        m_Files.push_back(file(name));
+        press(Plugin_Bank::kLoad);
+        EXPECT_EQ(allPresets(), before);
+        EXPECT_EQ(editBuffer(), record(0x66, "Editing"));
+        EXPECT_EQ(state().m_HostProgram.load(), 4);
+        EXPECT_EQ(m_Host.listChanges, told);
+        EXPECT_EQ(takeNotice(), (c.item == Plugin_Bank::kLoadPreset ? "The preset could not be read from "
+                                                                     : "The preset bank could not be read from ")
+                                    + name + ".");
+    }
+
+    DeviceFiles::write(file("none.p12b"), Bytes(5000, 0xF0));
+    m_Picks.push_back(Plugin_Bank::kLoadProgramBank);
+    m_Files.push_back(file("none.p12b"));
+    press(Plugin_Bank::kLoad);
+    EXPECT_EQ(takeNotice(), "The program bank could not be read from none.p12b.");
+
+    for (const int item : { Plugin_Bank::kLoadPreset, Plugin_Bank::kLoadPresetBank, Plugin_Bank::kLoadProgramBank })
+    {
+        m_Picks.push_back(item);
+        press(Plugin_Bank::kLoad);
+        EXPECT_EQ(takeNotice(), "") << item;
+    }
 }
 
 TEST_F(PresetBankPage, APresetFileRoundTripsThroughTheCurrentHostProgram)
