@@ -8,6 +8,9 @@
 #include "support/PanelMouse.h"
 #include "support/PresetPageFixture.h"
 
+#include <typeinfo>
+#include <vector>
+
 namespace PF = ProgramFormat;
 using Bytes = DeviceFiles::Bytes;
 
@@ -29,6 +32,38 @@ Bytes programBankFile(int count)
 
 // The y of row r's middle while the list shows its top.
 int rowY(int r) { return r * 34 + 17; }
+
+// Every pop-up menu JUCE shows, wherever it lies: a window of its own or inside one of ours.
+void collectMenus(juce::Component& c, std::vector<juce::Component*>& menus)
+{
+    if (juce::String(typeid(c).name()).contains("MenuWindow"))
+        menus.push_back(&c);
+    for (auto* child : c.getChildren())
+        collectMenus(*child, menus);
+}
+std::vector<juce::Component*> shownMenus()
+{
+    std::vector<juce::Component*> menus;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        collectMenus(*desktop.getComponent(i), menus);
+    return menus;
+}
+
+// The library window's place on the desktop, holding the page.
+class PageWindow : public juce::Component
+{
+public:
+    explicit PageWindow(juce::Component& page)
+    {
+        setBounds(100, 100, 1000, 528);
+        page.setBounds(getLocalBounds());
+        addAndMakeVisible(page);
+        addToDesktop(0);
+        setVisible(true);
+    }
+    ~PageWindow() override { removeFromDesktop(); }
+};
 } // namespace
 
 class PresetBankPage : public PresetPageFixture
@@ -642,4 +677,62 @@ TEST_F(PresetBankPage, PicturesOfThePageAndItsOverlays)
     m_Page->m_Question->m_CancelButton.Press();
     press(Plugin_Bank::kSetCurrent);
     ASSERT_TRUE(WritePng(Snapshot(*m_Page), dir.getChildFile("preset_bank_set_current.png")));
+}
+
+// A file dialog opened from an item of the page's real LOAD or SAVE menu: the menu was drawn inside
+// the page's window, never as a window of its own over what lies beside it (a host's window could
+// not paint over that copy while the dialog holds the host's event loop), and when the dialog
+// opens no menu is left anywhere.
+TEST_F(PresetBankPage, AMenuItemsDialogFindsTheMenuGone)
+{
+    PageWindow window(*m_Page);
+    const int windows = juce::Desktop::getInstance().getNumComponents();
+    MenuRunner::setRunner({});
+    const struct
+    {
+        Plugin_Bank::ButtonId button;
+        int item;   // counted from 1
+        const char* dialog;
+    } items[] = {
+        { Plugin_Bank::kSave, 1, "Save FX Preset" },
+        { Plugin_Bank::kSave, 2, "Save FX Preset Bank" },
+        { Plugin_Bank::kLoad, 1, "Load FX Preset" },
+        { Plugin_Bank::kLoad, 2, "Load FX Preset Bank" },
+    };
+    for (const auto& item : items)
+    {
+        SCOPED_TRACE(item.dialog);
+        int menusShown = 0;
+        bool ownWindow = false;
+        juce::MessageManager::callAsync([&] {
+            const auto menus = shownMenus();
+            menusShown = static_cast<int>(menus.size());
+            if (menusShown != 1)
+            {
+                juce::PopupMenu::dismissAllActiveMenus();
+                return;
+            }
+            ownWindow = menus[0]->isOnDesktop();
+            for (int i = 0; i < item.item; ++i)
+                menus[0]->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+            menus[0]->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        });
+        juce::String dialog;
+        size_t menusAtDialog = 99;
+        int windowsAtDialog = 0;
+        FileMan::setDialogRunner([&](const FileMan::DialogRequest& request, juce::File&) {
+            dialog = request.title;
+            menusAtDialog = shownMenus().size();
+            windowsAtDialog = juce::Desktop::getInstance().getNumComponents();
+            return false;
+        });
+        press(item.button);
+
+        EXPECT_EQ(menusShown, 1);
+        EXPECT_FALSE(ownWindow) << "the menu is drawn inside the page's window";
+        EXPECT_EQ(dialog, item.dialog);
+        EXPECT_EQ(menusAtDialog, 0u);
+        EXPECT_EQ(windowsAtDialog, windows);
+        EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
+    }
 }
