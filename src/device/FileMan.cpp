@@ -43,16 +43,44 @@ FileMan::DialogRunner& dialogRunner()
     return runner;
 }
 
+FileMan::ReplaceQuestion& replaceQuestion()
+{
+    static FileMan::ReplaceQuestion question;
+    return question;
+}
+
 bool runPlatformDialog(const FileMan::DialogRequest& request, juce::File& chosen)
 {
     juce::FileChooser chooser(request.title, request.initialFile, request.filter);
-    const int flags = request.save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                         | juce::FileBrowserComponent::warnAboutOverwriting
-                                   : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    int flags = juce::FileBrowserComponent::canSelectFiles
+              | (request.save ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode);
+    if (request.warnAboutOverwriting)
+        flags |= juce::FileBrowserComponent::warnAboutOverwriting;
     if (! chooser.showDialog(flags, nullptr))
         return false;
     chosen = chooser.getResult();
     return chosen != juce::File();
+}
+
+// In the words of JUCE's own dialog, which asks the same about the name typed.
+bool askPlatformToReplace(const juce::File& existing)
+{
+    return juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::WarningIcon, "File already exists",
+                                              "There's already a file called: " + existing.getFullPathName()
+                                                  + "\n\nAre you sure you want to overwrite it?",
+                                              "Overwrite", "Cancel", nullptr, nullptr);
+}
+
+bool runDialog(const FileMan::DialogRequest& request, juce::File& chosen)
+{
+    const auto& runner = dialogRunner();
+    return runner ? runner(request, chosen) : runPlatformDialog(request, chosen);
+}
+
+bool askToReplace(const juce::File& existing)
+{
+    const auto& question = replaceQuestion();
+    return question ? question(existing) : askPlatformToReplace(existing);
 }
 
 juce::File settingsChild(const juce::String& name) { return FileMan::SettingsFolder().getChildFile(name); }
@@ -83,6 +111,7 @@ juce::File FileMan::DefaultProgramFile()
 }
 
 void FileMan::setDialogRunner(DialogRunner runner) { dialogRunner() = std::move(runner); }
+void FileMan::setReplaceQuestion(ReplaceQuestion question) { replaceQuestion() = std::move(question); }
 
 bool FileMan::ShowMeOpen(int mode, int type, juce::String name)
 {
@@ -106,6 +135,7 @@ bool FileMan::ShowMeOpen(int mode, int type, juce::String name)
     request.title = m_Title;
     request.filter = m_Wildcards.joinIntoString(";");
     request.initialFile = SettingsFolder();
+    request.warnAboutOverwriting = request.save;
     if (request.save)
     {
         // A program name becomes a file name: no separators or other illegal characters.
@@ -117,13 +147,23 @@ bool FileMan::ShowMeOpen(int mode, int type, juce::String name)
     // A dialog shown in a folder that does not exist starts elsewhere: a fresh install has none yet.
     SettingsFolder().createDirectory();
 
-    juce::File chosen;
-    const auto& runner = dialogRunner();
-    if (! (runner ? runner(request, chosen) : runPlatformDialog(request, chosen)))
-        return false;
-
-    m_File = request.save ? WithKindExtension(chosen, m_Wildcards) : chosen;
-    return true;
+    for (;;)
+    {
+        juce::File chosen;
+        if (! runDialog(request, chosen))
+            return false;
+        const auto file = request.save ? WithKindExtension(chosen, m_Wildcards) : chosen;
+        // The dialog asked about the name as typed; the extension added here makes another file,
+        // which may exist too. Not to be replaced: the dialog opens again on it, as after its own
+        // question.
+        if (file != chosen && file.exists() && ! askToReplace(file))
+        {
+            request.initialFile = file;
+            continue;
+        }
+        m_File = file;
+        return true;
+    }
 }
 
 juce::File FileMan::WithKindExtension(const juce::File& file, const juce::StringArray& patterns)

@@ -26,7 +26,8 @@ public:
     static juce::File DefaultObjectLib();
 
     // mode 98 open, 99 save; type as in the dialog table. True when a file was confirmed; it is
-    // then in m_File.
+    // then in m_File. A save dialog never confirms an existing file the user did not agree to
+    // replace.
     bool ShowMeOpen(int mode, int type, juce::String name);
 
     // file, or file with the first pattern's extension appended when its name does not already
@@ -47,11 +48,18 @@ public:
         juce::String title;
         juce::String filter;      // patterns joined with ";"
         juce::File initialFile;   // save dialogs only
+        // The dialog asks before it confirms a file that exists, and goes on when told not to
+        // replace it; set for every save dialog.
+        bool warnAboutOverwriting = false;
     };
     using DialogRunner = std::function<bool(const DialogRequest&, juce::File& chosen)>;
+    // Asked before an existing file is replaced: true to replace it.
+    using ReplaceQuestion = std::function<bool(const juce::File& existing)>;
 
-    // Replaces the platform dialog, so tests can script the choice; an empty runner restores it.
+    // Replace the platform dialog and its question, so tests can script the choice and the
+    // answer; an empty one restores the platform's.
     static void setDialogRunner(DialogRunner runner);
+    static void setReplaceQuestion(ReplaceQuestion question);
 
     juce::Array<juce::uint8> m_Frame;
     juce::Array<juce::uint8> m_FileData;

@@ -212,21 +212,27 @@ void Plugin_Bank::LoadMenu(LibBut* at)
 void Plugin_Bank::Load_Choice(int id)
 {
     const auto& banks = m_Processor->m_State.m_Banks;
+    // A file chosen that loads nothing says so; a cancelled dialog says nothing.
     if (id == kLoadPreset || id == kLoadPresetBank)
     {
         FileMan files;
         if (! files.ShowMeOpen(kOpenDialog, id, {}))
             return;
-        if (id == kLoadPreset)
-            Load_Preset_File(files.m_File);
-        else
-            Load_Preset_Bank_File(files.m_File);
+        if (id == kLoadPreset && ! Load_Preset_File(files.m_File))
+            Tell("The preset could not be read from " + files.m_File.getFileName() + ".");
+        else if (id == kLoadPresetBank && ! Load_Preset_Bank_File(files.m_File))
+            Tell("The preset bank could not be read from " + files.m_File.getFileName() + ".");
     }
     else if (id == kLoadProgramBank)
     {
         FileMan files;
         if (! files.Load_Program_Bank() || files.m_Program == nullptr || files.m_Program->m_FrameCount < 1)
+        {
+            // A fresh FileMan holds a file only once its dialog was confirmed.
+            if (files.m_File != juce::File())
+                Tell("The program bank could not be read from " + files.m_File.getFileName() + ".");
             return;
+        }
         Bank_Program dumps("");
         dumps.AddPBankPackedData(files.m_FileData);
         m_List->Add_From_Bank(&dumps, juce::jmin(files.m_Program->m_FrameCount, PF::kSlots));
@@ -292,18 +298,18 @@ void Plugin_Bank::Save_Choice(int id)
     {
         FileMan files;
         if (files.ShowMeOpen(kSaveDialog, 110, "Prophet 12 Preset Bank") && ! Save_Preset_Bank_File(files.m_File))
-            TellNotSaved("The preset bank could not be saved to " + files.m_File.getFileName() + ".");
+            Tell("The preset bank could not be saved to " + files.m_File.getFileName() + ".");
     }
     else if (id == kSavePreset)
     {
         FileMan files;
         if (files.ShowMeOpen(kSaveDialog, 111, PresetName(CurrentHostProgram()).trimEnd())
             && ! Save_Preset_File(files.m_File))
-            TellNotSaved("The preset could not be saved to " + files.m_File.getFileName() + ".");
+            Tell("The preset could not be saved to " + files.m_File.getFileName() + ".");
     }
 }
 
-void Plugin_Bank::TellNotSaved(const juce::String& text)
+void Plugin_Bank::Tell(const juce::String& text)
 {
     ShowQuestion(false);
     m_Question->showTextInp(text, {}, {}, {}, "OK", -1, kNotice, 0);

@@ -105,7 +105,8 @@ private:
     void HideOverlay(juce::Component* overlay);
     void ShowQuestion(bool nameField);
     void ShowRename();
-    void TellNotSaved(const juce::String& text);
+    // A notice with OK only: why a file was not loaded or saved.
+    void Tell(const juce::String& text);
     void ShowSetCurrent();
     void LoadMenu(LibBut* at);
     void SaveMenu(LibBut* at);

@@ -16,13 +16,27 @@ int MenuRunner::show(juce::PopupMenu& menu) { return show(menu, nullptr); }
 
 namespace
 {
-int showWith(juce::PopupMenu& menu, juce::Component* target, const juce::PopupMenu::Options& options)
+// The window of ours the menu belongs to: its target's, else the one under the mouse.
+juce::Component* windowFor(juce::Component* target)
+{
+    auto* inside = target != nullptr ? target
+                                     : juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    auto* window = inside != nullptr ? inside->getTopLevelComponent() : nullptr;
+    return window != nullptr && window->isOnDesktop() && window->isShowing() ? window : nullptr;
+}
+
+int showWith(juce::PopupMenu& menu, juce::Component* target, juce::PopupMenu::Options options)
 {
     // While the menu is modal JUCE hands every key release to it: a note played from the computer
     // keyboard would never end.
     KeyPlayClass::ReleaseEveryStrip();
     if (auto& runner = runnerSlot())
         return runner(menu, target);
+    // Drawn inside our own window, never as a window of its own over the host's: a dialog opened
+    // from an item holds the host's event loop, so the host could not paint over the menu's copy
+    // until the dialog closed. Our window is painted again by the dialog's own loop.
+    if (auto* window = windowFor(target))
+        options = options.withParentComponent(window);
     auto look = ParDes::setLAF();
     menu.setLookAndFeel(look.get());
     const int chosen = menu.showMenu(options);

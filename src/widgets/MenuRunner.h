@@ -11,7 +11,8 @@ class MenuRunner
 public:
     using Runner = std::function<int(juce::PopupMenu&)>;
 
-    // Shows the menu with the pop-up look and waits for the choice.
+    // Shows the menu with the pop-up look and waits for the choice. The menu is drawn inside the
+    // window of its target (at the mouse: the window under it) and is gone when this returns.
     static int show(juce::PopupMenu& menu);
     // The same, the menu attached to target (at the mouse when target is null).
     static int show(juce::PopupMenu& menu, juce::Component* target);

@@ -3,8 +3,10 @@
 #include "support/DeviceFiles.h"
 #include "device/programs/DSIProgram.h"
 #include "device/FileMan.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
+#include <deque>
 #include <filesystem>
 #include <optional>
 
@@ -12,31 +14,6 @@ using DeviceFiles::Bytes;
 
 namespace
 {
-// Scripts the file dialogs for one test: every dialog answers with the next choice (or cancels
-// when none is left) and is recorded.
-class ScriptedDialogs
-{
-public:
-    ScriptedDialogs()
-    {
-        FileMan::setDialogRunner([this](const FileMan::DialogRequest& request, juce::File& chosen) {
-            requests.push_back(request);
-            if (choices.empty())
-                return false;
-            const auto next = choices.front();
-            choices.erase(choices.begin());
-            if (! next)
-                return false;
-            chosen = *next;
-            return true;
-        });
-    }
-    ~ScriptedDialogs() { FileMan::setDialogRunner(nullptr); }
-
-    std::vector<std::optional<juce::File>> choices;
-    std::vector<FileMan::DialogRequest> requests;
-};
-
 Bytes recordOf(int seed)
 {
     Bytes record(1024);
@@ -168,6 +145,61 @@ TEST_F(FileManFixture, SaveDialogsAddTheTypesExtensionToNamesWithoutOne)
     // Cancelling keeps the last choice.
     EXPECT_FALSE(files.ShowMeOpen(99, 104, ""));
     EXPECT_EQ(files.m_File, folder.getChildFile("plain"));
+}
+
+// A save dialog confirms an existing file only when the user agreed to replace it: asked by the
+// dialog about the name as chosen, or here about the name with the extension added. Told no, the
+// dialog stays, starting at that file. Open dialogs never ask.
+TEST_F(FileManFixture, SaveDialogsAskBeforeAnExistingFileIsReplaced)
+{
+    const auto existing = fileWith("Lead.fxp", { 1, 2, 3 });
+    const struct
+    {
+        const char* chosen;
+        std::deque<bool> answers;
+        bool confirmed;
+        int dialogs;
+    } cases[] = {
+        { "Lead.fxp", { false }, false, 1 },   // the dialog's own question
+        { "Lead", { false }, false, 2 },       // the completed name's, then the dialog again
+        { "Lead.fxp", { true }, true, 1 },
+        { "Lead", { true }, true, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.chosen) + (c.confirmed ? " replaced" : " kept"));
+        files.m_File = juce::File();
+        dialogs.requests.clear();
+        dialogs.asked.clear();
+        dialogs.choices = { folder.getChildFile(c.chosen) };
+        dialogs.answers = c.answers;
+        EXPECT_EQ(files.ShowMeOpen(99, 111, "Lead"), c.confirmed);
+        EXPECT_EQ(dialogs.asked, std::vector<juce::File> { existing });
+        ASSERT_EQ(static_cast<int>(dialogs.requests.size()), c.dialogs);
+        EXPECT_TRUE(dialogs.requests.front().warnAboutOverwriting);
+        if (c.dialogs > 1)
+        {
+            EXPECT_EQ(dialogs.requests.back().initialFile, existing);
+        }
+        EXPECT_EQ(files.m_File, c.confirmed ? existing : juce::File());
+    }
+
+    // Told no, another name: that one is taken.
+    dialogs.asked.clear();
+    dialogs.choices = { folder.getChildFile("Lead"), folder.getChildFile("Lead 2") };
+    dialogs.answers = { false };
+    ASSERT_TRUE(files.ShowMeOpen(99, 111, "Lead"));
+    EXPECT_EQ(files.m_File, folder.getChildFile("Lead 2.fxp"));
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+
+    // A new file and an open dialog ask nothing.
+    dialogs.asked.clear();
+    dialogs.choices = { folder.getChildFile("New"), existing };
+    ASSERT_TRUE(files.ShowMeOpen(99, 111, "New"));
+    ASSERT_TRUE(files.ShowMeOpen(98, 11, ""));
+    EXPECT_FALSE(dialogs.requests.back().warnAboutOverwriting);
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(DeviceFiles::read(existing), (Bytes { 1, 2, 3 }));
 }
 
 TEST_F(FileManFixture, OpenDialogsStartInTheSettingsFolder)

@@ -8,6 +8,9 @@
 #include "support/PanelMouse.h"
 #include "support/PresetPageFixture.h"
 
+#include <typeinfo>
+#include <vector>
+
 namespace PF = ProgramFormat;
 using Bytes = DeviceFiles::Bytes;
 
@@ -29,6 +32,38 @@ Bytes programBankFile(int count)
 
 // The y of row r's middle while the list shows its top.
 int rowY(int r) { return r * 34 + 17; }
+
+// Every pop-up menu JUCE shows, wherever it lies: a window of its own or inside one of ours.
+void collectMenus(juce::Component& c, std::vector<juce::Component*>& menus)
+{
+    if (juce::String(typeid(c).name()).contains("MenuWindow"))
+        menus.push_back(&c);
+    for (auto* child : c.getChildren())
+        collectMenus(*child, menus);
+}
+std::vector<juce::Component*> shownMenus()
+{
+    std::vector<juce::Component*> menus;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        collectMenus(*desktop.getComponent(i), menus);
+    return menus;
+}
+
+// The library window's place on the desktop, holding the page.
+class PageWindow : public juce::Component
+{
+public:
+    explicit PageWindow(juce::Component& page)
+    {
+        setBounds(100, 100, 1000, 528);
+        page.setBounds(getLocalBounds());
+        addAndMakeVisible(page);
+        addToDesktop(0);
+        setVisible(true);
+    }
+    ~PageWindow() override { removeFromDesktop(); }
+};
 } // namespace
 
 class PresetBankPage : public PresetPageFixture
@@ -45,6 +80,20 @@ public:
         edit[10] ^= 0x5A;
         setEditBuffer(edit);
         return edit;
+    }
+
+    // The notice on show (a text with OK only), answered; empty when none shows.
+    juce::String takeNotice()
+    {
+        if (m_Page->m_Question == nullptr || ! m_Page->m_Question->isVisible())
+            return {};
+        auto& notice = *m_Page->m_Question;
+        EXPECT_FALSE(notice.m_Editor.isVisible());
+        EXPECT_FALSE(notice.m_OkButton.isVisible());
+        EXPECT_EQ(notice.m_NoButton.getCaption(), "OK");
+        const auto text = notice.m_Title.getText();
+        notice.m_NoButton.Press();
+        return text;
     }
 };
 
@@ -383,6 +432,78 @@ TEST_F(PresetBankPage, FilesThatHoldNoProgramOfOursChangeNothing)
     EXPECT_EQ(allPresets(), before);
 }
 
+// A preset or preset bank file cut short, wherever the cut falls, loads nothing and says that
+// it could not be read; so does a program bank file without a dump. A cancelled dialog says nothing.
+TEST_F(PresetBankPage, AFileCutShortLoadsNothingAndSaysItCouldNotBeRead)
+{
+    numberPresets();
+    state().m_HostProgram = 4;
+    setEditBuffer(record(0x66, "Editing"));
+    const auto whole = [this](int item, const juce::String& name) {
+        m_Picks.push_back(item);
+        m_Files.push_back(file(name));
+        press(Plugin_Bank::kSave);
+        return DeviceFiles::read(file(name));
+    };
+    const auto preset = whole(Plugin_Bank::kSavePreset, "whole.fxp");
+    const auto bank = whole(Plugin_Bank::kSavePresetBank, "whole.fxb");
+    // The page reads the header and the 99 programs of a bank file; what follows them is the
+    // host's state only.
+    constexpr size_t bankRead = 29 + 99 * 1024;
+    ASSERT_EQ(preset.size(), 33u + 1024u);
+    ASSERT_GT(bank.size(), bankRead);
+
+    const struct
+    {
+        int item;
+        const Bytes& whole;
+        size_t cut;
+        const char* what;
+    } cuts[] = {
+        { Plugin_Bank::kLoadPreset, preset, 0, "empty" },
+        { Plugin_Bank::kLoadPreset, preset, 33, "header only" },
+        { Plugin_Bank::kLoadPreset, preset, 33 + 512, "mid-program" },
+        { Plugin_Bank::kLoadPreset, preset, preset.size() - 1, "one byte short" },
+        { Plugin_Bank::kLoadPresetBank, bank, 0, "empty" },
+        { Plugin_Bank::kLoadPresetBank, bank, 29, "header only" },
+        { Plugin_Bank::kLoadPresetBank, bank, 29 + 50 * 1024 + 512, "mid-program" },
+        { Plugin_Bank::kLoadPresetBank, bank, bankRead - 1, "one byte short" },
+    };
+    for (const auto& c : cuts)
+    {
+        const juce::String name = c.item == Plugin_Bank::kLoadPreset ? "cut.fxp" : "cut.fxb";
+        SCOPED_TRACE(name + " " + c.what);
+        setPreset(4, record(0x44, "Four"));
+        setEditBuffer(record(0x66, "Editing"));
+        const auto before = allPresets();
+        const int told = m_Host.listChanges;
+        DeviceFiles::write(file(name), Bytes(c.whole.begin(), c.whole.begin() + static_cast<long>(c.cut)));
+        m_Picks.push_back(c.item);
+        m_Files.push_back(file(name));
+        press(Plugin_Bank::kLoad);
+        EXPECT_EQ(allPresets(), before);
+        EXPECT_EQ(editBuffer(), record(0x66, "Editing"));
+        EXPECT_EQ(state().m_HostProgram.load(), 4);
+        EXPECT_EQ(m_Host.listChanges, told);
+        EXPECT_EQ(takeNotice(), (c.item == Plugin_Bank::kLoadPreset ? "The preset could not be read from "
+                                                                     : "The preset bank could not be read from ")
+                                    + name + ".");
+    }
+
+    DeviceFiles::write(file("none.p12b"), Bytes(5000, 0xF0));
+    m_Picks.push_back(Plugin_Bank::kLoadProgramBank);
+    m_Files.push_back(file("none.p12b"));
+    press(Plugin_Bank::kLoad);
+    EXPECT_EQ(takeNotice(), "The program bank could not be read from none.p12b.");
+
+    for (const int item : { Plugin_Bank::kLoadPreset, Plugin_Bank::kLoadPresetBank, Plugin_Bank::kLoadProgramBank })
+    {
+        m_Picks.push_back(item);
+        press(Plugin_Bank::kLoad);
+        EXPECT_EQ(takeNotice(), "") << item;
+    }
+}
+
 TEST_F(PresetBankPage, APresetFileRoundTripsThroughTheCurrentHostProgram)
 {
     numberPresets();
@@ -556,4 +677,62 @@ TEST_F(PresetBankPage, PicturesOfThePageAndItsOverlays)
     m_Page->m_Question->m_CancelButton.Press();
     press(Plugin_Bank::kSetCurrent);
     ASSERT_TRUE(WritePng(Snapshot(*m_Page), dir.getChildFile("preset_bank_set_current.png")));
+}
+
+// A file dialog opened from an item of the page's real LOAD or SAVE menu: the menu was drawn inside
+// the page's window, never as a window of its own over what lies beside it (a host's window could
+// not paint over that copy while the dialog holds the host's event loop), and when the dialog
+// opens no menu is left anywhere.
+TEST_F(PresetBankPage, AMenuItemsDialogFindsTheMenuGone)
+{
+    PageWindow window(*m_Page);
+    const int windows = juce::Desktop::getInstance().getNumComponents();
+    MenuRunner::setRunner({});
+    const struct
+    {
+        Plugin_Bank::ButtonId button;
+        int item;   // counted from 1
+        const char* dialog;
+    } items[] = {
+        { Plugin_Bank::kSave, 1, "Save FX Preset" },
+        { Plugin_Bank::kSave, 2, "Save FX Preset Bank" },
+        { Plugin_Bank::kLoad, 1, "Load FX Preset" },
+        { Plugin_Bank::kLoad, 2, "Load FX Preset Bank" },
+    };
+    for (const auto& item : items)
+    {
+        SCOPED_TRACE(item.dialog);
+        int menusShown = 0;
+        bool ownWindow = false;
+        juce::MessageManager::callAsync([&] {
+            const auto menus = shownMenus();
+            menusShown = static_cast<int>(menus.size());
+            if (menusShown != 1)
+            {
+                juce::PopupMenu::dismissAllActiveMenus();
+                return;
+            }
+            ownWindow = menus[0]->isOnDesktop();
+            for (int i = 0; i < item.item; ++i)
+                menus[0]->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+            menus[0]->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        });
+        juce::String dialog;
+        size_t menusAtDialog = 99;
+        int windowsAtDialog = 0;
+        FileMan::setDialogRunner([&](const FileMan::DialogRequest& request, juce::File&) {
+            dialog = request.title;
+            menusAtDialog = shownMenus().size();
+            windowsAtDialog = juce::Desktop::getInstance().getNumComponents();
+            return false;
+        });
+        press(item.button);
+
+        EXPECT_EQ(menusShown, 1);
+        EXPECT_FALSE(ownWindow) << "the menu is drawn inside the page's window";
+        EXPECT_EQ(dialog, item.dialog);
+        EXPECT_EQ(menusAtDialog, 0u);
+        EXPECT_EQ(windowsAtDialog, windows);
+        EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
+    }
 }
