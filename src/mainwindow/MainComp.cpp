@@ -240,8 +240,6 @@ void MainComp::ResizePanels()
         m_Editor->setBounds(m_Editor->getX(), m_Editor->getY(), width, m_Editor->getHeight());
         top = m_Editor->getBottom();
     }
-    if (m_TransferBar != nullptr)
-        m_TransferBar->setBounds(0, 0, width, height);
     PlaceKeyboard(m_State.m_KeyboardScale, top, width, kKeyboardHeight);
     FitOverlays();
     repaint();

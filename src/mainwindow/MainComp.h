@@ -210,7 +210,8 @@ private:
     // The About box (MainComp_Windows.cpp): opened, closing itself after ms when ms > 0; closed.
     void OpenAbout(int ms);
     void CloseAbout();
-    // The open overlays cover the window again after a resize, the About box centred.
+    // The open overlays cover the window again after a resize, the About box and the transfer
+    // box centred, the transfer overlay over the drawer.
     void FitOverlays();
     // An overlay covers the whole window. Where the window is smaller than the overlay's layout
     // (width x height), the overlay is drawn smaller, so none of it is cut off.

@@ -423,7 +423,7 @@ void MainComp::ShowTransferBar()
     bar->addAndMakeVisible(*bar->m_CancelButton);
     bar->m_CancelButton->InitializeMe(x + 319, y + 40, 60, 24, true);
 
-    bar->setBounds(0, 0, W, H);
+    bar->CoverAndCentre(W, H);
     addAndMakeVisible(bar);
     m_TransferBar = bar;
     bar->setAlwaysOnTop(true);

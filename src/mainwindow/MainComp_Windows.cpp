@@ -5,6 +5,7 @@
 #include "mainwindow/AboutPanel.h"
 #include "mainwindow/MIDI_Setup.h"
 #include "widgets/DeleteLater.h"
+#include "widgets/ProgBar.h"
 
 void MainComp::CoverWindow(juce::Component& overlay, int windowWidth, int windowHeight, int layoutWidth,
                            int layoutHeight)
@@ -62,6 +63,12 @@ void MainComp::FitOverlays()
 {
     const int width = getWidth();
     const int height = getHeight();
+    if (m_TransferBar != nullptr)
+    {
+        m_TransferBar->CoverAndCentre(width, height);
+        // Over the drawer, which every layout pass brings to the front.
+        m_TransferBar->toFront(false);
+    }
     if (m_MidiShown && m_MidiWindow != nullptr)
     {
         CoverWindow(*m_MidiWindow, width, height, MIDI_Setup::kLayoutWidth, MIDI_Setup::kLayoutHeight);

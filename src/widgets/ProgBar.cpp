@@ -10,6 +10,21 @@ ProgBar::~ProgBar()
     m_CancelButton.reset();
 }
 
+void ProgBar::CoverAndCentre(int width, int height)
+{
+    const int x = (width - m_Width) / 2;
+    const int y = (height - m_Height) / 2;
+    const juce::Point<int> shift(x - m_X, y - m_Y);
+    m_X = x;
+    m_Y = y;
+    setBounds(0, 0, width, height);
+    if (shift.isOrigin())
+        return;
+    for (auto* child : getChildren())
+        child->setTopLeftPosition(child->getPosition() + shift);
+    repaint();
+}
+
 void ProgBar::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(0xaa000000));

@@ -18,6 +18,10 @@ public:
 
     void paint(juce::Graphics& g) override;
 
+    // Covers a window of width x height and centres the box in it, the bar, label and CANCEL
+    // moving with the box.
+    void CoverAndCentre(int width, int height);
+
     int m_Value = 0;
     int m_Min = 0;
     int m_Max = 127;

@@ -6,6 +6,7 @@
 #include "support/DeviceFiles.h"
 #include "support/FileFaults.h"
 #include "support/MainWindowFixture.h"
+#include "support/OnScreen.h"
 #include "support/PanelMouse.h"
 
 #include "device/FileManFunctions.h"
@@ -461,6 +462,49 @@ TEST_F(BankPage, ResizeKeepsTheOverlayOrTheWritePageInFront)
         EXPECT_EQ(m_Window->m_TransferBar, nullptr);
         EXPECT_EQ(m_Window->m_WritePage, nullptr);
     }
+}
+
+// The transfer overlay follows every resize: it covers the window, its box (bar, label, CANCEL)
+// sits in the middle, it is the one overlay and lies over the drawer, and the window shows the bar
+// there and nowhere else.
+TEST_F(BankPage, TransferOverlayFollowsEveryResize)
+{
+    auto options = sim().getOptions();
+    options.answerNever = true;
+    sim().setOptions(options);
+    state().m_Bank = 0;
+    m_Window->setVisible(true);
+    m_Window->Show_Window(102, false, 0);   // the splash
+    m_Window->Action_Button(MainComp::kBanks);
+    report(BankComp::kMidiMenu, 6);
+    ASSERT_NE(m_Window->m_TransferBar, nullptr);
+    auto& bar = *m_Window->m_TransferBar;
+    const auto barInside = [&] { return bar.m_BarBack->getBounds().reduced(12, 6); };
+    const auto firstBar = m_Window->createComponentSnapshot(barInside());
+
+    for (const auto size : { juce::Point<int>(1000, 630), juce::Point<int>(1400, 900), juce::Point<int>(1200, 730),
+                             juce::Point<int>(900, 560) })
+    {
+        SCOPED_TRACE(size.toString());
+        m_Window->setSize(size.x, size.y);
+        EXPECT_EQ(bar.getBounds(), m_Window->getLocalBounds());
+        const juce::Point<int> box((size.x - 400) / 2, (size.y - 40) / 2);
+        EXPECT_EQ(juce::Point<int>(bar.m_X, bar.m_Y), box);
+        EXPECT_EQ(bar.m_BarBack->getPosition(), box);
+        EXPECT_EQ(bar.m_BarFill->getPosition(), box);
+        EXPECT_EQ(bar.m_Label->getPosition(), box + juce::Point<int>(0, 40));
+        EXPECT_EQ(bar.m_CancelButton->getPosition(), box + juce::Point<int>(319, 40));
+
+        int overlays = 0;
+        for (auto* child : m_Window->getChildren())
+            overlays += dynamic_cast<ProgBar*>(child) != nullptr ? 1 : 0;
+        EXPECT_EQ(overlays, 1);
+        EXPECT_EQ(m_Window->getChildren().getLast(), &bar) << "in front of the drawer and the pages";
+        EXPECT_TRUE(SameImage(m_Window->createComponentSnapshot(barInside()), firstBar)) << "the bar drawn in the middle";
+    }
+    m_Window->HmsBut_Change(bar.m_CancelButton.get());
+    pump();
+    EXPECT_EQ(m_Window->m_TransferBar, nullptr);
 }
 
 // The write page shows what WRITE stores: the edit buffer's category, layer mode and arpeggiator
