@@ -8,6 +8,7 @@
 #include "mainwindow/AboutPanel.h"
 #include "library/Lib_Manager_Win.h"
 #include "mainwindow/BankComp.h"
+#include "mainwindow/HiddenWindowWatch.h"
 #include "mainwindow/WriteSnd.h"
 #include "widgets/HmsGrid.h"
 #include "widgets/ProgBar.h"
@@ -58,6 +59,11 @@ MainComp::MainComp(TervixAudioProcessor* processor)
 
 MainComp::~MainComp()
 {
+    // As when the window is hidden: nothing held outlives the window, and no gesture is left open
+    // for a host that unloads the plug-in right after closing it.
+    m_HideWatch.reset();
+    ReleaseHeld();
+
     // Leave the lists before anything is torn down: a removal waits for a walk in progress, and no
     // walk reaches this window afterwards.
     m_State.removeUpdateListener(this);
@@ -120,6 +126,8 @@ void MainComp::registerWithEditor()
 
 void MainComp::Constuct()
 {
+    if (m_HideWatch == nullptr)
+        m_HideWatch = std::make_unique<HiddenWindowWatch>(*this, [this] { ReleaseHeld(); });
     m_State.addStateListener(this);
     auto monitor = MonitorAreaOf(*this);
     m_State.m_MonitorArea = { monitor.getX(), monitor.getY(), monitor.getWidth(), monitor.getHeight() };
@@ -269,6 +277,19 @@ void MainComp::StoreGeometry()
 }
 
 void MainComp::timerCallback() {}
+
+void MainComp::ReleaseHeld()
+{
+    // The pointer through each control's own release: the pitch wheel springs back, the piano's
+    // keys sound off, a drag ends.
+    HiddenWindowWatch::ReleasePointer(*this);
+    // Then whatever the drawer still holds (the player's keys; a wheel or key held without
+    // JUCE's pointer, as the window's own tests hold them), before the host hears the end.
+    if (m_Keyboard != nullptr)
+        m_Keyboard->ReleaseHeld();
+    if (m_Processor != nullptr)
+        m_Processor->EndGestures();
+}
 
 void MainComp::Action_Piano()
 {

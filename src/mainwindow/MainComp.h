@@ -35,6 +35,7 @@ class EditorPanel;
 class DSI_Program;
 class Lib_Manager_Win;
 class KeyBrd;
+class HiddenWindowWatch;
 
 // The main window controller: the editor's one child. It holds the program editor panel and the
 // keyboard drawer's place below it, follows the device state through its update codes, runs the
@@ -66,6 +67,11 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // Lets go of everything the window holds, as its closing does: what the pointer holds gets its
+    // release (the pitch wheel back at its centre, the piano's keys off, a drag ended), the
+    // computer keyboard's notes go off and the host's gestures end. Called when the window is
+    // hidden or goes.
+    void ReleaseHeld();
 
     void HmsBut_Change(HmsBut* button) override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
@@ -175,6 +181,8 @@ public:
 
     // The keyboard drawer under the upper panel, always on top of its siblings; a child.
     KeyBrd* m_Keyboard = nullptr;
+    // Notices the window hidden (the host's own window included) or a release it never got.
+    std::unique_ptr<HiddenWindowWatch> m_HideWatch;
 
 private:
     void timerCallback() override;

@@ -65,12 +65,15 @@ KeyBrd::KeyBrd(MidiCntrState& state)
 
 KeyBrd::~KeyBrd()
 {
-    ReleaseAllNotes();
+    ReleaseHeld();
     deleteAllChildren();
 }
 
-void KeyBrd::ReleaseAllNotes()
+void KeyBrd::ReleaseHeld()
 {
+    for (auto* wheel : { m_PitchWheel, m_ModWheel })
+        if (wheel != nullptr)
+            wheel->Release();
     if (m_Piano != nullptr && m_Piano->m_Overlay != nullptr)
         m_Piano->m_Overlay->ReleaseAll();
     if (m_KeyPlayer != nullptr)

@@ -29,8 +29,9 @@ public:
     // widens it but leaves its children at the scale they have), and lays the children out.
     void ScaleMe(float scale, int y, int width, int height);
 
-    // Note-off for everything the keys and the player hold.
-    void ReleaseAllNotes();
+    // Lets go of everything held: note-off for what the keys and the player hold, and a held pitch
+    // wheel springs back to its centre.
+    void ReleaseHeld();
 
     void mouseMove(const juce::MouseEvent& e) override;
     void mouseDown(const juce::MouseEvent& e) override;

@@ -89,12 +89,24 @@ void WheelCnt::mouseDown(const juce::MouseEvent& e)
 
 void WheelCnt::mouseDrag(const juce::MouseEvent& e)
 {
+    // Let go already (the window was hidden meanwhile), it moves only with a new press.
+    if (! m_Held)
+        return;
     // One step per pixel; upwards raises.
     SetValue(m_PressValue + (m_PressY - e.y));
 }
 
 void WheelCnt::mouseUp(const juce::MouseEvent&)
 {
+    // Springs back whether or not its press was seen.
+    m_Held = true;
+    Release();
+}
+
+void WheelCnt::Release()
+{
+    if (! m_Held)
+        return;
     m_Held = false;
     if (m_IsPitch)
         SetValue(kPitchCentre);

@@ -20,6 +20,9 @@ public:
     // Shows v (clamped) without sending: a value that came from the instrument or the host.
     void ShowValue(int v);
 
+    // Lets go of a held wheel, as a release does: the pitch wheel returns to its centre.
+    void Release();
+
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ProtocolFixture.h"
+#include "support/PanelMouse.h"
 #include "device/FileMan.h"
 #include "device/UpdateCode.h"
 #include "mainwindow/MIDI_Setup.h"
@@ -8,6 +9,10 @@
 #include "mainwindow/MainComp.h"
 #include "widgets/KeyBrd.h"
 #include "widgets/WheelCnt.h"
+#include "widgets/HmsCont.h"
+#include "widgets/KeyOverlay.h"
+#include "params/Numbering.h"
+#include "support/Wait.h"
 #include "widgets/PianoKey.h"
 #include "widgets/PianoPad.h"
 #include "widgets/KeyPlayClass.h"
@@ -83,6 +88,30 @@ protected:
 };
 
 const Bytes kGlobalRequest { 0xF0, 0x01, 0x2B, 0x0E, 0xF7 };
+
+juce::ModifierKeys PanelMouseButton() { return juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier); }
+
+// A knob of the editor panel with room to move up; given a window, one that takes a press at its
+// centre there.
+HmsCont* ShownKnob(juce::Component& panel, juce::Component* top = nullptr)
+{
+    for (auto* child : panel.getChildren())
+    {
+        if (auto* knob = dynamic_cast<HmsCont*>(child))
+        {
+            const bool takesPress = top == nullptr
+                                    || (knob->isShowing()
+                                        && top->getComponentAt(top->getLocalPoint(knob, knob->getLocalBounds().getCentre()))
+                                               == knob);
+            if (knob->m_Kind == HmsCont::kindKnob && knob->m_Scale >= knob->m_FlashLimit && takesPress
+                && knob->m_Value + 6 <= knob->m_Max)
+                return knob;
+        }
+        if (auto* found = ShownKnob(*child, top))
+            return found;
+    }
+    return nullptr;
+}
 } // namespace
 
 TEST_F(MainWindow, ConstructionRegistersNowhereAndConstuctRegistersOnce)
@@ -824,6 +853,170 @@ TEST_F(MainWindow, ClosingTheEditorLetsGoOfEveryHeldNote)
             offs += sent[i] == 0x80 && sent[i + 1] == 36 && sent[i + 2] == 0 ? 1 : 0;
         return offs == 2;
     })) << "the key and the player each let go of their note";
+}
+
+// The window hidden while something is held: each held thing is let go as when the window
+// closes. Pressed and
+// dragged through the window's own mouse input; nothing runs the message loop between the press
+// and the hiding, so nothing but the hiding can let go.
+TEST_F(MainWindow, HidingTheWindowLetsGoOfWhatIsHeld)
+{
+    openOutput();
+    state().m_Velocity = 100;
+    state().m_Octave = 3;
+    const auto has = [](const Bytes& sent, const Bytes& bytes) {
+        return std::search(sent.begin(), sent.end(), bytes.begin(), bytes.end()) != sent.end();
+    };
+    // Waits without running the message loop.
+    const auto got = [&](const Bytes& bytes) { return Wait::until([&] { return has(m_Sent.peek(), bytes); }); };
+
+    struct Held
+    {
+        const char* what;
+        Bytes pressed;   // what the press sent
+        Bytes letGo;     // what letting go sends
+    };
+    const Held helds[] = {
+        { "pitch wheel held up", { 0xE0, 0x00, 84 }, { 0xE0, 0x00, 64 } },
+        { "piano key", { 0x90, 38, 100 }, { 0x80, 38, 0 } },
+        { "knob dragged", {}, {} },
+        { "computer key", { 0x90, 36, 100 }, { 0x80, 36, 0 } },
+    };
+    for (const auto& held : helds)
+        {
+            SCOPED_TRACE(held.what);
+            const juce::String what(held.what);
+            juce::Component top;
+            auto window = openWindow();
+            top.setSize(window->getWidth(), window->getHeight());
+            top.addAndMakeVisible(*window);
+            top.addToDesktop(0);
+            top.setVisible(true);
+            auto* peer = top.getPeer();
+            ASSERT_NE(peer, nullptr);
+            window->Show_Window(102, false, 0);   // the splash
+            auto& drawer = *window->m_Keyboard;
+            drawer.setTopLeftPosition(0, 500);   // open
+            const auto mouse = [&](juce::Component& c, juce::Point<int> local, bool down) {
+                const auto at = top.getLocalPoint(&c, local);
+                ASSERT_TRUE(&c == top.getComponentAt(at) || c.isParentOf(top.getComponentAt(at))) << "in view";
+                peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at.toFloat(),
+                                       down ? PanelMouseButton() : juce::ModifierKeys(),
+                                       juce::MouseInputSource::defaultPressure,
+                                       juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+            };
+            m_Sent.take();
+
+            HmsCont* knob = nullptr;
+            int knobHost = -1;
+            if (what.startsWith("pitch"))
+            {
+                auto& wheel = *drawer.m_PitchWheel;
+                const auto centre = wheel.getLocalBounds().getCentre();
+                mouse(wheel, centre, true);
+                mouse(wheel, centre - juce::Point<int>(0, 20), true);
+            }
+            else if (what.startsWith("piano"))
+            {
+                auto& overlay = *drawer.m_Piano->m_Overlay;
+                const auto d = drawer.m_Piano->m_Keys[2]->getBounds().getCentre().withY(120);
+                mouse(overlay, d, true);
+            }
+            else if (what.startsWith("knob"))
+            {
+                knob = ShownKnob(*window->m_Editor, &top);
+                ASSERT_NE(knob, nullptr);
+                knobHost = state().m_IdToHost[knob->ParameterId()];
+                ASSERT_GE(knobHost, 0);
+                const auto centre = knob->getLocalBounds().getCentre();
+                mouse(*knob, centre, true);
+                mouse(*knob, centre - juce::Point<int>(0, 6), true);
+                ASSERT_EQ(m_Processor->m_GestureOpen[static_cast<size_t>(knobHost)].load(), 1) << "its gesture begun";
+            }
+            else
+            {
+                drawer.m_KeyPlayer->m_KeyHeld = [](int) { return true; };
+                drawer.m_KeyPlayer->keyPressed(juce::KeyPress('z', {}, 'z'));
+            }
+            if (! held.pressed.empty())
+                ASSERT_TRUE(got(held.pressed));
+            ASSERT_FALSE(has(m_Sent.peek(), held.letGo.empty() ? Bytes { 0xFF } : held.letGo)) << "still held";
+
+            top.setVisible(false);
+
+            if (! held.letGo.empty())
+                EXPECT_TRUE(got(held.letGo)) << "let go";
+            if (knob != nullptr)
+            {
+                EXPECT_EQ(m_Processor->m_GestureOpen[static_cast<size_t>(knobHost)].load(), 0) << "its gesture ended";
+                EXPECT_FALSE(knob->m_DragArmed);
+            }
+            if (what.startsWith("pitch"))
+            {
+                EXPECT_EQ(drawer.m_PitchWheel->m_Value, 64.0f);
+                EXPECT_EQ(m_Processor->m_HostValues[Numbering::kPitchBendIndex].load(), 8192) << "the host's pitch bend";
+                EXPECT_EQ(m_Processor->m_GestureOpen[Numbering::kPitchBendIndex].load(), 0) << "its gesture ended";
+            }
+            EXPECT_FALSE(juce::Desktop::getInstance().getMainMouseSource().isDragging()) << "the button up for JUCE too";
+
+            m_Sent.take();
+            top.removeFromDesktop();
+            top.removeAllChildren();
+            window.reset();
+            // Closing sends nothing more: everything was let go already.
+            juce::Thread::sleep(50);
+            EXPECT_FALSE(has(m_Sent.peek(), held.letGo.empty() ? Bytes { 0xFF } : held.letGo));
+        }
+}
+
+// Every gesture the window opened has ended once it is gone, without waiting for the gesture
+// timer: a host may unload the plug-in right after closing the window. A knob dragged and left,
+// a knob's wheel notch, and the pitch wheel held up as the window closes (its spring-back is told
+// to the host, in a gesture that has ended too).
+TEST_F(MainWindow, ClosingTheWindowEndsEveryGestureItOpened)
+{
+    struct Edit
+    {
+        const char* what;
+        std::function<void(MainComp&, HmsCont&)> make;
+    };
+    const Edit edits[] = {
+        { "knob dragged",
+          [](MainComp&, HmsCont& knob) {
+              PanelMouse mouse(knob);
+              mouse.press(20, 20);
+              mouse.dragBy(0, -5);
+              mouse.release();
+          } },
+        { "knob wheel", [](MainComp&, HmsCont& knob) { PanelMouse(knob).wheel(1.0f); } },
+        { "pitch wheel held",
+          [](MainComp& window, HmsCont&) {
+              PanelMouse mouse(*window.m_Keyboard->m_PitchWheel);
+              mouse.press(10, 50);
+              mouse.dragBy(0, -20);
+          } },
+    };
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE(edit.what);
+        auto window = openWindow();
+        window->setVisible(true);
+        HmsCont* knob = ShownKnob(*window->m_Editor);
+        ASSERT_NE(knob, nullptr);
+        edit.make(*window, *knob);
+        // The host hears of the wheels through the queue the processor drains.
+        pumpMessages(20);
+        int open = 0;
+        for (const auto& flag : m_Processor->m_GestureOpen)
+            open += flag.load();
+        ASSERT_GT(open, 0) << "a gesture open";
+
+        window.reset();
+        for (size_t index = 0; index < m_Processor->m_GestureOpen.size(); ++index)
+            EXPECT_EQ(m_Processor->m_GestureOpen[index].load(), 0) << "host parameter " << index;
+        if (juce::String(edit.what).startsWith("pitch"))
+            EXPECT_EQ(m_Processor->m_HostValues[Numbering::kPitchBendIndex].load(), 8192) << "the host's pitch bend centred";
+    }
 }
 
 TEST_F(MainWindow, TheDrawerNeverGetsWiderThanTheWindow)
