@@ -50,7 +50,7 @@ bool HiddenWindowWatch::OnScreen(const juce::Component& component)
 bool HiddenWindowWatch::PointerHeld(const juce::Component& within)
 {
     for (auto& source : juce::Desktop::getInstance().getMouseSources())
-        if (source.isDragging() && Within(within, source.getComponentUnderMouse()))
+        if (source.isMouse() && source.isDragging() && Within(within, source.getComponentUnderMouse()))
             return true;
     return false;
 }

@@ -20,7 +20,7 @@ public:
     // Each mouse button that JUCE takes as held on within or inside it is released, as a release
     // outside the window would be: the pressed component gets its mouseUp.
     static void ReleasePointer(juce::Component& within);
-    // The pointer is held on within or inside it, as JUCE has it.
+    // A mouse button is held on within or inside it, as JUCE has it.
     static bool PointerHeld(const juce::Component& within);
 
     static constexpr int kPollMs = 100;

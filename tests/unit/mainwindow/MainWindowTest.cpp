@@ -969,6 +969,38 @@ TEST_F(MainWindow, HidingTheWindowLetsGoOfWhatIsHeld)
         }
 }
 
+// A button JUCE takes as held on the window while the pointer's button is up (its release went
+// to another window) is found released and let go there: here the press comes through the
+// window's input while the test display's pointer has no button down.
+TEST_F(MainWindow, AButtonFoundReleasedIsLetGoThere)
+{
+    openOutput();
+    juce::Component top;
+    auto window = openWindow();
+    top.setSize(window->getWidth(), window->getHeight());
+    top.addAndMakeVisible(*window);
+    top.addToDesktop(0);
+    top.setVisible(true);
+    window->Show_Window(102, false, 0);   // the splash
+    auto& wheel = *window->m_Keyboard->m_PitchWheel;
+    window->m_Keyboard->setTopLeftPosition(0, 500);
+    auto* peer = top.getPeer();
+    ASSERT_NE(peer, nullptr);
+    ASSERT_FALSE(juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown());
+    const auto centre = top.getLocalPoint(&wheel, wheel.getLocalBounds().getCentre());
+    ASSERT_EQ(top.getComponentAt(centre), &wheel);
+    for (const auto at : { centre, centre - juce::Point<int>(0, 20) })
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), PanelMouseButton(),
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               juce::Time::currentTimeMillis());
+    ASSERT_EQ(wheel.m_Value, 84.0f);
+
+    EXPECT_TRUE(instrumentReceived({ 0xE0, 0x00, 64 })) << "sprung back";
+    EXPECT_EQ(wheel.m_Value, 64.0f);
+    EXPECT_FALSE(juce::Desktop::getInstance().getMainMouseSource().isDragging());
+    top.removeAllChildren();
+}
+
 // Every gesture the window opened has ended once it is gone, without waiting for the gesture
 // timer: a host may unload the plug-in right after closing the window. A knob dragged and left,
 // a knob's wheel notch, and the pitch wheel held up as the window closes (its spring-back is told
