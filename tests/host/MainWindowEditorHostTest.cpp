@@ -669,53 +669,15 @@ TEST_F(EditorHostUser, KeyboardDrawerPlaysTheInstrumentAndShowsWhatItPlays)
     WritePng(again.grab(), juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("keyboard-drawer-closed.png"));
 }
 
-// The editor closed while the hand still holds the pitch wheel up: the wheel never sees the
-// release, yet the instrument is left at the centre, and so is the host's pitch bend.
-TEST_F(EditorHostUser, EditorClosedWithThePitchWheelHeldLeavesTheInstrumentUnbent)
-{
-    const auto own = ownParameters(instance());
-    auto& window = openEditor();
-    const auto drawer = [&] { return find("KeyBrd"); };
-    const auto pitchWheel = [&] { return find("WheelCnt", [](const BundleProbes::Shown& s) { return s.kind == 1; }); };
-    ASSERT_TRUE(drawer().has_value());
-    EXPECT_TRUE(Wait::until([&] { return drawer()->text == "DSI:  PROPHET 12 MDL ON-LINE"; }, 5000, true));
-    ASSERT_TRUE(window.drag({ 300, 718 }, { 300, 558 }, 16));
-    EXPECT_TRUE(Wait::until([&] { return drawer()->bounds.getY() == 550; }, 5000, true)) << "the drawer open";
-    const auto wheel = pitchWheel();
-    ASSERT_TRUE(wheel.has_value());
-    m_Probes->clearLog();
-
-    const auto centre = wheel->bounds.getCentre();
-    ASSERT_TRUE(window.holdAndDrag(centre, centre - juce::Point<int>(0, 20), 10));
-    EXPECT_TRUE(Wait::until([&] { return pitchWheel()->value == 84; }, 5000, true)) << "held 20 px up";
-    closeEditor();
-    ASSERT_TRUE(DesktopUser::releaseOnScreen());
-
-    std::vector<int> bends;
-    EXPECT_TRUE(Wait::until(
-        [&] {
-            bends.clear();
-            for (const auto& m : m_Probes->received())
-                if (m.isPitchWheel())
-                    bends.push_back(m.getPitchWheelValue());
-            return ! bends.empty() && bends.back() == 8192;
-        },
-        5000, true))
-        << "the instrument's last bend is " << (bends.empty() ? -1 : bends.back());
-    EXPECT_NE(std::find(bends.begin(), bends.end(), 84 * 128), bends.end()) << "it was bent first";
-    EXPECT_TRUE(Wait::until([&] { return std::abs(own.at(880)->getValue() * 16383.0f - 8192.0f) < 0.5f; }, 5000, true))
-        << "the host's pitch bend is back at the centre too";
-}
-
-// The host hides its own window while the hand holds the pitch wheel up, as Ardour does instead
-// of closing the editor: the instrument and the host's pitch bend are back at the centre, the
-// host's gesture has ended, and with the window shown again a move over the wheel bends nothing.
-TEST_F(EditorHostUser, HostWindowHiddenWithThePitchWheelHeldLeavesTheInstrumentUnbent)
+// The window goes while the hand still holds the pitch wheel up: the editor closed, or the host's
+// own window hidden as Ardour hides it. The wheel never sees the release, yet the instrument is
+// left at the centre, and so is the host's pitch bend, its gesture ended. Hidden and shown again,
+// the window takes a move over the wheel as a move, not as the old drag.
+TEST_F(EditorHostUser, PitchWheelHeldAsTheWindowGoesLeavesTheInstrumentUnbent)
 {
     const auto own = ownParameters(instance());
     HostLog log;
     instance().addListener(&log);
-    auto& window = openEditor();
     const auto drawer = [&] { return find("KeyBrd"); };
     const auto pitchWheel = [&] { return find("WheelCnt", [](const BundleProbes::Shown& s) { return s.kind == 1; }); };
     const auto bends = [&] {
@@ -725,49 +687,58 @@ TEST_F(EditorHostUser, HostWindowHiddenWithThePitchWheelHeldLeavesTheInstrumentU
                 seen.push_back(m.getPitchWheelValue());
         return seen;
     };
-    ASSERT_TRUE(drawer().has_value());
-    EXPECT_TRUE(Wait::until([&] { return drawer()->text == "DSI:  PROPHET 12 MDL ON-LINE"; }, 5000, true));
-    ASSERT_TRUE(window.drag({ 300, 718 }, { 300, 558 }, 16));
-    EXPECT_TRUE(Wait::until([&] { return drawer()->bounds.getY() == 550; }, 5000, true)) << "the drawer open";
-    const auto wheel = pitchWheel();
-    ASSERT_TRUE(wheel.has_value());
-    m_Probes->clearLog();
+    for (const bool hidden : { false, true })
+    {
+        SCOPED_TRACE(hidden ? "host window hidden" : "editor closed");
+        auto& window = openEditor();
+        ASSERT_TRUE(drawer().has_value());
+        EXPECT_TRUE(Wait::until([&] { return drawer()->text == "DSI:  PROPHET 12 MDL ON-LINE"; }, 5000, true));
+        ASSERT_TRUE(window.drag({ 300, 718 }, { 300, 558 }, 16));
+        EXPECT_TRUE(Wait::until([&] { return drawer()->bounds.getY() == 550; }, 5000, true)) << "the drawer open";
+        const auto wheel = pitchWheel();
+        ASSERT_TRUE(wheel.has_value());
+        m_Probes->clearLog();
 
-    const auto centre = wheel->bounds.getCentre();
-    ASSERT_TRUE(window.holdAndDrag(centre, centre - juce::Point<int>(0, 20), 10));
-    EXPECT_TRUE(Wait::until([&] { return pitchWheel()->value == 84; }, 5000, true)) << "held 20 px up";
-    const auto hostWindow = juce::String((juce::pointer_sized_uint) m_Editor->getPeer()->getNativeHandle());
-    ASSERT_TRUE(DesktopUser::xdotool({ "windowunmap", "--sync", hostWindow }));
+        const auto centre = wheel->bounds.getCentre();
+        ASSERT_TRUE(window.holdAndDrag(centre, centre - juce::Point<int>(0, 20), 10));
+        EXPECT_TRUE(Wait::until([&] { return pitchWheel()->value == 84; }, 5000, true)) << "held 20 px up";
+        const auto hostWindow = juce::String((juce::pointer_sized_uint) m_Editor->getPeer()->getNativeHandle());
+        if (hidden)
+            ASSERT_TRUE(DesktopUser::xdotool({ "windowunmap", "--sync", hostWindow }));
+        else
+            closeEditor();
 
-    std::vector<int> seen;
-    EXPECT_TRUE(Wait::until(
-        [&] {
-            seen = bends();
-            return ! seen.empty() && seen.back() == 8192;
-        },
-        5000, true))
-        << "the instrument's last bend is " << (seen.empty() ? -1 : seen.back());
-    EXPECT_NE(std::find(seen.begin(), seen.end(), 84 * 128), seen.end()) << "it was bent first";
-    EXPECT_TRUE(Wait::until([&] { return std::abs(own.at(880)->getValue() * 16383.0f - 8192.0f) < 0.5f; }, 5000, true))
-        << "the host's pitch bend is back at the centre too";
-    EXPECT_TRUE(Wait::until(
-        [&] {
-            const juce::ScopedLock sl(log.lock);
-            return log.begun[880] > 0 && log.ended[880] == log.begun[880];
-        },
-        5000, true))
-        << "the host's gesture ended";
-    ASSERT_TRUE(DesktopUser::releaseOnScreen());
+        std::vector<int> seen;
+        EXPECT_TRUE(Wait::until(
+            [&] {
+                seen = bends();
+                return ! seen.empty() && seen.back() == 8192;
+            },
+            5000, true))
+            << "the instrument's last bend is " << (seen.empty() ? -1 : seen.back());
+        EXPECT_NE(std::find(seen.begin(), seen.end(), 84 * 128), seen.end()) << "it was bent first";
+        EXPECT_TRUE(Wait::until([&] { return std::abs(own.at(880)->getValue() * 16383.0f - 8192.0f) < 0.5f; }, 5000, true))
+            << "the host's pitch bend is back at the centre too";
+        EXPECT_TRUE(Wait::until(
+            [&] {
+                const juce::ScopedLock sl(log.lock);
+                return log.begun[880] > 0 && log.ended[880] == log.begun[880];
+            },
+            5000, true))
+            << "the host's gesture ended";
+        ASSERT_TRUE(DesktopUser::releaseOnScreen());
+        if (! hidden)
+            continue;
 
-    // Shown again: the pointer crosses the wheel with no button held.
-    ASSERT_TRUE(DesktopUser::xdotool({ "windowmap", "--sync", hostWindow }));
-    EXPECT_TRUE(waitForDrawing());
-    const auto count = bends().size();
-    ASSERT_TRUE(window.moveTo(centre + juce::Point<int>(0, 30)));
-    ASSERT_TRUE(window.moveTo(centre - juce::Point<int>(0, 30)));
-    DesktopUser::pumpMessages(300);
-    EXPECT_EQ(pitchWheel()->value, 64) << "a move is no drag";
-    EXPECT_EQ(bends().size(), count) << "nothing more sent";
+        ASSERT_TRUE(DesktopUser::xdotool({ "windowmap", "--sync", hostWindow }));
+        EXPECT_TRUE(waitForDrawing());
+        const auto count = bends().size();
+        ASSERT_TRUE(window.moveTo(centre + juce::Point<int>(0, 30)));
+        ASSERT_TRUE(window.moveTo(centre - juce::Point<int>(0, 30)));
+        DesktopUser::pumpMessages(300);
+        EXPECT_EQ(pitchWheel()->value, 64) << "a move is no drag";
+        EXPECT_EQ(bends().size(), count) << "nothing more sent";
+    }
     instance().removeListener(&log);
 }
 

@@ -89,8 +89,6 @@ protected:
 
 const Bytes kGlobalRequest { 0xF0, 0x01, 0x2B, 0x0E, 0xF7 };
 
-juce::ModifierKeys PanelMouseButton() { return juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier); }
-
 // A knob of the editor panel with room to move up; given a window, one that takes a press at its
 // centre there.
 HmsCont* ShownKnob(juce::Component& panel, juce::Component* top = nullptr)
@@ -112,6 +110,51 @@ HmsCont* ShownKnob(juce::Component& panel, juce::Component* top = nullptr)
     }
     return nullptr;
 }
+
+// A main window in a top-level window on the test display, the splash closed and the drawer open,
+// pressed and dragged through the window's own mouse input (JUCE then takes the button as held).
+struct WindowOnDesktop
+{
+    explicit WindowOnDesktop(std::unique_ptr<MainComp> opened) : window(std::move(opened))
+    {
+        top.setSize(window->getWidth(), window->getHeight());
+        top.addAndMakeVisible(*window);
+        top.addToDesktop(0);
+        top.setVisible(true);
+        window->Show_Window(102, false, 0);   // the splash
+        window->m_Keyboard->setTopLeftPosition(0, 500);
+    }
+
+    ~WindowOnDesktop()
+    {
+        top.removeFromDesktop();
+        top.removeAllChildren();
+    }
+
+    // The left button held down at local in c, which must take it there.
+    void hold(juce::Component& c, juce::Point<int> local)
+    {
+        const auto at = top.getLocalPoint(&c, local);
+        auto* hit = top.getComponentAt(at);
+        ASSERT_TRUE(hit == &c || c.isParentOf(hit)) << "in view";
+        ASSERT_NE(top.getPeer(), nullptr);
+        top.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at.toFloat(),
+                                        juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+                                        juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    }
+
+    // Pressed at c's centre and dragged up by up pixels.
+    void holdUp(juce::Component& c, int up)
+    {
+        const auto centre = c.getLocalBounds().getCentre();
+        hold(c, centre);
+        hold(c, centre - juce::Point<int>(0, up));
+    }
+
+    juce::Component top;
+    std::unique_ptr<MainComp> window;
+};
 } // namespace
 
 TEST_F(MainWindow, ConstructionRegistersNowhereAndConstuctRegistersOnce)
@@ -883,90 +926,65 @@ TEST_F(MainWindow, HidingTheWindowLetsGoOfWhatIsHeld)
         { "computer key", { 0x90, 36, 100 }, { 0x80, 36, 0 } },
     };
     for (const auto& held : helds)
+    {
+        SCOPED_TRACE(held.what);
+        const juce::String what(held.what);
+        auto shown = std::make_unique<WindowOnDesktop>(openWindow());
+        auto& window = shown->window;
+        auto& drawer = *window->m_Keyboard;
+        m_Sent.take();
+
+        HmsCont* knob = nullptr;
+        int knobHost = -1;
+        if (what.startsWith("pitch"))
         {
-            SCOPED_TRACE(held.what);
-            const juce::String what(held.what);
-            juce::Component top;
-            auto window = openWindow();
-            top.setSize(window->getWidth(), window->getHeight());
-            top.addAndMakeVisible(*window);
-            top.addToDesktop(0);
-            top.setVisible(true);
-            auto* peer = top.getPeer();
-            ASSERT_NE(peer, nullptr);
-            window->Show_Window(102, false, 0);   // the splash
-            auto& drawer = *window->m_Keyboard;
-            drawer.setTopLeftPosition(0, 500);   // open
-            const auto mouse = [&](juce::Component& c, juce::Point<int> local, bool down) {
-                const auto at = top.getLocalPoint(&c, local);
-                ASSERT_TRUE(&c == top.getComponentAt(at) || c.isParentOf(top.getComponentAt(at))) << "in view";
-                peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at.toFloat(),
-                                       down ? PanelMouseButton() : juce::ModifierKeys(),
-                                       juce::MouseInputSource::defaultPressure,
-                                       juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-            };
-            m_Sent.take();
-
-            HmsCont* knob = nullptr;
-            int knobHost = -1;
-            if (what.startsWith("pitch"))
-            {
-                auto& wheel = *drawer.m_PitchWheel;
-                const auto centre = wheel.getLocalBounds().getCentre();
-                mouse(wheel, centre, true);
-                mouse(wheel, centre - juce::Point<int>(0, 20), true);
-            }
-            else if (what.startsWith("piano"))
-            {
-                auto& overlay = *drawer.m_Piano->m_Overlay;
-                const auto d = drawer.m_Piano->m_Keys[2]->getBounds().getCentre().withY(120);
-                mouse(overlay, d, true);
-            }
-            else if (what.startsWith("knob"))
-            {
-                knob = ShownKnob(*window->m_Editor, &top);
-                ASSERT_NE(knob, nullptr);
-                knobHost = state().m_IdToHost[knob->ParameterId()];
-                ASSERT_GE(knobHost, 0);
-                const auto centre = knob->getLocalBounds().getCentre();
-                mouse(*knob, centre, true);
-                mouse(*knob, centre - juce::Point<int>(0, 6), true);
-                ASSERT_EQ(m_Processor->m_GestureOpen[static_cast<size_t>(knobHost)].load(), 1) << "its gesture begun";
-            }
-            else
-            {
-                drawer.m_KeyPlayer->m_KeyHeld = [](int) { return true; };
-                drawer.m_KeyPlayer->keyPressed(juce::KeyPress('z', {}, 'z'));
-            }
-            if (! held.pressed.empty())
-                ASSERT_TRUE(got(held.pressed));
-            ASSERT_FALSE(has(m_Sent.peek(), held.letGo.empty() ? Bytes { 0xFF } : held.letGo)) << "still held";
-
-            top.setVisible(false);
-
-            if (! held.letGo.empty())
-                EXPECT_TRUE(got(held.letGo)) << "let go";
-            if (knob != nullptr)
-            {
-                EXPECT_EQ(m_Processor->m_GestureOpen[static_cast<size_t>(knobHost)].load(), 0) << "its gesture ended";
-                EXPECT_FALSE(knob->m_DragArmed);
-            }
-            if (what.startsWith("pitch"))
-            {
-                EXPECT_EQ(drawer.m_PitchWheel->m_Value, 64.0f);
-                EXPECT_EQ(m_Processor->m_HostValues[Numbering::kPitchBendIndex].load(), 8192) << "the host's pitch bend";
-                EXPECT_EQ(m_Processor->m_GestureOpen[Numbering::kPitchBendIndex].load(), 0) << "its gesture ended";
-            }
-            EXPECT_FALSE(juce::Desktop::getInstance().getMainMouseSource().isDragging()) << "the button up for JUCE too";
-
-            m_Sent.take();
-            top.removeFromDesktop();
-            top.removeAllChildren();
-            window.reset();
-            // Closing sends nothing more: everything was let go already.
-            juce::Thread::sleep(50);
-            EXPECT_FALSE(has(m_Sent.peek(), held.letGo.empty() ? Bytes { 0xFF } : held.letGo));
+            shown->holdUp(*drawer.m_PitchWheel, 20);
         }
+        else if (what.startsWith("piano"))
+        {
+            shown->hold(*drawer.m_Piano->m_Overlay, drawer.m_Piano->m_Keys[2]->getBounds().getCentre().withY(120));
+        }
+        else if (what.startsWith("knob"))
+        {
+            knob = ShownKnob(*window->m_Editor, &shown->top);
+            ASSERT_NE(knob, nullptr);
+            knobHost = state().m_IdToHost[knob->ParameterId()];
+            ASSERT_GE(knobHost, 0);
+            shown->holdUp(*knob, 6);
+            ASSERT_EQ(m_Processor->m_GestureOpen[static_cast<size_t>(knobHost)].load(), 1) << "its gesture begun";
+        }
+        else
+        {
+            drawer.m_KeyPlayer->m_KeyHeld = [](int) { return true; };
+            drawer.m_KeyPlayer->keyPressed(juce::KeyPress('z', {}, 'z'));
+        }
+        if (! held.pressed.empty())
+            ASSERT_TRUE(got(held.pressed));
+        ASSERT_FALSE(has(m_Sent.peek(), held.letGo.empty() ? Bytes { 0xFF } : held.letGo)) << "still held";
+
+        shown->top.setVisible(false);
+
+        if (! held.letGo.empty())
+            EXPECT_TRUE(got(held.letGo)) << "let go";
+        if (knob != nullptr)
+        {
+            EXPECT_EQ(m_Processor->m_GestureOpen[static_cast<size_t>(knobHost)].load(), 0) << "its gesture ended";
+            EXPECT_FALSE(knob->m_DragArmed);
+        }
+        if (what.startsWith("pitch"))
+        {
+            EXPECT_EQ(drawer.m_PitchWheel->m_Value, 64.0f);
+            EXPECT_EQ(m_Processor->m_HostValues[Numbering::kPitchBendIndex].load(), 8192) << "the host's pitch bend";
+            EXPECT_EQ(m_Processor->m_GestureOpen[Numbering::kPitchBendIndex].load(), 0) << "its gesture ended";
+        }
+        EXPECT_FALSE(juce::Desktop::getInstance().getMainMouseSource().isDragging()) << "the button up for JUCE too";
+
+        m_Sent.take();
+        shown.reset();
+        // Closing sends nothing more: everything was let go already.
+        juce::Thread::sleep(50);
+        EXPECT_FALSE(has(m_Sent.peek(), held.letGo.empty() ? Bytes { 0xFF } : held.letGo));
+    }
 }
 
 // A button JUCE takes as held on the window while the pointer's button is up (its release went
@@ -975,30 +993,15 @@ TEST_F(MainWindow, HidingTheWindowLetsGoOfWhatIsHeld)
 TEST_F(MainWindow, AButtonFoundReleasedIsLetGoThere)
 {
     openOutput();
-    juce::Component top;
-    auto window = openWindow();
-    top.setSize(window->getWidth(), window->getHeight());
-    top.addAndMakeVisible(*window);
-    top.addToDesktop(0);
-    top.setVisible(true);
-    window->Show_Window(102, false, 0);   // the splash
-    auto& wheel = *window->m_Keyboard->m_PitchWheel;
-    window->m_Keyboard->setTopLeftPosition(0, 500);
-    auto* peer = top.getPeer();
-    ASSERT_NE(peer, nullptr);
+    WindowOnDesktop shown(openWindow());
+    auto& wheel = *shown.window->m_Keyboard->m_PitchWheel;
     ASSERT_FALSE(juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown());
-    const auto centre = top.getLocalPoint(&wheel, wheel.getLocalBounds().getCentre());
-    ASSERT_EQ(top.getComponentAt(centre), &wheel);
-    for (const auto at : { centre, centre - juce::Point<int>(0, 20) })
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), PanelMouseButton(),
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               juce::Time::currentTimeMillis());
+    shown.holdUp(wheel, 20);
     ASSERT_EQ(wheel.m_Value, 84.0f);
 
     EXPECT_TRUE(instrumentReceived({ 0xE0, 0x00, 64 })) << "sprung back";
     EXPECT_EQ(wheel.m_Value, 64.0f);
     EXPECT_FALSE(juce::Desktop::getInstance().getMainMouseSource().isDragging());
-    top.removeAllChildren();
 }
 
 // Every gesture the window opened has ended once it is gone, without waiting for the gesture
