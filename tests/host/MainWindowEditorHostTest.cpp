@@ -67,6 +67,86 @@ TEST_F(EditorHostUser, CornerDraggedByThePointerResizesAndTheSizeComesBack)
     EXPECT_EQ(savedSize(), juce::Point<int>(1150, 690));
 }
 
+// A transfer's overlay while the corner is dragged: after every step the window shows its bar
+// once, in the middle of the window's new size (the instrument is silent, so the bar stays empty).
+TEST_F(EditorHostUser, TransferOverlayFollowsTheCornerAndIsDrawnOnce)
+{
+    auto& window = openEditor();
+    const auto clickOn = [&](const std::optional<BundleProbes::Shown>& s) {
+        return s.has_value() && window.click(s->bounds.getCentre());
+    };
+    const auto button = [&](const char* caption, bool onPage) {
+        return find("HmsBut", [&](const BundleProbes::Shown& s) {
+            return s.name == caption && (s.bounds.getY() >= 54) == onPage && inView(s);
+        });
+    };
+    const auto bar = [&] {
+        return find("juce::TextButton", [](const BundleProbes::Shown& s) { return s.bounds.getWidth() == 384; });
+    };
+    ASSERT_TRUE(m_Probes->silence(true));
+    ASSERT_TRUE(clickOn(button("BANKS", false)));
+    ASSERT_TRUE(Wait::until([&] { return find("BankComp").has_value(); }, 5000, true));
+    {
+        MenuPicker picker(*m_Probes, juce::StringArray { "Receive Program Bank ", "Factory Bank 2" });
+        ASSERT_TRUE(clickOn(button("MIDI", true)));
+        ASSERT_TRUE(picker.finish()) << picker.seenItems().joinIntoString(", ").toStdString();
+    }
+    ASSERT_TRUE(Wait::until([&] { return find("ProgBar").has_value() && bar().has_value(); }, 5000, true));
+    DesktopUser::pumpMessages(300);
+    const auto barColour = window.pixelAt(bar()->bounds.getCentre());
+
+    // The rows where the window shows a long run of the bar's colour, in bands of touching rows:
+    // the top and bottom of each band.
+    const auto bands = [&] {
+        std::vector<juce::Range<int>> found;
+        const auto image = window.grab();
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            int run = 0, longest = 0;
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                run = image.getPixelAt(x, y) == barColour ? run + 1 : 0;
+                longest = juce::jmax(longest, run);
+            }
+            if (longest < 300)
+                continue;
+            if (! found.empty() && found.back().getEnd() == y)
+                found.back().setEnd(y + 1);
+            else
+                found.push_back({ y, y + 1 });
+        }
+        return found;
+    };
+    ASSERT_EQ(bands().size(), 1u) << "the bar shown once";
+
+    const auto corner = find("juce::ResizableCornerComponent");
+    ASSERT_TRUE(corner.has_value());
+    const auto from = DesktopUser::toScreen(corner->window, corner->bounds.getCentre());
+    ASSERT_TRUE(DesktopUser::xdotool({ "mousemove", juce::String(from.x), juce::String(from.y), "sleep", "0.1",
+                                       "mousedown", "1", "sleep", "0.1" }));
+    for (const auto delta : { juce::Point<int>(80, 60), juce::Point<int>(200, 140), juce::Point<int>(-150, -90) })
+    {
+        SCOPED_TRACE(delta.toString());
+        const auto to = from + delta;
+        const juce::Point<int> size(1200 + delta.x, 730 + delta.y);
+        ASSERT_TRUE(DesktopUser::xdotool({ "mousemove", juce::String(to.x), juce::String(to.y), "sleep", "0.1" }));
+        ASSERT_TRUE(Wait::until([&] { return m_Editor->getWidth() == size.x && m_Editor->getHeight() == size.y; }, 5000,
+                                true));
+        EXPECT_TRUE(waitForDrawing());
+        DesktopUser::pumpMessages(300);
+        const auto shown = bands();
+        ASSERT_EQ(shown.size(), 1u) << "the bar shown once";
+        EXPECT_NEAR(shown.front().getStart() + 12, size.y / 2 - 8, 4) << "in the middle";
+        const auto b = bar();
+        ASSERT_TRUE(b.has_value());
+        EXPECT_EQ(b->bounds.getPosition(), juce::Point<int>((size.x - 400) / 2, (size.y - 40) / 2));
+    }
+    ASSERT_TRUE(DesktopUser::releaseOnScreen());
+    ASSERT_TRUE(clickOn(find("HmsBut", [](const BundleProbes::Shown& s) { return s.name == "CANCEL"; })));
+    EXPECT_TRUE(Wait::until([&] { return ! find("ProgBar").has_value(); }, 5000, true));
+    ASSERT_TRUE(m_Probes->silence(false));
+}
+
 // Twenty openings and closings while the instrument sends edits from its panel and the host
 // automates parameters from another thread, its audio running on a third: nothing falls over, the
 // process does not grow from cycle to cycle, no window is left behind, and every opening restores
