@@ -455,6 +455,38 @@ TEST_F(EditorHostUser, AKnobStepsFromTheValueItShowsWhenTheHostMovedIt)
     wheelSends(knob->value + 3);
 }
 
+// A wheel notch on a knob and the editor closed right after, as a host closes it before it unloads
+// the plug-in: the host has heard every gesture it was told of end by the time the window is
+// gone, none is left to the gesture timer.
+TEST_F(EditorHostUser, EveryGestureHasEndedOnceTheWindowIsGone)
+{
+    const auto golden = goldenById();
+    HostLog log;
+    instance().addListener(&log);
+    auto& window = openEditor();
+    const auto knob = editableKnob(golden, 0, 3);
+    ASSERT_TRUE(knob.has_value()) << "a knob in view";
+    const int host = golden.at(knob->id).host;
+    const auto centre = knob->bounds.getPosition() + juce::Point<int>(knob->bounds.getWidth() / 2, 28);
+    ASSERT_TRUE(window.wheel(centre, 1));
+    ASSERT_TRUE(Wait::until(
+        [&] {
+            const juce::ScopedLock sl(log.lock);
+            return log.begun[host] > 0;
+        },
+        5000, true))
+        << "the notch began a gesture";
+
+    m_Window.reset();
+    DesktopUser::closeEditor(m_Editor);
+    {
+        const juce::ScopedLock sl(log.lock);
+        for (const auto& [index, begun] : log.begun)
+            EXPECT_EQ(log.ended[index], begun) << "host parameter " << index;
+    }
+    instance().removeListener(&log);
+}
+
 // The section zoom at zoom 0.5 on a 1920-pixel screen: OSCILLATORS, wider than the panel at the
 // screen's zoom, opens between the top bar and the zoom box, and each way out closes it: Escape, a
 // click on its title bar, a click beside it.
