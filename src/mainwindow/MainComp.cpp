@@ -287,8 +287,9 @@ void MainComp::ReleaseHeld()
     // JUCE's pointer, as the window's own tests hold them), before the host hears the end.
     if (m_Keyboard != nullptr)
         m_Keyboard->ReleaseHeld();
+    // What that moved reaches the host and its gestures end, as when the editor closes.
     if (m_Processor != nullptr)
-        m_Processor->EndGestures();
+        m_Processor->EditorClosing();
 }
 
 void MainComp::Action_Piano()

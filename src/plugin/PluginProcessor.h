@@ -94,10 +94,6 @@ public:
     // The host-parameter queue of the device state is drained here, on the message thread.
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void CHANGE_PARAMETER(int id, int value, bool endGesture, bool sendToDevice, bool notifyUI) override;
-    // Message thread: what the screen queued for the host is told, then every host gesture still
-    // open ends now rather than on the gesture timer. The window calls it as it goes or is hidden:
-    // a host may unload the plug-in right after closing its window.
-    void EndGestures();
 
     // Message thread, as the editor goes: what the window and the instrument moved last (a wheel
     // springing back as it goes) reaches the host, and every host gesture still open ends, while

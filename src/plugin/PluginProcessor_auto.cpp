@@ -150,14 +150,4 @@ void TervixAudioProcessor::changeListenerCallback(juce::ChangeBroadcaster*)
     }
 }
 
-void TervixAudioProcessor::EndGestures()
-{
-    changeListenerCallback(nullptr);
-    for (const auto hostIndex : m_GestureEnds)
-        m_GestureDue[hostIndex] = 0;
-    m_GestureEnds.clearQuick();
-    for (int index = 0; index < kNumHostParameters; ++index)
-        EndGesture(index);
-}
-
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -816,9 +816,13 @@ TEST_F(EditorHostUser, PitchWheelHeldAsTheWindowGoesLeavesTheInstrumentUnbent)
         EXPECT_TRUE(Wait::until([&] { return pitchWheel()->value == 84; }, 5000, true)) << "held 20 px up";
         const auto hostWindow = juce::String((juce::pointer_sized_uint) m_Editor->getPeer()->getNativeHandle());
         if (hidden)
+        {
             ASSERT_TRUE(DesktopUser::xdotool({ "windowunmap", "--sync", hostWindow }));
+        }
         else
+        {
             closeEditor();
+        }
 
         std::vector<int> seen;
         EXPECT_TRUE(Wait::until(

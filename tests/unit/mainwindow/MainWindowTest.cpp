@@ -959,13 +959,17 @@ TEST_F(MainWindow, HidingTheWindowLetsGoOfWhatIsHeld)
             drawer.m_KeyPlayer->keyPressed(juce::KeyPress('z', {}, 'z'));
         }
         if (! held.pressed.empty())
+        {
             ASSERT_TRUE(got(held.pressed));
+        }
         ASSERT_FALSE(has(m_Sent.peek(), held.letGo.empty() ? Bytes { 0xFF } : held.letGo)) << "still held";
 
         shown->top.setVisible(false);
 
         if (! held.letGo.empty())
+        {
             EXPECT_TRUE(got(held.letGo)) << "let go";
+        }
         if (knob != nullptr)
         {
             EXPECT_EQ(m_Processor->m_GestureOpen[static_cast<size_t>(knobHost)].load(), 0) << "its gesture ended";
@@ -1050,7 +1054,9 @@ TEST_F(MainWindow, ClosingTheWindowEndsEveryGestureItOpened)
         for (size_t index = 0; index < m_Processor->m_GestureOpen.size(); ++index)
             EXPECT_EQ(m_Processor->m_GestureOpen[index].load(), 0) << "host parameter " << index;
         if (juce::String(edit.what).startsWith("pitch"))
+        {
             EXPECT_EQ(m_Processor->m_HostValues[Numbering::kPitchBendIndex].load(), 8192) << "the host's pitch bend centred";
+        }
     }
 }
 
