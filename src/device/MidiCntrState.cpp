@@ -38,6 +38,8 @@ constexpr size_t kProgramChunkHeaderSize = 33;
 MidiCntrState::MidiCntrState(bool startMidiInput)
 {
     m_UpdateCodes.ensureStorageAllocated(kReservedUpdateCodes);
+    // Before the input opens: another instance's receive may already run.
+    BankReceives::enter(m_ReceiveEntry);
     InitializeMe();
     LoadDefaultProgram();
     if (startMidiInput)
@@ -60,6 +62,7 @@ MidiCntrState::~MidiCntrState()
     cancelPendingUpdate();
     m_PostedOnMessageThread = nullptr;
     ApplyReceived();
+    BankReceives::leave(m_ReceiveEntry);
 
     ReadWriteIni(1);
     WriteDataFile();

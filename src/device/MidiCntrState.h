@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 
+#include "device/BankReceives.h"
 #include "device/CableListener.h"
 #include "device/programs/DSIProgBank.h"
 #include "device/MidiCntrStateListener.h"
@@ -431,6 +432,11 @@ private:
     std::atomic<double> m_LateAnswerUntilMs { 0.0 };
     // The running transfer has stopped on its own (its overlay is still up).
     std::atomic<bool> m_TransferStopped { false };
+    // This instance among the process's receives: the dumps another one asked for are stored only.
+    BankReceives::Entry m_ReceiveEntry { m_BankReceive };
+    // The program dump of that slot being applied belongs to another instance's receive: one runs
+    // or asked for that slot lately, and it is not the answer this instance's receive waits for.
+    bool IsOtherReceiveDump(int bank, int program) const;
     // Any thread: the transfer stops on its own (no more requests or dumps, received dumps no
     // longer go into the banks); the overlay, still up, is told why.
     void StopTransfer(TransferStop reason);

@@ -311,6 +311,13 @@ void MidiCntrState::Rec_Sound_Dump(juce::Array<juce::uint8> frame)
     {
         if (TakeLateAnswer(bank, program, record.data()))
             return;
+        if (IsOtherReceiveDump(bank, program))
+        {
+            // Its slot only: this instance's sound and current program stay.
+            StoreInBank(bank, program, record.data(), PF::kRecordSize);
+            Internal_UpdInt(UpdateCode::plain(UpdateCode::BankChanged));
+            return;
+        }
         m_ReceiveBank = kReceiveUnknown;
         m_Bank = bank;
         m_Program = program;
@@ -328,6 +335,9 @@ void MidiCntrState::Rec_Sound_Dump(juce::Array<juce::uint8> frame)
     // The chain goes on from the slot the dump names, whichever was asked for, and ends with
     // program 98 of its scope's last bank, or of the last bank there is.
     if (m_ReceiveBank == kReceiveFinished)
+        return;
+    // An answer to another instance's request carries this chain nowhere: it waits for its own.
+    if (IsOtherReceiveDump(bank, program))
         return;
 
     m_RequestInFlight = -1;
@@ -371,6 +381,8 @@ void MidiCntrState::Dump_Request(int type, int bank, int program)
             m_AnswerArrived = -1;
             m_RequestSentMs = juce::Time::getMillisecondCounterHiRes();
             m_RequestInFlight = SlotKey(bank & 0xFF, program & 0xFF);
+            m_ReceiveEntry.lastRequestMs = m_RequestSentMs.load();
+            m_ReceiveEntry.lastRequest = m_RequestInFlight.load();
         }
         SendRequest({ kSysexStart, kDsiId, kModuleId, kProgramRequest, static_cast<juce::uint8>(bank & 0xFF),
                       static_cast<juce::uint8>(program & 0xFF), kSysexEnd });
