@@ -159,3 +159,50 @@ TEST_F(BothEditionsEditorHost, EachWindowKeepsItsLinkWhateverTheOtherSends)
     ASSERT_TRUE(mine.sendNrpn(1, golden.at(id).nrpn, fromPanel));
     EXPECT_TRUE(shows(mine, id, fromPanel)) << "the instrument's own edit on screen after the other was deleted";
 }
+
+// "Receive All User Banks" in the controller edition's window: the instrument edition hears every
+// dump of that chain too, and stores them in its slots only. Its sound, with the knob just turned,
+// and its current program stay.
+TEST_F(BothEditionsEditorHost, AReceiveInOneWindowLeavesTheOthersSound)
+{
+    const auto golden = goldenById();
+    auto& window = openEditor();
+    const int screenRight = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getRight();
+    openOther(screenRight);
+    ASSERT_FALSE(HasFailure());
+    const auto uncovered = m_Editor->getLocalBounds().withRight(m_OtherEditor->getX() - m_Editor->getX());
+    const BundleProbes& mine = *m_Probes;
+    const BundleProbes& other = *m_OtherProbes;
+    const auto lcdName = [](const BundleProbes& probes) {
+        const auto lcd = findIn(probes, "LCD_Comp", [](const BundleProbes::Shown& s) { return s.bounds.getY() < 54; });
+        return lcd.has_value() ? lcd->name : juce::String("?");
+    };
+    const auto otherButton = [&](const char* caption, bool onPage) {
+        return findIn(other, "HmsBut", [&](const BundleProbes::Shown& s) {
+            return s.name == caption && (s.bounds.getY() >= 54) == onPage;
+        });
+    };
+
+    const auto knob = knobIn(mine, golden, uncovered);
+    ASSERT_TRUE(knob.has_value());
+    const int turned = turn(window, *knob, 20);
+    ASSERT_TRUE(shows(mine, knob->id, turned));
+    const auto nameBefore = lcdName(mine);
+
+    const auto banks = otherButton("BANKS", false);
+    ASSERT_TRUE(banks.has_value());
+    ASSERT_TRUE(m_OtherWindow->click(banks->bounds.getCentre()));
+    ASSERT_TRUE(Wait::until([&] { return otherButton("MIDI", true).has_value(); }, 5000, true));
+    {
+        MenuPicker picker(other, "Receive All User Banks");
+        ASSERT_TRUE(m_OtherWindow->click(otherButton("MIDI", true)->bounds.getCentre()));
+        ASSERT_TRUE(picker.finish()) << picker.seenItems().joinIntoString(", ").toStdString();
+    }
+    EXPECT_TRUE(Wait::until([&] { return findIn(other, "ProgBar").has_value(); }, 5000, true)) << "no overlay";
+    ASSERT_TRUE(Wait::until([&] { return ! findIn(other, "ProgBar").has_value(); }, 120000, true))
+        << "the receive never ended";
+    DesktopUser::pumpMessages(300);
+
+    EXPECT_TRUE(shows(mine, knob->id, turned)) << "the instrument edition's edit went";
+    EXPECT_EQ(lcdName(mine), nameBefore) << "the instrument edition's program followed the other's receive";
+}
