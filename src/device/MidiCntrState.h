@@ -368,7 +368,12 @@ private:
     void notifyUpdateListeners();
     void notifyStateListeners();
     void LoadDefaultProgram();
+    // The eight banks as an all-banks block.
+    juce::MemoryBlock AllBanksBlock() const;
+    // Merges this instance's changed slots into the data file as it is now.
     bool WriteDataFile();
+    // The banks as they were loaded at start-up (or last written), as an all-banks block.
+    juce::MemoryBlock m_LoadedBanks;
 
     // m_SettingsLock guards the bytes of m_Settings; m_SettingsFileLock serialises the writes of
     // its file (taken first, then the block is copied under m_SettingsLock).
