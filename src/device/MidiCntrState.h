@@ -400,6 +400,7 @@ private:
     {
         juce::Array<juce::uint8> bytes;
         double arrivedMs;
+        bool duringOtherReceive = false;   // another instance's receive ran when it arrived
     };
     void ApplyReceivedItem(const Received& item);
     void handleAsyncUpdate() override;
@@ -409,6 +410,7 @@ private:
     // When the item being applied arrived (0 outside ApplyReceivedItem): a busy message thread does
     // not make an answer late. Message thread.
     double m_AppliedArrivedMs = 0.0;
+    bool m_AppliedDuringOtherReceive = false;
 
     // The rest of the NRPN send state, kept with m_TxNrpnId inside the port controller's send step:
     // the channel and port epoch of the message it describes, and when the last delayed parameter

@@ -149,21 +149,26 @@ void MidiCntrState::AssembleSysex(const juce::uint8* bytes, int size, bool start
 void MidiCntrState::HandOver(juce::Array<juce::uint8> bytes)
 {
     const double arrivedMs = juce::Time::getMillisecondCounterHiRes();
+    bool duringOtherReceive = false;
     if (bytes.size() >= PF::kProgramDumpSize && bytes[0] == kSysexStart && isProphet12Id(bytes[2])
         && bytes[3] == kProgramDump)
+    {
         m_AnswerArrived = SlotKey(bytes[4] & 0x7F, bytes[5] & 0x7F);
+        // Judged as it arrives: the other receive may have ended by the time it is applied.
+        duringOtherReceive = BankReceives::otherReceiving(m_ReceiveEntry);
+    }
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         // What came before goes first.
         ApplyReceived();
-        ApplyReceivedItem({ std::move(bytes), arrivedMs });
+        ApplyReceivedItem({ std::move(bytes), arrivedMs, duringOtherReceive });
         return;
     }
     {
         const juce::ScopedLock sl(m_ReceivedLock);
         if (static_cast<int>(m_Received.size()) >= kReceivedCapacity)
             return;
-        m_Received.push_back({ std::move(bytes), arrivedMs });
+        m_Received.push_back({ std::move(bytes), arrivedMs, duringOtherReceive });
     }
     triggerAsyncUpdate();
 }
@@ -171,6 +176,7 @@ void MidiCntrState::HandOver(juce::Array<juce::uint8> bytes)
 void MidiCntrState::ApplyReceivedItem(const Received& item)
 {
     const juce::ScopedValueSetter<double> arrived(m_AppliedArrivedMs, item.arrivedMs);
+    const juce::ScopedValueSetter<bool> other(m_AppliedDuringOtherReceive, item.duringOtherReceive);
     const auto& bytes = item.bytes;
     if (bytes.size() == 3 && bytes[0] == 0xC0)
         Receive_MIDI_PRG_NO(bytes[1], bytes[2]);

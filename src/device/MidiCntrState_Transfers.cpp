@@ -142,7 +142,7 @@ bool MidiCntrState::IsOtherReceiveDump(int bank, int program) const
     const double arrivedMs = m_AppliedArrivedMs > 0.0 ? m_AppliedArrivedMs : nowMs();
     if (m_BankReceive && m_RequestInFlight == slot)
         return false;
-    return BankReceives::otherReceiving(m_ReceiveEntry)
+    return m_AppliedDuringOtherReceive || BankReceives::otherReceiving(m_ReceiveEntry)
            || BankReceives::otherAsked(m_ReceiveEntry, slot, arrivedMs, kLateAnswerWindowMs);
 }
 

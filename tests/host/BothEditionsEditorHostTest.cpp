@@ -38,6 +38,17 @@ public:
             << "the controller edition's window never came up";
     }
 
+    // The screen is narrower than both windows: the controller edition's window goes over the
+    // instrument edition's right side, and only what is left of it (returned) is clicked while both
+    // are open.
+    juce::Rectangle<int> openOtherBeside()
+    {
+        openOther(juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getRight());
+        if (m_OtherEditor == nullptr)
+            return {};
+        return m_Editor->getLocalBounds().withRight(m_OtherEditor->getX() - m_Editor->getX());
+    }
+
     void closeOther()
     {
         m_OtherWindow.reset();
@@ -110,12 +121,8 @@ TEST_F(BothEditionsEditorHost, EachWindowKeepsItsLinkWhateverTheOtherSends)
 {
     const auto golden = goldenById();
     auto& window = openEditor();
-    // The screen is narrower than both windows: the controller edition's window goes over the
-    // instrument edition's right side, and only what is left of it is clicked while both are open.
-    const int screenRight = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getRight();
-    openOther(screenRight);
+    const auto uncovered = openOtherBeside();
     ASSERT_FALSE(HasFailure());
-    const auto uncovered = m_Editor->getLocalBounds().withRight(m_OtherEditor->getX() - m_Editor->getX());
     const BundleProbes& mine = *m_Probes;
     const BundleProbes& other = *m_OtherProbes;
     const auto otherArea = m_OtherEditor->getLocalBounds();
@@ -167,10 +174,8 @@ TEST_F(BothEditionsEditorHost, AReceiveInOneWindowLeavesTheOthersSound)
 {
     const auto golden = goldenById();
     auto& window = openEditor();
-    const int screenRight = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getRight();
-    openOther(screenRight);
+    const auto uncovered = openOtherBeside();
     ASSERT_FALSE(HasFailure());
-    const auto uncovered = m_Editor->getLocalBounds().withRight(m_OtherEditor->getX() - m_Editor->getX());
     const BundleProbes& mine = *m_Probes;
     const BundleProbes& other = *m_OtherProbes;
     const auto lcdName = [](const BundleProbes& probes) {

@@ -44,6 +44,14 @@ public:
         takeCodes();
     }
 
+    int programRequests()
+    {
+        int n = 0;
+        for (const auto& m : sim().getReceivedSysex())
+            n += m.getSysExDataSize() == 5 && m.getSysExData()[2] == 0x05 ? 1 : 0;
+        return n;
+    }
+
     int programDumpsReceived()
     {
         int n = 0;
@@ -394,6 +402,37 @@ TEST_F(BankTransfer, AnotherInstancesReceiveFillsTheSlotsOnly)
         EXPECT_EQ(s->m_Bank, 3);
         EXPECT_EQ(s->m_Program, 4);
     }
+}
+
+// A dump counts as another instance's from when it arrived: applied only after that receive has
+// ended (a busy message thread), it still goes into its slot only.
+TEST_F(BankTransfer, AnotherInstancesDumpsAppliedLateAreStillItsDumps)
+{
+    for (int p = 0; p < 4; ++p)
+        sim().setProgram(4, p, pattern(900 + p));
+    Other other(*this);
+    other.state->SEND_PROGRAM(false, 0, 0, pattern(56));
+    other.state->m_Bank = 1;
+    other.state->m_Program = 7;
+    settle(other);
+
+    // This instance's receive takes four programs while the other applies nothing.
+    ASSERT_TRUE(state().StartBankTransfer(0, 4, true));
+    for (int answered = 1; answered <= 4; ++answered)
+    {
+        ASSERT_TRUE(Wait::until([&] { return programRequests() >= answered && sim().waitUntilIdle(0); }, 5000));
+        ASSERT_TRUE(sim().waitUntilIdle(5000));
+        state().ApplyReceived();
+    }
+    state().CancelBankTransfer();
+    other.state->ApplyReceived();
+
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(other.slot(4, p), pattern(900 + p)) << p;
+    EXPECT_EQ(other.state->m_PresetBank->m_Patch, pattern(56)) << "the other instance's sound went";
+    EXPECT_EQ(other.state->m_Bank, 1);
+    EXPECT_EQ(other.state->m_Program, 7);
+    settle(other);
 }
 
 // Two receives at once, one in each instance: each follows its own chain to its end, asking for
