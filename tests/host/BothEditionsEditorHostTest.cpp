@@ -176,38 +176,36 @@ TEST_F(BothEditionsEditorHost, AReceiveInOneWindowLeavesTheOthersSound)
     auto& window = openEditor();
     const auto uncovered = openOtherBeside();
     ASSERT_FALSE(HasFailure());
-    const BundleProbes& mine = *m_Probes;
-    const BundleProbes& other = *m_OtherProbes;
     const auto lcdName = [](const BundleProbes& probes) {
         const auto lcd = findIn(probes, "LCD_Comp", [](const BundleProbes::Shown& s) { return s.bounds.getY() < 54; });
         return lcd.has_value() ? lcd->name : juce::String("?");
     };
     const auto otherButton = [&](const char* caption, bool onPage) {
-        return findIn(other, "HmsBut", [&](const BundleProbes::Shown& s) {
+        return findIn(*m_OtherProbes, "HmsBut", [&](const BundleProbes::Shown& s) {
             return s.name == caption && (s.bounds.getY() >= 54) == onPage;
         });
     };
 
-    const auto knob = knobIn(mine, golden, uncovered);
+    const auto knob = knobIn(*m_Probes, golden, uncovered);
     ASSERT_TRUE(knob.has_value());
     const int turned = turn(window, *knob, 20);
-    ASSERT_TRUE(shows(mine, knob->id, turned));
-    const auto nameBefore = lcdName(mine);
+    ASSERT_TRUE(shows(*m_Probes, knob->id, turned));
+    const auto nameBefore = lcdName(*m_Probes);
 
     const auto banks = otherButton("BANKS", false);
     ASSERT_TRUE(banks.has_value());
     ASSERT_TRUE(m_OtherWindow->click(banks->bounds.getCentre()));
     ASSERT_TRUE(Wait::until([&] { return otherButton("MIDI", true).has_value(); }, 5000, true));
     {
-        MenuPicker picker(other, "Receive All User Banks");
+        MenuPicker picker(*m_OtherProbes, "Receive All User Banks");
         ASSERT_TRUE(m_OtherWindow->click(otherButton("MIDI", true)->bounds.getCentre()));
         ASSERT_TRUE(picker.finish()) << picker.seenItems().joinIntoString(", ").toStdString();
     }
-    EXPECT_TRUE(Wait::until([&] { return findIn(other, "ProgBar").has_value(); }, 5000, true)) << "no overlay";
-    ASSERT_TRUE(Wait::until([&] { return ! findIn(other, "ProgBar").has_value(); }, 120000, true))
+    EXPECT_TRUE(Wait::until([&] { return findIn(*m_OtherProbes, "ProgBar").has_value(); }, 5000, true)) << "no overlay";
+    ASSERT_TRUE(Wait::until([&] { return ! findIn(*m_OtherProbes, "ProgBar").has_value(); }, 120000, true))
         << "the receive never ended";
     DesktopUser::pumpMessages(300);
 
-    EXPECT_TRUE(shows(mine, knob->id, turned)) << "the instrument edition's edit went";
-    EXPECT_EQ(lcdName(mine), nameBefore) << "the instrument edition's program followed the other's receive";
+    EXPECT_TRUE(shows(*m_Probes, knob->id, turned)) << "the instrument edition's edit went";
+    EXPECT_EQ(lcdName(*m_Probes), nameBefore) << "the instrument edition's program followed the other's receive";
 }

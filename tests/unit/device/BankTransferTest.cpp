@@ -84,6 +84,19 @@ public:
             if (state != nullptr)
                 state->removeUpdateListener(&updates);
         }
+        // Its own sound and current program, which another instance's receive leaves alone.
+        void holdSound(int seed)
+        {
+            state->SEND_PROGRAM(false, 0, 0, pattern(seed));
+            state->m_Bank = 1;
+            state->m_Program = 7;
+        }
+        void expectSoundKept(int seed) const
+        {
+            EXPECT_EQ(state->m_PresetBank->m_Patch, pattern(seed)) << "the other instance's sound went";
+            EXPECT_EQ(state->m_Bank, 1);
+            EXPECT_EQ(state->m_Program, 7);
+        }
         juce::Array<juce::uint8> slot(int bank, int program) const
         {
             return juce::Array<juce::uint8>(state->m_Banks[bank]->m_Data.begin() + program * 1024, 1024);
@@ -367,9 +380,7 @@ TEST_F(BankTransfer, AnotherInstancesReceiveFillsTheSlotsOnly)
     for (int p = 0; p < 99; ++p)
         sim().setProgram(2, p, pattern(400 + p));
     Other other(*this);
-    other.state->SEND_PROGRAM(false, 0, 0, pattern(55));
-    other.state->m_Bank = 1;
-    other.state->m_Program = 7;
+    other.holdSound(55);
     settle(other);
     other.state->TakeUpdateCodes();
 
@@ -380,9 +391,7 @@ TEST_F(BankTransfer, AnotherInstancesReceiveFillsTheSlotsOnly)
 
     for (int p = 0; p < 99; ++p)
         ASSERT_EQ(other.slot(2, p), sim().getProgram(2, p)) << p;
-    EXPECT_EQ(other.state->m_PresetBank->m_Patch, pattern(55)) << "the other instance's sound went";
-    EXPECT_EQ(other.state->m_Bank, 1);
-    EXPECT_EQ(other.state->m_Program, 7);
+    other.expectSoundKept(55);
     const auto codes = other.state->TakeUpdateCodes();
     EXPECT_TRUE(codes.contains(kBankChanged));
     EXPECT_FALSE(codes.contains(kEditBufferReplaced));
@@ -411,9 +420,7 @@ TEST_F(BankTransfer, AnotherInstancesDumpsAppliedLateAreStillItsDumps)
     for (int p = 0; p < 4; ++p)
         sim().setProgram(4, p, pattern(900 + p));
     Other other(*this);
-    other.state->SEND_PROGRAM(false, 0, 0, pattern(56));
-    other.state->m_Bank = 1;
-    other.state->m_Program = 7;
+    other.holdSound(56);
     settle(other);
 
     // This instance's receive takes four programs while the other applies nothing.
@@ -429,9 +436,7 @@ TEST_F(BankTransfer, AnotherInstancesDumpsAppliedLateAreStillItsDumps)
 
     for (int p = 0; p < 4; ++p)
         EXPECT_EQ(other.slot(4, p), pattern(900 + p)) << p;
-    EXPECT_EQ(other.state->m_PresetBank->m_Patch, pattern(56)) << "the other instance's sound went";
-    EXPECT_EQ(other.state->m_Bank, 1);
-    EXPECT_EQ(other.state->m_Program, 7);
+    other.expectSoundKept(56);
     settle(other);
 }
 
