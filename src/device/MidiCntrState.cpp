@@ -5,6 +5,7 @@
 #include "device/FileManFunctions.h"
 #include "device/MIDI_PORTS_Control.h"
 #include "device/Plugin_HostType.h"
+#include "device/SharedFile.h"
 #include "device/programs/ProgramFormat.h"
 #include "device/Edition.h"
 
@@ -38,6 +39,8 @@ constexpr size_t kProgramChunkHeaderSize = 33;
 MidiCntrState::MidiCntrState(bool startMidiInput)
 {
     m_UpdateCodes.ensureStorageAllocated(kReservedUpdateCodes);
+    // Before the input opens: another instance's receive may already run.
+    BankReceives::enter(m_ReceiveEntry);
     InitializeMe();
     LoadDefaultProgram();
     if (startMidiInput)
@@ -60,6 +63,7 @@ MidiCntrState::~MidiCntrState()
     cancelPendingUpdate();
     m_PostedOnMessageThread = nullptr;
     ApplyReceived();
+    BankReceives::leave(m_ReceiveEntry);
 
     ReadWriteIni(1);
     WriteDataFile();
@@ -105,6 +109,8 @@ void MidiCntrState::InitializeMe()
         else
             m_Banks[b]->PreloadFactoryData(b % ProgramFormat::kFactoryBanks);
     }
+
+    m_LoadedBanks = AllBanksBlock();
 
     m_PresetBank = std::make_unique<Bank_Program>("Program Bank");
     m_PresetBank->PreloadFactoryData(0);
@@ -186,7 +192,7 @@ void MidiCntrState::LoadDefaultProgram()
     SEND_HOST_DISPLAY();
 }
 
-bool MidiCntrState::WriteDataFile()
+juce::MemoryBlock MidiCntrState::AllBanksBlock() const
 {
     constexpr int bankSize = ProgramFormat::kBankSize;
     juce::MemoryBlock block(static_cast<size_t>(ProgramFormat::kAllBanksSize), true);
@@ -202,6 +208,37 @@ bool MidiCntrState::WriteDataFile()
     }
     std::memcpy(bytes + ProgramFormat::bankOffset(ProgramFormat::kDeviceBanks), ProgramFormat::kDataEnd,
                 ProgramFormat::kMarkerSize);
+    return block;
+}
 
-    return FileManFunctions::ReplaceWhole(FileMan::DataFile(), block);
+bool MidiCntrState::WriteDataFile()
+{
+    // Only a whole block of this system's layout is merged slot by slot; anything else tells
+    // nothing of other instances.
+    const auto read = [](const juce::File& file) {
+        auto data = FileManFunctions::ReadWhole(file);
+        const bool whole = data.getSize() == static_cast<size_t>(ProgramFormat::kAllBanksSize)
+                           && std::memcmp(data.getData(), ProgramFormat::kDataBegin, ProgramFormat::kMarkerSize) == 0;
+        return whole ? data : juce::MemoryBlock();
+    };
+    // A slot this instance changed since it loaded the banks is its own; every other slot is as
+    // the file holds it now.
+    const auto merge = [](const juce::MemoryBlock& mine, const juce::MemoryBlock& base, const juce::MemoryBlock& theirs) {
+        juce::MemoryBlock merged(theirs);
+        auto* out = static_cast<char*>(merged.getData());
+        const auto* own = static_cast<const char*>(mine.getData());
+        const auto* loaded = static_cast<const char*>(base.getData());
+        for (int b = 0; b < ProgramFormat::kDeviceBanks; ++b)
+            for (int p = 0; p < ProgramFormat::kSlots; ++p)
+            {
+                const auto at = static_cast<size_t>(ProgramFormat::bankOffset(b) + p * ProgramFormat::kRecordSize);
+                if (std::memcmp(own + at, loaded + at, ProgramFormat::kRecordSize) != 0)
+                    std::memcpy(out + at, own + at, ProgramFormat::kRecordSize);
+            }
+        return merged;
+    };
+    const auto write = [](const juce::File& file, const juce::MemoryBlock& block) {
+        return FileManFunctions::ReplaceWhole(file, block);
+    };
+    return SharedFile::writeBack(FileMan::DataFile(), AllBanksBlock(), m_LoadedBanks, read, merge, write);
 }

@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 
+#include "device/BankReceives.h"
 #include "device/CableListener.h"
 #include "device/programs/DSIProgBank.h"
 #include "device/MidiCntrStateListener.h"
@@ -367,7 +368,12 @@ private:
     void notifyUpdateListeners();
     void notifyStateListeners();
     void LoadDefaultProgram();
+    // The eight banks as an all-banks block.
+    juce::MemoryBlock AllBanksBlock() const;
+    // Merges this instance's changed slots into the data file as it is now.
     bool WriteDataFile();
+    // The banks as they were loaded at start-up (or last written), as an all-banks block.
+    juce::MemoryBlock m_LoadedBanks;
 
     // m_SettingsLock guards the bytes of m_Settings; m_SettingsFileLock serialises the writes of
     // its file (taken first, then the block is copied under m_SettingsLock).
@@ -394,6 +400,7 @@ private:
     {
         juce::Array<juce::uint8> bytes;
         double arrivedMs;
+        bool duringOtherReceive = false;   // another instance's receive ran when it arrived
     };
     void ApplyReceivedItem(const Received& item);
     void handleAsyncUpdate() override;
@@ -403,6 +410,7 @@ private:
     // When the item being applied arrived (0 outside ApplyReceivedItem): a busy message thread does
     // not make an answer late. Message thread.
     double m_AppliedArrivedMs = 0.0;
+    bool m_AppliedDuringOtherReceive = false;
 
     // The rest of the NRPN send state, kept with m_TxNrpnId inside the port controller's send step:
     // the channel and port epoch of the message it describes, and when the last delayed parameter
@@ -431,6 +439,11 @@ private:
     std::atomic<double> m_LateAnswerUntilMs { 0.0 };
     // The running transfer has stopped on its own (its overlay is still up).
     std::atomic<bool> m_TransferStopped { false };
+    // This instance among the process's receives: the dumps another one asked for are stored only.
+    BankReceives::Entry m_ReceiveEntry { m_BankReceive };
+    // The program dump of that slot being applied belongs to another instance's receive: one runs
+    // or asked for that slot lately, and it is not the answer this instance's receive waits for.
+    bool IsOtherReceiveDump(int bank, int program) const;
     // Any thread: the transfer stops on its own (no more requests or dumps, received dumps no
     // longer go into the banks); the overlay, still up, is told why.
     void StopTransfer(TransferStop reason);

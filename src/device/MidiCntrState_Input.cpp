@@ -149,21 +149,26 @@ void MidiCntrState::AssembleSysex(const juce::uint8* bytes, int size, bool start
 void MidiCntrState::HandOver(juce::Array<juce::uint8> bytes)
 {
     const double arrivedMs = juce::Time::getMillisecondCounterHiRes();
+    bool duringOtherReceive = false;
     if (bytes.size() >= PF::kProgramDumpSize && bytes[0] == kSysexStart && isProphet12Id(bytes[2])
         && bytes[3] == kProgramDump)
+    {
         m_AnswerArrived = SlotKey(bytes[4] & 0x7F, bytes[5] & 0x7F);
+        // Judged as it arrives: the other receive may have ended by the time it is applied.
+        duringOtherReceive = BankReceives::otherReceiving(m_ReceiveEntry);
+    }
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         // What came before goes first.
         ApplyReceived();
-        ApplyReceivedItem({ std::move(bytes), arrivedMs });
+        ApplyReceivedItem({ std::move(bytes), arrivedMs, duringOtherReceive });
         return;
     }
     {
         const juce::ScopedLock sl(m_ReceivedLock);
         if (static_cast<int>(m_Received.size()) >= kReceivedCapacity)
             return;
-        m_Received.push_back({ std::move(bytes), arrivedMs });
+        m_Received.push_back({ std::move(bytes), arrivedMs, duringOtherReceive });
     }
     triggerAsyncUpdate();
 }
@@ -171,6 +176,7 @@ void MidiCntrState::HandOver(juce::Array<juce::uint8> bytes)
 void MidiCntrState::ApplyReceivedItem(const Received& item)
 {
     const juce::ScopedValueSetter<double> arrived(m_AppliedArrivedMs, item.arrivedMs);
+    const juce::ScopedValueSetter<bool> other(m_AppliedDuringOtherReceive, item.duringOtherReceive);
     const auto& bytes = item.bytes;
     if (bytes.size() == 3 && bytes[0] == 0xC0)
         Receive_MIDI_PRG_NO(bytes[1], bytes[2]);
@@ -311,6 +317,13 @@ void MidiCntrState::Rec_Sound_Dump(juce::Array<juce::uint8> frame)
     {
         if (TakeLateAnswer(bank, program, record.data()))
             return;
+        if (IsOtherReceiveDump(bank, program))
+        {
+            // Its slot only: this instance's sound and current program stay.
+            StoreInBank(bank, program, record.data(), PF::kRecordSize);
+            Internal_UpdInt(UpdateCode::plain(UpdateCode::BankChanged));
+            return;
+        }
         m_ReceiveBank = kReceiveUnknown;
         m_Bank = bank;
         m_Program = program;
@@ -328,6 +341,9 @@ void MidiCntrState::Rec_Sound_Dump(juce::Array<juce::uint8> frame)
     // The chain goes on from the slot the dump names, whichever was asked for, and ends with
     // program 98 of its scope's last bank, or of the last bank there is.
     if (m_ReceiveBank == kReceiveFinished)
+        return;
+    // An answer to another instance's request carries this chain nowhere: it waits for its own.
+    if (IsOtherReceiveDump(bank, program))
         return;
 
     m_RequestInFlight = -1;
@@ -371,6 +387,8 @@ void MidiCntrState::Dump_Request(int type, int bank, int program)
             m_AnswerArrived = -1;
             m_RequestSentMs = juce::Time::getMillisecondCounterHiRes();
             m_RequestInFlight = SlotKey(bank & 0xFF, program & 0xFF);
+            m_ReceiveEntry.lastRequestMs = m_RequestSentMs.load();
+            m_ReceiveEntry.lastRequest = m_RequestInFlight.load();
         }
         SendRequest({ kSysexStart, kDsiId, kModuleId, kProgramRequest, static_cast<juce::uint8>(bank & 0xFF),
                       static_cast<juce::uint8>(program & 0xFF), kSysexEnd });

@@ -136,6 +136,16 @@ bool MidiCntrState::TakeLateAnswer(int bank, int program, const juce::uint8* rec
     return true;
 }
 
+bool MidiCntrState::IsOtherReceiveDump(int bank, int program) const
+{
+    const int slot = SlotKey(bank, program);
+    const double arrivedMs = m_AppliedArrivedMs > 0.0 ? m_AppliedArrivedMs : nowMs();
+    if (m_BankReceive && m_RequestInFlight == slot)
+        return false;
+    return m_AppliedDuringOtherReceive || BankReceives::otherReceiving(m_ReceiveEntry)
+           || BankReceives::otherAsked(m_ReceiveEntry, slot, arrivedMs, kLateAnswerWindowMs);
+}
+
 int MidiCntrState::ReceiveWatchStep()
 {
     if (! m_BankReceive || ! m_TransferDialog)

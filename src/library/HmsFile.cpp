@@ -2,6 +2,7 @@
 
 #include "device/FileMan.h"
 #include "device/FileManFunctions.h"
+#include "device/SharedFile.h"
 #include "device/programs/DSIProgBank.h"
 #include "device/programs/DSIProgram.h"
 #include "device/programs/ProgramFormat.h"
@@ -168,13 +169,7 @@ bool HmsFile::Save_Shared_Library_File(const juce::File& file)
 {
     if (LIB.isEmpty())
         return false;
-    // A file gone or unreadable tells nothing of other instances: this library is written as it is.
-    auto theirs = Library_File_Records(file);
-    const auto merged = Merged(LIB, m_FileRecords, theirs.isEmpty() ? m_FileRecords : theirs);
-    if (! Write_Library_File(file, merged))
-        return false;
-    m_FileRecords = merged;
-    return true;
+    return SharedFile::writeBack(file, LIB, m_FileRecords, &Library_File_Records, &Merged, &Write_Library_File);
 }
 
 bool HmsFile::Save_As_Library_File(juce::File* unwritten)

@@ -3,6 +3,7 @@
 #include "device/Edition.h"
 #include "device/MIDI_PORTS_Control.h"
 #include "device/MidiCntrState.h"
+#include "library/TextInputCont.h"
 #include "mainwindow/Global_Container.h"
 #include "mainwindow/MIDI_Sync.h"
 #include "widgets/Check_But.h"
@@ -223,6 +224,32 @@ void MIDI_Setup::ShowSysexOption()
         return;
     m_SysexLabel->m_Text = text;
     m_SysexLabel->repaint();
+}
+
+bool MIDI_Setup::TellNotSaved(const juce::String& text)
+{
+    if (m_NotSavedTold)
+        return false;
+    m_NotSavedTold = true;
+    if (m_Notice == nullptr)
+    {
+        m_Notice = std::make_unique<TextInputCont>();
+        addChildComponent(m_Notice.get());
+        m_Notice->addListener(this);
+    }
+    m_Notice->m_Editor.setVisible(false);
+    m_Notice->setBounds(getLocalBounds());
+    m_Notice->showTextInp(text, {}, {}, {}, "OK", -1, 0, 0);
+    m_Notice->setVisible(true);
+    m_Notice->toFront(false);
+    return true;
+}
+
+void MIDI_Setup::NoticeRead()
+{
+    m_Notice->setVisible(false);
+    m_Code = kOk;
+    sendChangeMessage();
 }
 
 void MIDI_Setup::HmsBut_Change(HmsBut* button)

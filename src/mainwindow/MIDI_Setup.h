@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "library/textmsgListener.h"
 #include "mainwindow/Global_Listener.h"
 #include "widgets/hmsbutChangeListener.h"
 
@@ -14,6 +15,7 @@ class HmsBut;
 class HmsLabel;
 class MIDI_Sync;
 class MidiCntrState;
+class TextInputCont;
 
 // The MIDI settings window: a translucent overlay of the whole main window where the user picks
 // the MIDI input and output, the SysEx size option and (instrument edition) the clock switch and
@@ -25,7 +27,8 @@ class MIDI_Setup : public juce::Component,
                    public juce::ChangeListener,
                    public juce::ChangeBroadcaster,
                    public hmsbutChangeListener,
-                   public Global_Listener
+                   public Global_Listener,
+                   public textmsgListener
 {
 public:
     enum Code
@@ -55,6 +58,14 @@ public:
     void show_Globals();
     void hide_Globals();
 
+    // Says over the window, as the library window's pages do, that the choices could not be saved;
+    // any answer closes the window as OK does. False when it has been said already: the window
+    // then closes.
+    bool TellNotSaved(const juce::String& text);
+    void Msg_Action_OK(int, int) override { NoticeRead(); }
+    void Msg_Action_NO(int, int) override { NoticeRead(); }
+    void Msg_Action_CANCEL(int, int) override { NoticeRead(); }
+
     // The status line's text; repainted only when it changes.
     void SetStatus(const juce::String& text);
     // The device listed at position (1 = the first device) when the window was built; null for
@@ -83,8 +94,11 @@ public:
     // system lists it by then.
     juce::Array<juce::MidiDeviceInfo> m_InDevices;
     juce::Array<juce::MidiDeviceInfo> m_OutDevices;
+    std::unique_ptr<TextInputCont> m_Notice;
+    bool m_NotSavedTold = false;
 
 private:
+    void NoticeRead();
     void timerCallback() override;
     void ShowSysexOption();
     void PaintPortBox(juce::Graphics& g, int y, const juce::StringArray& list, int position, bool open) const;

@@ -1,4 +1,5 @@
 #include "mainwindow/MainComp.h"
+#include "device/FileMan.h"
 
 #include "mainwindow/AboutPanel.h"
 #include "mainwindow/BankComp.h"
@@ -149,9 +150,16 @@ void MainComp::show_MIDI(bool show)
         return;
     }
 
-    m_State.ReadWritePorts(1);
+    const bool saved = m_State.ReadWritePorts(1);
     if (m_MidiWindow == nullptr)
         return;
+    // Unsaved, the choice would be forgotten at the next start: the window says so first.
+    if (! saved && m_MidiWindow->TellNotSaved("The MIDI settings could not be saved to "
+                                              + FileMan::MidiPortsFile().getFileName() + "."))
+    {
+        m_MidiShown = true;
+        return;
+    }
     auto* window = m_MidiWindow;
     m_MidiWindow = nullptr;
     window->removeChangeListener(this);

@@ -38,6 +38,17 @@ public:
             << "the controller edition's window never came up";
     }
 
+    // The screen is narrower than both windows: the controller edition's window goes over the
+    // instrument edition's right side, and only what is left of it (returned) is clicked while both
+    // are open.
+    juce::Rectangle<int> openOtherBeside()
+    {
+        openOther(juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getRight());
+        if (m_OtherEditor == nullptr)
+            return {};
+        return m_Editor->getLocalBounds().withRight(m_OtherEditor->getX() - m_Editor->getX());
+    }
+
     void closeOther()
     {
         m_OtherWindow.reset();
@@ -110,12 +121,8 @@ TEST_F(BothEditionsEditorHost, EachWindowKeepsItsLinkWhateverTheOtherSends)
 {
     const auto golden = goldenById();
     auto& window = openEditor();
-    // The screen is narrower than both windows: the controller edition's window goes over the
-    // instrument edition's right side, and only what is left of it is clicked while both are open.
-    const int screenRight = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getRight();
-    openOther(screenRight);
+    const auto uncovered = openOtherBeside();
     ASSERT_FALSE(HasFailure());
-    const auto uncovered = m_Editor->getLocalBounds().withRight(m_OtherEditor->getX() - m_Editor->getX());
     const BundleProbes& mine = *m_Probes;
     const BundleProbes& other = *m_OtherProbes;
     const auto otherArea = m_OtherEditor->getLocalBounds();
@@ -158,4 +165,47 @@ TEST_F(BothEditionsEditorHost, EachWindowKeepsItsLinkWhateverTheOtherSends)
     const int fromPanel = golden.at(id).max / 2;
     ASSERT_TRUE(mine.sendNrpn(1, golden.at(id).nrpn, fromPanel));
     EXPECT_TRUE(shows(mine, id, fromPanel)) << "the instrument's own edit on screen after the other was deleted";
+}
+
+// "Receive All User Banks" in the controller edition's window: the instrument edition hears every
+// dump of that chain too, and stores them in its slots only. Its sound, with the knob just turned,
+// and its current program stay.
+TEST_F(BothEditionsEditorHost, AReceiveInOneWindowLeavesTheOthersSound)
+{
+    const auto golden = goldenById();
+    auto& window = openEditor();
+    const auto uncovered = openOtherBeside();
+    ASSERT_FALSE(HasFailure());
+    const auto lcdName = [](const BundleProbes& probes) {
+        const auto lcd = findIn(probes, "LCD_Comp", [](const BundleProbes::Shown& s) { return s.bounds.getY() < 54; });
+        return lcd.has_value() ? lcd->name : juce::String("?");
+    };
+    const auto otherButton = [&](const char* caption, bool onPage) {
+        return findIn(*m_OtherProbes, "HmsBut", [&](const BundleProbes::Shown& s) {
+            return s.name == caption && (s.bounds.getY() >= 54) == onPage;
+        });
+    };
+
+    const auto knob = knobIn(*m_Probes, golden, uncovered);
+    ASSERT_TRUE(knob.has_value());
+    const int turned = turn(window, *knob, 20);
+    ASSERT_TRUE(shows(*m_Probes, knob->id, turned));
+    const auto nameBefore = lcdName(*m_Probes);
+
+    const auto banks = otherButton("BANKS", false);
+    ASSERT_TRUE(banks.has_value());
+    ASSERT_TRUE(m_OtherWindow->click(banks->bounds.getCentre()));
+    ASSERT_TRUE(Wait::until([&] { return otherButton("MIDI", true).has_value(); }, 5000, true));
+    {
+        MenuPicker picker(*m_OtherProbes, "Receive All User Banks");
+        ASSERT_TRUE(m_OtherWindow->click(otherButton("MIDI", true)->bounds.getCentre()));
+        ASSERT_TRUE(picker.finish()) << picker.seenItems().joinIntoString(", ").toStdString();
+    }
+    EXPECT_TRUE(Wait::until([&] { return findIn(*m_OtherProbes, "ProgBar").has_value(); }, 5000, true)) << "no overlay";
+    ASSERT_TRUE(Wait::until([&] { return ! findIn(*m_OtherProbes, "ProgBar").has_value(); }, 120000, true))
+        << "the receive never ended";
+    DesktopUser::pumpMessages(300);
+
+    EXPECT_TRUE(shows(*m_Probes, knob->id, turned)) << "the instrument edition's edit went";
+    EXPECT_EQ(lcdName(*m_Probes), nameBefore) << "the instrument edition's program followed the other's receive";
 }

@@ -44,6 +44,14 @@ public:
         takeCodes();
     }
 
+    int programRequests()
+    {
+        int n = 0;
+        for (const auto& m : sim().getReceivedSysex())
+            n += m.getSysExDataSize() == 5 && m.getSysExData()[2] == 0x05 ? 1 : 0;
+        return n;
+    }
+
     int programDumpsReceived()
     {
         int n = 0;
@@ -56,6 +64,54 @@ public:
     {
         EXPECT_TRUE(waitForCode(code));
         return takeCodes();
+    }
+
+    // Another plug-in instance of the process on the same instrument, input and output.
+    struct Other
+    {
+        explicit Other(BankTransfer& f) : state(std::make_unique<MidiCntrState>())
+        {
+            state->addUpdateListener(&updates);
+            for (bool isInput : { false, true })
+            {
+                state->m_Ports->updateDeviceList(isInput);
+                state->open_Device(isInput, f.deviceIndex(f.m_SimDevice));
+            }
+            EXPECT_TRUE(state->m_Ports->m_InOpen.load() && state->m_Ports->m_OutOpen.load());
+        }
+        ~Other()
+        {
+            if (state != nullptr)
+                state->removeUpdateListener(&updates);
+        }
+        // Its own sound and current program, which another instance's receive leaves alone.
+        void holdSound(int seed)
+        {
+            state->SEND_PROGRAM(false, 0, 0, pattern(seed));
+            state->m_Bank = 1;
+            state->m_Program = 7;
+        }
+        void expectSoundKept(int seed) const
+        {
+            EXPECT_EQ(state->m_PresetBank->m_Patch, pattern(seed)) << "the other instance's sound went";
+            EXPECT_EQ(state->m_Bank, 1);
+            EXPECT_EQ(state->m_Program, 7);
+        }
+        juce::Array<juce::uint8> slot(int bank, int program) const
+        {
+            return juce::Array<juce::uint8>(state->m_Banks[bank]->m_Data.begin() + program * 1024, 1024);
+        }
+
+        SilentUpdateListener updates;
+        std::unique_ptr<MidiCntrState> state;
+    };
+
+    using InstrumentFixture::settle;
+    void settle(Other& other)
+    {
+        settle();
+        SettleWithInstrument(*other.state, sim(), true);
+        settle();
     }
 };
 
@@ -314,4 +370,139 @@ TEST_F(BankTransfer, NothingStartsWithoutABank)
     }
     settle();
     EXPECT_TRUE(sim().getReceivedSysex().isEmpty());
+}
+
+// The instrument's dumps reach every instance on it. Those of one instance's receive go into the
+// other's slots only: its sound and current program stay. What the instrument plays (an edit
+// buffer dump) and a program it sends on its own still reach both.
+TEST_F(BankTransfer, AnotherInstancesReceiveFillsTheSlotsOnly)
+{
+    for (int p = 0; p < 99; ++p)
+        sim().setProgram(2, p, pattern(400 + p));
+    Other other(*this);
+    other.holdSound(55);
+    settle(other);
+    other.state->TakeUpdateCodes();
+
+    ASSERT_TRUE(state().StartBankTransfer(0, 2, true));
+    waitForEnd(kFinished);
+    settle(other);
+    state().CancelBankTransfer();
+
+    for (int p = 0; p < 99; ++p)
+        ASSERT_EQ(other.slot(2, p), sim().getProgram(2, p)) << p;
+    other.expectSoundKept(55);
+    const auto codes = other.state->TakeUpdateCodes();
+    EXPECT_TRUE(codes.contains(kBankChanged));
+    EXPECT_FALSE(codes.contains(kEditBufferReplaced));
+    EXPECT_FALSE(codes.contains(kFinished));
+
+    sim().setEditBuffer(pattern(66));
+    state().Dump_Request(6, 0, 0);
+    settle(other);
+    EXPECT_EQ(state().m_PresetBank->m_Patch, pattern(66));
+    EXPECT_EQ(other.state->m_PresetBank->m_Patch, pattern(66));
+
+    state().Dump_Request(5, 3, 4);
+    settle(other);
+    for (auto* s : { &state(), other.state.get() })
+    {
+        EXPECT_EQ(s->m_PresetBank->m_Patch, sim().getProgram(3, 4));
+        EXPECT_EQ(s->m_Bank, 3);
+        EXPECT_EQ(s->m_Program, 4);
+    }
+}
+
+// A dump counts as another instance's from when it arrived: applied only after that receive has
+// ended (a busy message thread), it still goes into its slot only.
+TEST_F(BankTransfer, AnotherInstancesDumpsAppliedLateAreStillItsDumps)
+{
+    for (int p = 0; p < 4; ++p)
+        sim().setProgram(4, p, pattern(900 + p));
+    Other other(*this);
+    other.holdSound(56);
+    settle(other);
+
+    // This instance's receive takes four programs while the other applies nothing.
+    ASSERT_TRUE(state().StartBankTransfer(0, 4, true));
+    for (int answered = 1; answered <= 4; ++answered)
+    {
+        ASSERT_TRUE(Wait::until([&] { return programRequests() >= answered && sim().waitUntilIdle(0); }, 5000));
+        ASSERT_TRUE(sim().waitUntilIdle(5000));
+        state().ApplyReceived();
+    }
+    state().CancelBankTransfer();
+    other.state->ApplyReceived();
+
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(other.slot(4, p), pattern(900 + p)) << p;
+    other.expectSoundKept(56);
+    settle(other);
+}
+
+// Two receives at once, one in each instance: each follows its own chain to its end, asking for
+// each program once, and neither is carried on by the other's answers.
+TEST_F(BankTransfer, TwoInstancesReceiveAtOnce)
+{
+    for (int p = 0; p < 99; ++p)
+        sim().setProgram(3, p, pattern(800 + p));
+    Other other(*this);
+    settle(other);
+    takeCodes();
+    other.state->TakeUpdateCodes();
+
+    ASSERT_TRUE(state().StartBankTransfer(0, 3, true));
+    ASSERT_TRUE(other.state->StartBankTransfer(0, 3, true));
+    const auto codes = waitForEnd(kFinished);
+    std::vector<juce::uint32> otherCodes;
+    EXPECT_TRUE(Wait::until([&] {
+        for (auto c : other.state->TakeUpdateCodes())
+            otherCodes.push_back(c);
+        return contains(otherCodes, kFinished);
+    }, 20000, true));
+    settle(other);
+    state().CancelBankTransfer();
+    other.state->CancelBankTransfer();
+
+    EXPECT_EQ(count(codes, UpdateCode::BankReceiveProgress), 99);
+    EXPECT_EQ(count(otherCodes, UpdateCode::BankReceiveProgress), 99);
+    EXPECT_EQ(sim().getReceivedSysex().size(), 2 * 99) << "a program was asked for more than once per receive";
+    for (int p = 0; p < 99; ++p)
+    {
+        ASSERT_EQ(pluginSlot(3, p), sim().getProgram(3, p)) << p;
+        ASSERT_EQ(other.slot(3, p), sim().getProgram(3, p)) << p;
+    }
+}
+
+// A receive that ends without finishing, cancelled or with its instance closed, leaves nothing
+// behind: a program the instrument then sends on its own is this instance's current program.
+TEST_F(BankTransfer, AReceiveEndedHalfWayLeavesNothingBehind)
+{
+    for (bool close : { false, true })
+    {
+        auto other = std::make_unique<Other>(*this);
+        settle(*other);
+        const int before = sim().getReceivedSysex().size();
+        ASSERT_TRUE(other->state->StartBankTransfer(0, 4, true));
+        ASSERT_TRUE(Wait::until([&] { return sim().getReceivedSysex().size() >= before + 20; }, 20000, true));
+        if (close)
+        {
+            other.reset();   // its receive still running
+        }
+        else
+        {
+            other->state->CancelBankTransfer();
+            settle(*other);
+        }
+        settle();
+        takeCodes();
+
+        state().SEND_PROGRAM(false, 0, 0, pattern(90));
+        state().Dump_Request(5, 6, 50);
+        EXPECT_TRUE(waitForCode(kEditBufferReplaced)) << close;
+        settle();
+        EXPECT_EQ(state().m_PresetBank->m_Patch, sim().getProgram(6, 50)) << close;
+        EXPECT_EQ(state().m_Bank, 6) << close;
+        EXPECT_EQ(state().m_Program, 50) << close;
+    }
 }

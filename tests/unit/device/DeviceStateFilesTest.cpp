@@ -5,6 +5,7 @@
 #include "device/MidiCntrState.h"
 #include "resources/BuiltinData.h"
 #include "support/TempHome.h"
+#include "support/TestEdition.h"
 
 #include <filesystem>
 
@@ -167,4 +168,66 @@ TEST_F(DeviceStateFiles, FolderInPlaceOfAFileGivesDefaultsAndNoCrash)
     }
     for (const auto& f : { FileMan::SettingsBlockFile(), FileMan::DataFile(), FileMan::MidiPortsFile() })
         EXPECT_TRUE(f.isDirectory()) << "left alone";
+}
+
+// Two instances, one of each edition, on one settings folder, each with slots of its own changed
+// and one slot changed by both. Whichever closes last, each one's own slots are in the data file,
+// the slot both changed is the last one's, and every other slot is as the file held it.
+TEST_F(DeviceStateFiles, TwoInstancesClosingInEitherOrderKeepEachOnesSlots)
+{
+    const auto original = patternedData(kDataFile);
+    const auto record = [](int seed) {
+        juce::Array<juce::uint8> r;
+        for (int i = 0; i < 1024; ++i)
+            r.add(static_cast<juce::uint8>((i * 7 + seed) & 0xFF));
+        return r;
+    };
+    const auto slotOf = [](const Bytes& data, int bank, int program) {
+        return sliceOf(data, 13 + static_cast<size_t>(bank) * kBank + static_cast<size_t>(program) * 1024, 1024);
+    };
+    const auto bytesOf = [](const juce::Array<juce::uint8>& r) { return Bytes(r.begin(), r.end()); };
+
+    for (bool firstCloses : { true, false })
+    {
+        DeviceFiles::write(FileMan::DataFile(), original);
+        std::unique_ptr<MidiCntrState> instrument, control;
+        {
+            ScopedEdition edition(false);
+            instrument = std::make_unique<MidiCntrState>();
+        }
+        {
+            ScopedEdition edition(true);
+            control = std::make_unique<MidiCntrState>();
+        }
+        instrument->SEND_PROGRAM(true, 0, 0, record(1));   // a WRITE
+        instrument->SEND_PROGRAM(true, 1, 4, record(2));   // a paste
+        instrument->m_Banks[6]->PreloadFactoryData(2);      // a whole bank
+        control->SEND_PROGRAM(true, 2, 7, record(3));
+        control->SEND_PROGRAM(true, 0, 0, record(4));
+
+        const bool instrumentLast = ! firstCloses;
+        if (firstCloses)
+        {
+            instrument.reset();
+            control.reset();
+        }
+        else
+        {
+            control.reset();
+            instrument.reset();
+        }
+
+        const auto data = DeviceFiles::read(FileMan::DataFile());
+        ASSERT_EQ(data.size(), kDataFile);
+        EXPECT_EQ(sliceOf(data, 0, 13), DeviceFiles::bytesOf("Roruz12 Data>"));
+        EXPECT_EQ(sliceOf(data, kDataFile - 13, 13), DeviceFiles::bytesOf("<Roruz12 Data"));
+        EXPECT_EQ(slotOf(data, 1, 4), bytesOf(record(2))) << instrumentLast;
+        EXPECT_EQ(sliceOf(data, 13 + 6 * kBank, kBank), factoryBank(2)) << instrumentLast;
+        EXPECT_EQ(slotOf(data, 2, 7), bytesOf(record(3))) << instrumentLast;
+        EXPECT_EQ(slotOf(data, 0, 0), bytesOf(record(instrumentLast ? 1 : 4))) << "the last one's";
+        for (const auto& [bank, program] : { std::pair { 0, 1 }, { 1, 3 }, { 2, 8 }, { 3, 98 }, { 7, 0 } })
+            EXPECT_EQ(slotOf(data, bank, program), slotOf(original, bank, program)) << bank << " " << program;
+        EXPECT_TRUE(DeviceFiles::strayFiles(FileMan::SettingsFolder(), { "vi12setngsV2.dat", "Vi12_data.dat", "zad12plports.dat" })
+                        .isEmpty());
+    }
 }

@@ -14,9 +14,12 @@
 #include "mainwindow/Global_Container.h"
 #include "mainwindow/MIDI_Setup.h"
 #include "mainwindow/MIDI_Sync.h"
+#include "library/TextInputCont.h"
 #include "mainwindow/MainComp.h"
 #include "plugin/PluginProcessor.h"
 #include "support/Artefacts.h"
+#include "support/DeviceFiles.h"
+#include "support/FileFaults.h"
 #include "support/PanelMouse.h"
 #include "support/ProtocolFixture.h"
 #include "support/TestEdition.h"
@@ -447,6 +450,54 @@ TEST_F(MidiWindow, SysexOptionAndClockSwitchReachTheirFiles)
     state().m_ClockSend = true;
     EXPECT_EQ(openMidi().m_SysexLabel->m_Text, "256");
     EXPECT_TRUE(midi().m_ClockBox->m_State) << "the box shows the switch";
+}
+
+// A choice that cannot be saved (a read-only settings folder, a full disk) is not forgotten in
+// silence: OK leaves the window up saying so, the port file keeps the old output, and the
+// notice's OK closes the window.
+TEST_F(MidiWindow, OkSaysWhenThePortChoiceCouldNotBeSaved)
+{
+    const auto portFile = FileMan::MidiPortsFile();
+    for (const bool readOnly : { true, false })
+    {
+        SCOPED_TRACE(readOnly ? "read-only settings folder" : "full disk");
+        auto& w = openMidi();
+        answer("Prophet 12");
+        clickWindow(200, 140);
+        PanelMouse(*w.m_OkButton).click(30, 16);
+        pump();
+        ASSERT_EQ(m_Window->m_MidiWindow, nullptr);
+        const auto saved = DeviceFiles::read(portFile);
+
+        auto& again = openMidi();
+        answer("NONE");
+        clickWindow(200, 140);
+        {
+            const WriteFault injected(readOnly, portFile.getParentDirectory(), 5);
+            PanelMouse(*again.m_OkButton).click(30, 16);
+            pump();
+        }
+        ASSERT_EQ(m_Window->m_MidiWindow, &again) << "the window closed without a word";
+        EXPECT_TRUE(m_Window->m_MidiShown);
+        ASSERT_NE(again.m_Notice, nullptr);
+        auto& notice = *again.m_Notice;
+        EXPECT_TRUE(notice.isVisible());
+        EXPECT_EQ(notice.m_Title.getText(), "The MIDI settings could not be saved to zad12plports.dat.");
+        EXPECT_FALSE(notice.m_OkButton.isVisible());
+        ASSERT_TRUE(notice.m_NoButton.isVisible());
+        EXPECT_EQ(notice.m_NoButton.getCaption(), "OK");
+        EXPECT_TRUE(isInside(again.getComponentAt(notice.getBounds().getCentre()), &notice)) << "the notice is in front";
+        EXPECT_EQ(DeviceFiles::read(portFile), saved) << "the old choice stays in the file";
+
+        PanelMouse(notice.m_NoButton).click(20, 10);
+        pump();
+        EXPECT_EQ(m_Window->m_MidiWindow, nullptr);
+        EXPECT_FALSE(m_Window->m_MidiShown);
+        EXPECT_EQ(state().m_PortNames[1], "NONE") << "the choice holds for this session";
+        EXPECT_TRUE(DeviceFiles::strayFiles(portFile.getParentDirectory(),
+                                            { "zad12plports.dat", "vi12setngsV2.dat", "Vi12_data.dat", "zad12ltwh.dat" })
+                        .isEmpty());
+    }
 }
 
 TEST_F(MidiWindow, OkClosesTheWindowEvenWithTheWritePageShown)
