@@ -166,6 +166,10 @@ void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::M
 
     TakeInstrumentNotes(midi, numSamples);
 
+    // JUCE's wrapper hands a value reported off its message thread to the host with this block's
+    // output parameter changes.
+    m_HostOutput.TakeEach([this](int index, float value) { sendParamChangeMessageToListeners(index, value); });
+
     // Input channels pass through; only output channels beyond the inputs are cleared.
     const int outputs = juce::jmin(getTotalNumOutputChannels(), audio.getNumChannels());
     for (int ch = getTotalNumInputChannels(); ch < outputs; ++ch)

@@ -19,6 +19,7 @@
 #include "plugin/HostCallLock.h"
 #include "plugin/HostController.h"
 #include "plugin/HostChangeQueue.h"
+#include "plugin/HostOutputValues.h"
 #include "plugin/HostProgramList.h"
 #include "plugin/HostViewSync.h"
 #include "plugin/QM_MidiClock.h"
@@ -293,6 +294,10 @@ private:
     // further than half a step from it; true when it changed.
     bool SetCachedWithinHalfAStep(int index);
     HostViewSync m_HostView;
+    // What the host moved, on its way to it as the audio thread's output parameter changes (a
+    // host that takes no restart).
+    HostOutputValues m_HostOutput;
+    static_assert(HostOutputValues::kSize == kHostViewParameters);
     // Host calls under way that move values (serialised): the values they move are shown by the
     // outermost one when it ends, not reported.
     int m_HostMoving = 0;

@@ -275,14 +275,18 @@ float Normalised(int value, float maximum) { return maximum > 0.0f ? Clamped01(s
 
 void TervixAudioProcessor::SyncHostView()
 {
-    // Left untold, the differences and notices are told once reports no longer wait, and only on
-    // the host's thread: a host may take its handler's calls there alone (Qtractor crashes on a
-    // report from elsewhere), so off it everything waits for the plug-in's next turn there.
-    if (ReportsHeld() || ! HostTakesReportsHere())
+    // Left untold, the differences and notices are told once reports no longer wait.
+    if (ReportsHeld())
         return;
-    // What the host moved from the audio thread is shown first, so none of it is reported.
+    // What the host moved from the audio thread is shown first, so none of it is reported; off
+    // the host's thread only to a host that takes no restart (ShowHostValues).
     if (m_HostMoving == 0 && m_HostMoved.load())
         ShowHostValues();
+    // The rest only on the host's thread: a host may take its handler's calls there alone
+    // (Qtractor crashes on a report from elsewhere), so off it everything waits for the plug-in's
+    // next turn there.
+    if (! HostTakesReportsHere())
+        return;
     if (m_GestureEndDue.exchange(false))
         for (int index = 0; index < kNumHostParameters; ++index)
             if (m_GestureDue[static_cast<size_t>(index)] == 0)
@@ -353,22 +357,30 @@ void TervixAudioProcessor::ShowHostValues()
     // Left for the first beat after the connection: the wrapper's list may be half-built.
     if (HostConnecting())
         return;
+    // A host that takes no restart (Ardour 7) takes a re-read, as a report, for the plug-in's own
+    // edit: it marks its preset and its session modified. The audio thread hands it the values
+    // as output parameter changes instead, which it takes as they are; handing them over reaches
+    // nothing of the host's, so any thread serialised with the message thread does it.
+    if (! m_HostController.TakesRestarts())
+    {
+        m_HostMoved.store(false);
+        ForEachValueNewToHost([this](int index, float value) { m_HostOutput.Post(index, value); });
+        // Its controller takes what it set through the audio thread alone, so that a re-read of
+        // its own (a preset file it loads) keeps that.
+        if (HostCallLock::OnHostThread())
+        {
+            for (int index = 0; index < kHostViewParameters; ++index)
+                if (m_CacheBehind[static_cast<size_t>(index)])
+                    SetCachedWithinHalfAStep(index);
+            m_CacheBehind.reset();
+        }
+        return;
+    }
     // The host reads and writes the controller's cache on its own thread, unlocked, and takes a
     // restart only there: from any other thread the values wait for the plug-in's next turn there.
     if (! HostCallLock::OnHostThread())
         return;
     m_HostMoved.store(false);
-    // A host that takes no restart is told by reports on the beat, as the user's changes are;
-    // its controller takes only what it set through the audio thread alone, so that a re-read
-    // keeps that (it reads the controller while its own values are on their way).
-    if (! m_HostController.TakesRestarts())
-    {
-        for (int index = 0; index < kHostViewParameters; ++index)
-            if (m_CacheBehind[static_cast<size_t>(index)])
-                SetCachedWithinHalfAStep(index);
-        m_CacheBehind.reset();
-        return;
-    }
     m_CacheBehind.reset();
     // The cache takes every value that differs from what the host holds, as far as this
     // processor knows, and then any it holds apart from that by more than half a step: values it

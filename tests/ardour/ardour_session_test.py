@@ -56,7 +56,7 @@ SIMULATED_PORT = "Simulated Prophet 12 Module"
 # absent second data byte), so the number is lost: after "midi" bank 5 is selected and host
 # program 0 loaded. Automating "Program No." selects any program ("number": bank 5, program 17).
 PROGRAM_NUMBER = {"added": 0, "program4": 0, "program57": 0, "midi": 5 * 99, "dump": 2 * 99 + 0x21,
-                  "number": 5 * 99 + 17, "turned": None, "reloaded": None}
+                  "number": 5 * 99 + 17, "turned": None, "reloaded": None, "played": 4 * 99 + 50}
 # The host program (the index byte of the state chunk) a checkpoint leaves, where it is judged.
 PICKED = 23
 HOST_PROGRAM = {"program4": 4, "program57": 57, "midi": 0, "turned": PICKED, "reloaded": PICKED}
@@ -122,6 +122,9 @@ def component_state(blob):
     return None
 
 
+# Per plug-in: the preset its state in the session names, and whether Ardour shows it modified.
+PRESET_RE = re.compile(r'<Processor [^>]*name="([^"]+)"[^>]*type="vst3"[^>]*>.*?'
+                       r'last-preset-uri="([^"]*)"[^>]*parameter-changed-since-last-preset="([01])"', re.S)
 CHUNK_RE = re.compile(r'(<Processor [^>]*name="([^"]+)"[^>]*type="vst3".*?<chunk>)([^<]*)(</chunk>)', re.S)
 
 
@@ -286,17 +289,31 @@ def check_knobs_back(create_log, reload_log):
               name + ": the turned knobs came back (%s, turned to %s)" % (back, knobs))
 
 
-def check_untouched(reload_log):
-    """No change after loading marked the reloaded session modified, until the script's checks ended."""
-    with open(reload_log) as f:
+def check_unmodified(log, what, until, since=None):
+    """Nothing marked the session modified in the step's output between the line since (its start
+    when None) and the line until."""
+    with open(log) as f:
         text = f.read()
     if not check("DIRTY-PROBE ready" in text, "the probe watches the session's modified mark"):
         return
-    untouched = text.find("UNTOUCHED")
-    before = text[:untouched] if untouched >= 0 else text
-    marks = before.count("DIRTY session marked modified")
-    check(untouched >= 0 and marks == 0,
-          "the reopened session is not marked modified (%d time(s)%s)" % (marks, ", see " + reload_log if marks else ""))
+    start = text.find("\n" + since + "\n") if since else 0
+    end = text.find("\n" + until + "\n", max(start, 0))
+    marks = text[max(start, 0):end].count("DIRTY session marked modified") if start >= 0 and end >= 0 else -1
+    check(marks == 0, "%s is not marked modified (%d time(s)%s)" % (what, marks, ", see " + log if marks else ""))
+
+
+def check_presets_unmodified(session):
+    """A program picked from Ardour's preset box is shown as picked, not as modified ("* name")."""
+    for i, name in enumerate(PLUGINS):
+        for program in (4, 57):
+            snapshot = os.path.join(session, "view-%d-program%d.ardour" % (i + 1, program))
+            if not check(os.path.exists(snapshot), "%s: snapshot after program %d" % (name, program)):
+                continue
+            with open(snapshot) as f:
+                presets = {m.group(1): m.group(2, 3) for m in PRESET_RE.finditer(f.read())}
+            uri, modified = presets.get(name, ("", ""))
+            check(uri.endswith(":%04d" % program) and modified == "0",
+                  "%s: program %d picked from the preset box, not modified (%s, modified %s)" % (name, program, uri, modified))
 
 
 def session_steps(here, work, session, env, probe):
@@ -305,6 +322,7 @@ def session_steps(here, work, session, env, probe):
     index_of = {name: i + 1 for i, name in enumerate(PLUGINS)}
     check_views(os.path.join(work, "create.log"),
                 lambda name, checkpoint: os.path.join(session, "view-%d-%s.ardour" % (index_of[name], checkpoint)))
+    check_presets_unmodified(session)
 
     marked = mark_programs(os.path.join(session, "tervix.ardour"))
     if failures:
@@ -317,7 +335,13 @@ def session_steps(here, work, session, env, probe):
     check_views(os.path.join(work, "reload.log"), lambda name, checkpoint: os.path.join(session, "reloaded.ardour"))
     check_programs_back(os.path.join(session, "reloaded.ardour"), marked)
     check_knobs_back(os.path.join(work, "create.log"), os.path.join(work, "reload.log"))
-    check_untouched(os.path.join(work, "reload.log"))
+    if probe:
+        check_unmodified(os.path.join(work, "reload.log"), "the reopened session", "UNTOUCHED")
+    if not lua_step(os.path.join(here, "play_session.lua"), reload_env, os.path.join(work, "play.log")):
+        return
+    check_views(os.path.join(work, "play.log"), lambda name, checkpoint: os.path.join(session, "view-1-played.ardour"))
+    if probe:
+        check_unmodified(os.path.join(work, "play.log"), "the session played", "PLAYED", "PLAYING")
 
 
 def add_loop_range(session_file, seconds):

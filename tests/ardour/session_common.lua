@@ -88,6 +88,16 @@ function Tervix.snapshot(i, checkpoint)
   Session:save_state("view-" .. i .. "-" .. checkpoint, false, false, false, false, false)
 end
 
+-- A checkpoint: the snapshot first, as saving a project reads the plug-in's state on the host's
+-- thread, which brings the host's view up to date with the window closed (the instrument's changes
+-- included); the view is printed once the audio thread has handed the values over.
+function Tervix.checkpoint(proc, name, i, checkpoint)
+  Tervix.wait(700)
+  Tervix.snapshot(i, checkpoint)
+  Tervix.wait(300)
+  Tervix.print_view(proc, name, checkpoint)
+end
+
 -- MIDI bytes straight into the plug-in, as from its track.
 function Tervix.send_midi(proc, bytes)
   local insert = proc:to_insert()
@@ -113,11 +123,7 @@ end
 function Tervix.check_view(i, name, proc)
   local plug = proc:to_insert():plugin(0)
   local instrument = (i == 1)
-  local step = function(checkpoint)
-    Tervix.wait(700)
-    Tervix.print_view(proc, name, checkpoint)
-    Tervix.snapshot(i, checkpoint)
-  end
+  local step = function(checkpoint) Tervix.checkpoint(proc, name, i, checkpoint) end
   step("added")
   for _, k in ipairs({ 4, 57 }) do
     Tervix.load_program(plug, k)
@@ -155,9 +161,7 @@ function Tervix.pick_and_turn(i, name, proc)
     turned[#turned + 1] = knob[1] .. ":" .. value
   end
   print("TURNED " .. name .. "|" .. table.concat(turned, " "))
-  Tervix.wait(500)
-  Tervix.print_view(proc, name, "turned")
-  Tervix.snapshot(i, "turned")
+  Tervix.checkpoint(proc, name, i, "turned")
 end
 
 -- The soak's automation: ten parameters of each edition (both layers, the performance controls
@@ -192,4 +196,19 @@ function Tervix.print_automation(proc, name, checkpoint)
     entries[#entries + 1] = index .. ":" .. points .. ":" .. tostring(state)
   end
   print("AUTOMATION " .. name .. "|" .. checkpoint .. " " .. table.concat(entries, " "))
+end
+
+-- The programs (bank x 99 + program) a "Program No." lane selects: the first for its first second,
+-- the second after it.
+Tervix.lane_programs = { 2 * 99 + 3, 4 * 99 + 50 }
+
+-- Gives the plug-in's "Program No." (host parameter 618) a lane holding Tervix.lane_programs; its
+-- automation control.
+function Tervix.program_lane(proc, rate)
+  local al, cl, pd = ARDOUR.LuaAPI.plugin_automation(proc, 618)
+  local at = function(k) return pd.lower + Tervix.lane_programs[k] / 791 * (pd.upper - pd.lower) end
+  for _, point in ipairs({ { 0, 1 }, { rate - 1, 1 }, { rate, 2 }, { 4 * rate, 2 } }) do
+    cl:add(Temporal.timepos_t(point[1]), at(point[2]), false, true)
+  end
+  return proc:to_automatable():automation_control(Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, 618), false)
 end
