@@ -310,6 +310,10 @@ private:
     template <typename Call>
     void HostMoves(Call&& call, bool show = true);
     void SetCurrentHostProgram(int index);
+    // Runs a host call that restores programs (a state, a program chunk) as a call that moves
+    // values; when their names changed, the host is told that its program list changed.
+    template <typename Restore>
+    void HostRestores(Restore&& restore);
     void LoadProgramChunk(const void* data, int sizeInBytes);
     void RestoreState(const void* data, int sizeInBytes);
     HostProgramList m_HostPrograms;

@@ -19,6 +19,14 @@ void CopyProgram(const Bank_Program& bank, int k, juce::uint8* dest)
         std::memcpy(dest, bank.m_Data.begin() + start, static_cast<size_t>(available));
     std::memset(dest + available, 0, static_cast<size_t>(kRecord - available));
 }
+
+juce::StringArray NamesOf(Bank_Program* bank)
+{
+    juce::StringArray names;
+    for (int k = 0; bank != nullptr && k < TervixAudioProcessor::kNumPrograms; ++k)
+        names.add(bank->get_ProgramName(k));
+    return names;
+}
 } // namespace
 
 // The entry points below read or write the programs and the edit buffer: on the host's thread while
@@ -144,17 +152,38 @@ void TervixAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& 
         destData.append(m_State.m_PresetBank->PatchGetCollect(m_State.m_HostProgram.load()).getData(), kRecord);
 }
 
-void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
+template <typename Restore>
+void TervixAudioProcessor::HostRestores(Restore&& restore)
 {
     HostConnectEnded();
-    const HostCallLock lock(m_HostCalls);
-    if (! lock.Serialised())
+    bool renamed = false;
     {
-        m_HostMoved.store(true);
-        LoadProgramChunk(data, sizeInBytes);
-        return;
+        const HostCallLock lock(m_HostCalls);
+        const auto names = NamesOf(m_State.m_PresetBank.get());
+        if (lock.Serialised())
+        {
+            HostMoves(restore);
+        }
+        else
+        {
+            m_HostMoved.store(true);
+            restore();
+        }
+        renamed = NamesOf(m_State.m_PresetBank.get()) != names;
     }
-    HostMoves([&] { LoadProgramChunk(data, sizeInBytes); });
+    if (! renamed)
+        return;
+    // The host keeps the program names it listed until told, and takes the notice on its own
+    // thread alone; from elsewhere the host-view pass there tells it.
+    if (! ReportsHeld() && HostCallLock::OnHostThread())
+        m_HostPrograms.NotifyChanged(kProgramListId);
+    else
+        m_NoticesDue.fetch_or(kNamesNoticeDue);
+}
+
+void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
+{
+    HostRestores([&] { LoadProgramChunk(data, sizeInBytes); });
 }
 
 void TervixAudioProcessor::LoadProgramChunkOnScreen(const void* data, int sizeInBytes) { LoadProgramChunk(data, sizeInBytes); }
@@ -223,15 +252,7 @@ void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    HostConnectEnded();
-    const HostCallLock lock(m_HostCalls);
-    if (lock.Serialised())
-    {
-        HostMoves([&] { RestoreState(data, sizeInBytes); });
-        return;
-    }
-    m_HostMoved.store(true);
-    RestoreState(data, sizeInBytes);
+    HostRestores([&] { RestoreState(data, sizeInBytes); });
 }
 
 void TervixAudioProcessor::RestoreState(const void* data, int sizeInBytes)

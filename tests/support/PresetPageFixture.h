@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pluginterfaces/vst/ivstunits.h>
-
 #include "device/FileMan.h"
 #include "device/programs/DSIProgBank.h"
 #include "device/programs/ProgramFormat.h"
@@ -14,6 +12,7 @@
 #include "library/Plugin_File.h"
 #include "support/DeviceFiles.h"
 #include "support/ProgramChangeLog.h"
+#include "support/ProgramListHost.h"
 #include "support/ProcessorFixture.h"
 #include "widgets/MenuRunner.h"
 
@@ -21,42 +20,6 @@
 #include <deque>
 #include <memory>
 #include <vector>
-
-// The host's unit handler as JUCE's wrapper hands it over: counts the notices that the program
-// list changed.
-class ProgramListHost : public Steinberg::Vst::IUnitHandler
-{
-public:
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
-    {
-        static const Steinberg::TUID unitHandler = INLINE_UID(0x4B5147F8, 0x4654486B, 0x8DAB30BA, 0x163A3C56);
-        if (std::memcmp(iid, unitHandler, sizeof(Steinberg::TUID)) == 0)
-        {
-            *obj = static_cast<Steinberg::Vst::IUnitHandler*>(this);
-            addRef();
-            return Steinberg::kResultOk;
-        }
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return ++refs; }
-    Steinberg::uint32 PLUGIN_API release() override { return --refs; }
-    Steinberg::tresult PLUGIN_API notifyUnitSelection(Steinberg::Vst::UnitID) override { return Steinberg::kResultOk; }
-    Steinberg::tresult PLUGIN_API notifyProgramListChange(Steinberg::Vst::ProgramListID id, Steinberg::int32 index) override
-    {
-        ++listChanges;
-        lastList = id;
-        lastIndex = index;
-        return Steinberg::kResultOk;
-    }
-
-    Steinberg::FUnknown* handler() { return static_cast<Steinberg::Vst::IUnitHandler*>(this); }
-
-    int refs = 0;
-    int listChanges = 0;
-    int lastList = -1;
-    int lastIndex = 0;
-};
 
 class PresetPageFixture : public ProcessorFixture
 {
@@ -94,6 +57,7 @@ public:
 
     ~PresetPageFixture() override
     {
+        EXPECT_EQ(m_Host.offThread, 0) << "the program list's notices come on the host's thread";
         MenuRunner::setRunner({});
         FileMan::setDialogRunner({});
         m_Page.reset();

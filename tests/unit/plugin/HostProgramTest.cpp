@@ -3,11 +3,13 @@
 
 #include "support/DeviceFiles.h"
 #include "support/ProcessorFixture.h"
+#include "support/ProgramListHost.h"
 
 #include "device/FileMan.h"
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -376,4 +378,66 @@ TEST_F(HostPrograms, DefaultProgramFile)
     FileMan::DefaultProgramFile().createDirectory();
     build();
     EXPECT_EQ(state().m_HostProgram.load(), -1) << "a folder";
+}
+
+// A state or a program chunk the host restores that renames host programs tells the host that its
+// program list changed (it keeps the names it listed until then), on the host's thread: from
+// another thread the notice waits for the plug-in's next turn there. Names that stay send nothing.
+TEST_F(HostPrograms, RestoredProgramNamesAreToldToTheHostOnItsThread)
+{
+    ProgramListHost host;
+    auto& p = processor();
+    p.setIComponentHandler(host.handler());
+    p.prepareToPlay(48000.0, 512);
+    pump(50);
+    const auto plain = bankChunk();
+    p.changeProgramName(5, "Renamed Five");
+    const auto renamedState = bankChunk();
+    p.setStateInformation(plain.data(), (int) plain.size());
+    p.setCurrentProgram(5);
+    const auto plainChunk = programChunk();
+
+    const struct
+    {
+        const char* what;
+        const Bytes& chunk;
+        bool whole;
+        bool otherThread;
+        int told;
+    } cases[] = {
+        { "a state that renames", renamedState, true, false, 1 },
+        { "the same state again", renamedState, true, false, 0 },
+        { "a program chunk that renames the current program back", plainChunk, false, false, 1 },
+        { "the same program chunk again", plainChunk, false, false, 0 },
+        { "a state that renames, from another thread", renamedState, true, true, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int before = host.listChanges;
+        const auto restore = [&] {
+            if (c.whole)
+                p.setStateInformation(c.chunk.data(), (int) c.chunk.size());
+            else
+                p.setCurrentProgramStateInformation(c.chunk.data(), (int) c.chunk.size());
+        };
+        if (c.otherThread)
+        {
+            std::thread(restore).join();
+            EXPECT_EQ(host.listChanges, before) << "not from another thread";
+            pump(100);
+        }
+        else
+        {
+            restore();
+        }
+        EXPECT_EQ(host.listChanges - before, c.told);
+        EXPECT_EQ(host.offThread, 0);
+        if (c.told > 0)
+        {
+            EXPECT_EQ(host.lastList, TervixAudioProcessor::kProgramListId);
+        }
+    }
+    EXPECT_EQ(p.getProgramName(5), "Renamed Five");
+    p.setIComponentHandler(nullptr);
 }
