@@ -39,8 +39,9 @@ public:
     void SetComponentHandler(Steinberg::FUnknown* handler);
     // The host's application context (juce::VST3ClientExtensions::setIHostApplication). Ardour 7
     // takes no restart: it takes its plug-in's process lock for one, which it holds itself while
-    // it selects a program (told within that call, it waits for itself for ever), and a re-read
-    // throws away the values it set that have not reached the controller yet (ArdourSession test).
+    // it selects a program (told within that call, it waits for itself for ever); a re-read
+    // throws away the values it set that have not reached the controller yet (ArdourSession test),
+    // and the values it re-reads it takes for the plug-in's own edits.
     void SetHostApplication(Steinberg::FUnknown* host);
     bool TakesRestarts() const { return ! m_NoRestarts.load(); }
 

@@ -133,8 +133,10 @@ public:
     //   applied, and shown the same way by the next host call or beat on the host's thread.
     // - A value the host set itself is what it holds: not told back.
     // Only the wrapper's connection holds reports back (HostConnecting): a report then crashes it.
-    // One host takes no re-read notice: Ardour 7 (HostController) is told by reports on the beat
-    // on its thread, what it moved included.
+    // One host takes no re-read notice: Ardour 7 (HostController), which takes a re-read and a
+    // report alike for the plug-in's own edit (its preset and its session then show modified).
+    // What it moved reaches it as the audio thread's output parameter changes (m_HostOutput),
+    // handed over from any thread; what the user and the instrument moved is reported.
     void SyncHostView();
     // Message thread: what a code posted there moved (a program loaded, a value, the sliders)
     // reaches the host before the call that posted it returns.
