@@ -25,6 +25,7 @@ void HostController::ListenerAdded(juce::AudioProcessorListener* listener)
     if (auto* controller = dynamic_cast<Steinberg::Vst::IEditController*>(listener); controller != nullptr)
     {
         m_ControllerListener = listener;
+        m_OutputListener.store(listener);
         m_Controller.store(controller);
     }
 }
@@ -34,6 +35,7 @@ void HostController::ListenerRemoved(juce::AudioProcessorListener* listener)
     if (listener != nullptr && listener == m_ControllerListener)
     {
         m_Controller.store(nullptr);
+        m_OutputListener.store(nullptr);
         m_ControllerListener = nullptr;
     }
 }
@@ -83,6 +85,12 @@ void HostController::SetHostApplication(Steinberg::FUnknown* host)
         m_NoRestarts.store(juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(name)))
                               .containsIgnoreCase("Ardour"));
     application->release();
+}
+
+void HostController::TellOutput(juce::AudioProcessor& processor, int index, float value)
+{
+    if (auto* listener = m_OutputListener.load())
+        listener->audioProcessorParameterChanged(&processor, index, value);
 }
 
 void HostController::TellValuesChanged()

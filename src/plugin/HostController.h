@@ -56,9 +56,16 @@ public:
 
     bool HasController() const { return m_Controller.load() != nullptr; }
 
+    // Audio thread: the wrapper takes a value told off its message thread as the plug-in's output
+    // and hands it to the host with the block's output parameter changes. Told to the wrapper's
+    // controller alone, without JUCE's listener lock; the host lets go of the controller only
+    // once it no longer processes.
+    void TellOutput(juce::AudioProcessor& processor, int index, float value);
+
 private:
     std::atomic<Steinberg::Vst::IEditController*> m_Controller { nullptr };
     juce::AudioProcessorListener* m_ControllerListener = nullptr;
+    std::atomic<juce::AudioProcessorListener*> m_OutputListener { nullptr };
     Steinberg::FUnknown* m_Handler = nullptr;
     std::atomic<bool> m_NoRestarts { false };
 

@@ -166,9 +166,8 @@ void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::M
 
     TakeInstrumentNotes(midi, numSamples);
 
-    // JUCE's wrapper hands a value reported off its message thread to the host with this block's
-    // output parameter changes.
-    m_HostOutput.TakeEach([this](int index, float value) { sendParamChangeMessageToListeners(index, value); });
+    // What the host moved, for a host that takes it so (HostController::TellOutput).
+    m_HostOutput.TakeEach([this](int index, float value) { m_HostController.TellOutput(*this, index, value); });
 
     // Input channels pass through; only output channels beyond the inputs are cleared.
     const int outputs = juce::jmin(getTotalNumOutputChannels(), audio.getNumChannels());

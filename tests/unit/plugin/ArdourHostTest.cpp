@@ -62,17 +62,20 @@ private:
     const char* m_Name;
 };
 
-// Each value the host heard, by the thread it came on: Ardour's own (JUCE's wrapper makes it an
-// edit, performEdit) or the audio thread (an output parameter change).
-class ValuesByThread final : public juce::AudioProcessorListener
+// JUCE's wrapper as the host's side: each value it heard, by the thread it came on. On Ardour's
+// own thread the wrapper makes it an edit (performEdit); on the audio thread an output parameter
+// change.
+class ValuesByThread final : public HostLog
 {
 public:
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+    void audioProcessorParameterChanged(juce::AudioProcessor* processor, int index, float value) override
     {
-        const std::lock_guard<std::mutex> lock(m_Lock);
-        (std::this_thread::get_id() == m_HostThread ? m_Edits : m_Output)[index] = value;
+        {
+            const std::lock_guard<std::mutex> lock(m_Lock);
+            (std::this_thread::get_id() == m_HostThread ? m_Edits : m_Output)[index] = value;
+        }
+        HostLog::audioProcessorParameterChanged(processor, index, value);
     }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
 
     std::map<int, float> takeEdits() { return take(m_Edits); }
     std::map<int, float> takeOutput() { return take(m_Output); }
@@ -98,6 +101,8 @@ public:
     {
         processor().setIHostApplication(&m_Ardour);
         processor().prepareToPlay(48000.0, 256);
+        // In place of the fixture's: the wrapper's controller is the one listener of its kind.
+        processor().removeListener(&m_Host);
         processor().addListener(&m_Heard);
         settle();
     }
