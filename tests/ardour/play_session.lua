@@ -5,10 +5,7 @@
 -- "PLAYED").
 dofile(assert(os.getenv("TERVIX_ARDOUR_COMMON")))
 
-ARDOUR.config():set_limit_n_automatables(4096)
-AudioEngine:set_backend("None (Dummy)", "", "")
-local s = load_session(Tervix.session_dir, "tervix")
-if Tervix.check(s ~= nil, "session loaded") then
+if Tervix.load_session() then
   Tervix.wait(500)
   local name = Tervix.plugins[1]
   local proc = Session:route_by_name(Tervix.track_name(1)):nth_plugin(0)

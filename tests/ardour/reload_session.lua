@@ -2,10 +2,7 @@
 -- hold the 99 host programs and the edit buffer.
 dofile(assert(os.getenv("TERVIX_ARDOUR_COMMON")))
 
-ARDOUR.config():set_limit_n_automatables(4096)
-AudioEngine:set_backend("None (Dummy)", "", "")
-local s = load_session(Tervix.session_dir, "tervix")
-if Tervix.check(s ~= nil, "session loaded") then
+if Tervix.load_session() then
   Tervix.wait(500)
   for i, name in ipairs(Tervix.plugins) do
     local route = Session:route_by_name(Tervix.track_name(i))

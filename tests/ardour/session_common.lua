@@ -27,6 +27,13 @@ function Tervix.wait(ms)
   ARDOUR.LuaAPI.usleep(ms * 1000)
 end
 
+-- Opens the saved session on the dummy backend, every parameter automatable; true when it loaded.
+function Tervix.load_session()
+  ARDOUR.config():set_limit_n_automatables(4096)
+  AudioEngine:set_backend("None (Dummy)", "", "")
+  return Tervix.check(load_session(Tervix.session_dir, "tervix") ~= nil, "session loaded")
+end
+
 function Tervix.track_name(i) return "Synth " .. i end
 
 -- Edition i on a new MIDI track of its own; the plug-in's processor, or nil when it did not load.

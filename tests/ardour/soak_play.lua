@@ -2,10 +2,7 @@
 -- simulated instrument on the plug-ins' ports; then it is saved.
 dofile(assert(os.getenv("TERVIX_ARDOUR_COMMON")))
 
-ARDOUR.config():set_limit_n_automatables(4096)
-AudioEngine:set_backend("None (Dummy)", "", "")
-local s = load_session(Tervix.session_dir, "tervix")
-if Tervix.check(s ~= nil, "session loaded") then
+if Tervix.load_session() then
   local loop = Session:locations():auto_loop_location()
   if Tervix.check(loop ~= nil, "the session has its loop range") then
     local loop_end = loop:_end():samples()
