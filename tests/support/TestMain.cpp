@@ -2,6 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <memory>
 
 #include "TempHome.h"
@@ -16,6 +17,10 @@ int main(int argc, char** argv)
     if (home == nullptr)
         return 1;
     setenv("HOME", home, 1);
+
+    // JUCE loads libX11 itself and unloads it at shutdown; what the library keeps for the whole
+    // process (the texts of the X errors it reported) would then read as leaks to the sanitizer.
+    dlopen("libX11.so.6", RTLD_NOW | RTLD_NODELETE);
 
     // Without an application instance JUCE would not install its X error handler nor call
     // XInitThreads, and a harmless X error would end the process.
