@@ -133,7 +133,12 @@ TEST_F(EditorHostUser, TransferOverlayFollowsTheCornerAndIsDrawnOnce)
         ASSERT_TRUE(Wait::until([&] { return m_Editor->getWidth() == size.x && m_Editor->getHeight() == size.y; }, 5000,
                                 true));
         EXPECT_TRUE(waitForDrawing());
-        DesktopUser::pumpMessages(300);
+        // Until the frame of the new size shows the bar where it belongs (a loaded machine may
+        // take its time drawing it); then judged as it stands.
+        Wait::until([&] {
+            const auto now = bands();
+            return now.size() == 1 && std::abs(now.front().getStart() + 12 - (size.y / 2 - 8)) <= 4;
+        }, 5000, true);
         const auto shown = bands();
         ASSERT_EQ(shown.size(), 1u) << "the bar shown once";
         EXPECT_NEAR(shown.front().getStart() + 12, size.y / 2 - 8, 4) << "in the middle";

@@ -10,6 +10,7 @@
 #include "support/DumpFrames.h"
 #include "support/ProcessorFixture.h"
 
+#include "params/Numbering.h"
 #include "plugin/HostCallLock.h"
 
 #include <pluginterfaces/vst/ivstunits.h>
@@ -178,6 +179,20 @@ public:
             m_HostThread.run([ms] { pump(ms); });
     }
 
+    // Lets the message loop run, wherever it runs now, until done() holds; false when timeoutMs
+    // passed first.
+    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > end)
+                return false;
+            pumpHere(20);
+        }
+        return true;
+    }
+
     // From a thread of its own: the audio thread's host MIDI, the MIDI input's messages.
     static void fromOtherThread(const std::function<void()>& call) { std::thread(call).join(); }
 
@@ -220,6 +235,14 @@ public:
                 mismatches += std::abs(m_Host.held(index) - processor().getParameter(index)) > 1.0e-3f ? 1 : 0;
         });
         return mismatches;
+    }
+
+    // The program number the plug-in holds, as the host's thread reads it.
+    int programNumberHeld()
+    {
+        float value = 0.0f;
+        m_HostThread.run([&] { value = processor().getParameter(state().m_IdToHost[Numbering::kProgramNumberId]); });
+        return juce::roundToInt(value * Numbering::kLastProgramNumber);
     }
 
     std::vector<std::string> offThread() const
@@ -291,14 +314,26 @@ TEST_F(HostThreadView, OnceTheHostShowsTheEditorItsThreadTellsEditsAndShowsWhatI
     m_HostThread.run([] { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); });
 
     instrumentEdit(knob, 90);
-    pumpHere(300);
-    const auto edits = editsOf(knobIndex);
+    std::vector<HostLog::Event> edits;
+    const auto has = [](const std::vector<HostLog::Event>& events, HostLog::Kind kind) {
+        return std::any_of(events.begin(), events.end(), [kind](const HostLog::Event& e) { return e.kind == kind; });
+    };
+    pumpUntil([&] {
+        const auto more = editsOf(knobIndex);
+        edits.insert(edits.end(), more.begin(), more.end());
+        return has(edits, HostLog::begin) && has(edits, HostLog::value);
+    });
     EXPECT_FALSE(edits.empty()) << "the instrument's edit is the musician's: reported";
-    EXPECT_TRUE(std::any_of(edits.begin(), edits.end(), [](const HostLog::Event& e) { return e.kind == HostLog::begin; }));
+    EXPECT_TRUE(has(edits, HostLog::begin));
 
     hostProgramChangeOnAudioThread(1, 9);
-    pumpHere(300);
-    const auto program = editsOf(-1);
+    std::vector<HostLog::Event> program;
+    pumpUntil([&] {
+        const auto more = editsOf(-1);
+        program.insert(program.end(), more.begin(), more.end());
+        return programNumberHeld() == 1 * 99 + 9 && hostMismatches() == 0;
+    });
+    EXPECT_EQ(programNumberHeld(), 1 * 99 + 9);
     EXPECT_TRUE(std::none_of(program.begin(), program.end(), [](const HostLog::Event& e) { return e.kind == HostLog::value; }))
         << "the host's own program change is no edit";
     EXPECT_EQ(hostMismatches(), 0);
