@@ -13,19 +13,19 @@ HostChangeQueue::HostChangeQueue()
         m_Cells[i].sequence.store(i, std::memory_order_relaxed);
 }
 
-bool HostChangeQueue::PushParameter(int hostIndex, int value)
+bool HostChangeQueue::PushParameter(int hostIndex, int value, juce::uint32 block)
 {
-    return Push(static_cast<juce::uint32>(hostIndex & 0x7FFF) << 16 | static_cast<juce::uint32>(value & 0xFFFF));
+    return Push(static_cast<juce::uint32>(hostIndex & 0x7FFF) << 16 | static_cast<juce::uint32>(value & 0xFFFF), block);
 }
 
-bool HostChangeQueue::PushProgram(int programNumber)
+bool HostChangeQueue::PushProgram(int programNumber, juce::uint32 block)
 {
-    return Push(kProgramEntry | static_cast<juce::uint32>(programNumber & 0xFFFF));
+    return Push(kProgramEntry | static_cast<juce::uint32>(programNumber & 0xFFFF), block);
 }
 
 // Each cell's sequence tells whose turn it is: equal to the position, a writer's; one past it, the
 // reader's; a lap later, the next writer's.
-bool HostChangeQueue::Push(juce::uint32 entry)
+bool HostChangeQueue::Push(juce::uint32 entry, juce::uint32 block)
 {
     auto position = m_Head.load(std::memory_order_relaxed);
     for (;;)
@@ -38,6 +38,7 @@ bool HostChangeQueue::Push(juce::uint32 entry)
             if (m_Head.compare_exchange_weak(position, position + 1, std::memory_order_relaxed))
             {
                 cell.entry = entry;
+                cell.block = block;
                 cell.sequence.store(position + 1, std::memory_order_release);
                 return true;
             }
@@ -59,6 +60,7 @@ bool HostChangeQueue::Pop(Change& change)
     if (cell.sequence.load(std::memory_order_acquire) != m_Tail + 1)
         return false;
     const auto entry = cell.entry;
+    change.block = cell.block;
     cell.sequence.store(m_Tail + static_cast<juce::uint32>(kCapacity), std::memory_order_release);
     ++m_Tail;
     change.program = (entry & kProgramEntry) != 0;

@@ -16,15 +16,18 @@ class HostChangeQueue
 public:
     HostChangeQueue();
 
-    // A host parameter (0-623) set to value, or a program (0-791) to load into the edit buffer.
-    bool PushParameter(int hostIndex, int value);
-    bool PushProgram(int programNumber);
+    // A host parameter (0-623) set to value, or a program (0-791) to load into the edit buffer;
+    // block: the audio block the change belongs to, kNoBlock for one that stands alone.
+    static constexpr juce::uint32 kNoBlock = 0;
+    bool PushParameter(int hostIndex, int value, juce::uint32 block = kNoBlock);
+    bool PushProgram(int programNumber, juce::uint32 block = kNoBlock);
 
     struct Change
     {
         bool program = false;
         int index = 0;   // host index of a parameter
         int value = 0;   // the parameter's value, or the program number
+        juce::uint32 block = kNoBlock;
     };
     // The oldest change; false when there is none.
     bool Pop(Change& change);
@@ -32,12 +35,13 @@ public:
     static constexpr int kCapacity = 4096;
 
 private:
-    bool Push(juce::uint32 entry);
+    bool Push(juce::uint32 entry, juce::uint32 block);
 
     struct Cell
     {
         std::atomic<juce::uint32> sequence { 0 };
         juce::uint32 entry = 0;
+        juce::uint32 block = 0;
     };
     std::array<Cell, kCapacity> m_Cells;
     std::atomic<juce::uint32> m_Head { 0 };   // next to write

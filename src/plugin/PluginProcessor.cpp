@@ -44,7 +44,15 @@ int TruncatedRate(double sampleRate)
 // Sample positions of a block need a rate to be timed by; before the host has given one, JUCE's
 // usual default stands in.
 double TimingRate(double sampleRate) { return sampleRate > 0.0 ? sampleRate : 44100.0; }
+
+// Set on each thread that has run a block: the host sets a block's values there, before the block.
+thread_local bool processingThread = false;
 } // namespace
+
+juce::uint32 TervixAudioProcessor::CurrentBlock(bool serialised) const
+{
+    return (! serialised || processingThread) ? m_Block.load(std::memory_order_relaxed) : HostChangeQueue::kNoBlock;
+}
 
 TervixAudioProcessor::TervixAudioProcessor()
     : juce::AudioProcessor(BusesProperties()
@@ -152,6 +160,7 @@ void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::M
 {
     // Update codes posted from here on, and by host automation on this thread, take no lock.
     m_State.SetAudioThread();
+    processingThread = true;
     if (m_HostConnecting.load(std::memory_order_relaxed))
         HostConnectEnded();
     const int numSamples = audio.getNumSamples();
@@ -176,6 +185,10 @@ void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::M
 
     if (! tervixIsControlEdition())
         CapturePosition();
+
+    // The host's values from here on belong to the next block.
+    auto next = m_Block.load(std::memory_order_relaxed) + 1;
+    m_Block.store(next == HostChangeQueue::kNoBlock ? 1 : next, std::memory_order_relaxed);
 }
 
 void TervixAudioProcessor::ProcessInstrument(int numSamples, juce::MidiBuffer& midi)
@@ -295,7 +308,7 @@ void TervixAudioProcessor::HostProgramSelect(int programNumber)
     if (programNumber < 0 || programNumber > Numbering::kLastProgramNumber || bank < 0
         || bank >= m_State.m_Banks.size() || program < 0 || program >= Numbering::kSlots)
         return;
-    m_HostChanges.PushProgram(programNumber);
+    m_HostChanges.PushProgram(programNumber, CurrentBlock(false));
     const int channel = juce::jlimit(1, 16, m_State.m_Channel.load());
     m_ProgramBuffer.clear();
     m_ProgramBuffer.addEvent(juce::MidiMessage::controllerEvent(channel, Numbering::kCcBankSelect, bank), 0);
@@ -324,13 +337,14 @@ void TervixAudioProcessor::ApplyHostChanges()
             // A host that sets values through the audio thread alone (Ardour) holds them without
             // its controller: the controller takes them too when next shown, so that a re-read
             // keeps them.
-            ApplyHostValue(change.index, change.value);
+            TakeHostValue(change.index, change.value, change.block);
             m_CacheBehind.set(static_cast<size_t>(change.index));
             continue;
         }
         // Only the program the audio thread selected last is loaded; those before it are passed.
         if (change.value == Numbering::programNumber(m_State.m_Bank.load(), m_State.m_Program.load()))
-            m_State.PROGRAM_MESSAGE(change.value, false, false, false, false);
+            LoadKeepingBlockValues(change.block,
+                                   [&] { m_State.PROGRAM_MESSAGE(change.value, false, false, false, false); });
     }
 }
 

@@ -256,6 +256,18 @@ private:
     // Host parameter 0-623 set to v (in its own units) by the host; serialised with the message
     // thread.
     void ApplyHostValue(int hostIndex, int v);
+    // The same, for a value the host set in block (HostChangeQueue::kNoBlock: outside any): a
+    // block's program goes first, and the block's other values over it, in whatever order the
+    // host set them.
+    void TakeHostValue(int hostIndex, int v, juce::uint32 block);
+    // Runs load, which loads a program the host selected in block: the values the host set
+    // earlier in that block, where nothing else changed them since, are applied again over it.
+    template <typename Load>
+    void LoadKeepingBlockValues(juce::uint32 block, Load&& load);
+    // The block a host value set on the calling thread belongs to: the one the next processBlock
+    // runs. Off the threads serialised with the message thread the host sets its values before
+    // its block (the audio thread, whichever it is); on them only where the host also processes.
+    juce::uint32 CurrentBlock(bool serialised) const;
 
     void UseSampleRate(int rate);
     // The clock takes the clock switch; the instrument's notes not yet collected are dropped.
@@ -284,6 +296,12 @@ private:
     HostCallLock::Shared m_HostCalls;
     // Set while ApplyHostChanges runs (serialised with the message thread).
     bool m_ApplyingHostChanges = false;
+    // The audio block counted by processBlock (never kNoBlock), and the values the host set in
+    // m_RecordedBlock so far (serialised).
+    std::atomic<juce::uint32> m_Block { 1 };
+    juce::uint32 m_RecordedBlock = HostChangeQueue::kNoBlock;
+    std::bitset<kHostViewParameters> m_BlockSet;
+    std::array<int, kHostViewParameters> m_BlockValues {};
     // Host parameters 0-623 the host set through the audio thread alone, whose value the
     // controller's cache may not hold yet (serialised).
     std::bitset<kHostViewParameters> m_CacheBehind;
@@ -333,4 +351,19 @@ void TervixAudioProcessor::HostMoves(Call&& call, bool show)
     call();
     if (--m_HostMoving == 0 && show)
         ShowHostValues();
+}
+
+template <typename Load>
+void TervixAudioProcessor::LoadKeepingBlockValues(juce::uint32 block, Load&& load)
+{
+    std::bitset<kHostViewParameters> kept;
+    if (block != HostChangeQueue::kNoBlock && block == m_RecordedBlock)
+        for (int index = 0; index < kHostViewParameters; ++index)
+            if (m_BlockSet[static_cast<size_t>(index)]
+                && ValueOf(m_State.m_HostToId[index]) == m_BlockValues[static_cast<size_t>(index)])
+                kept.set(static_cast<size_t>(index));
+    load();
+    for (int index = 0; index < kHostViewParameters; ++index)
+        if (kept[static_cast<size_t>(index)])
+            ApplyHostValue(index, m_BlockValues[static_cast<size_t>(index)]);
 }

@@ -15,6 +15,9 @@ using namespace Numbering;
 
 float Clamped01(float value) { return std::isfinite(value) ? juce::jlimit(0.0f, 1.0f, value) : 0.0f; }
 
+// What getParameter gives where it cannot read the plug-in's value: no host sets it.
+constexpr float kNoValue = -1.0f;
+
 // The host index the processor is reporting on this thread: JUCE passes the report through
 // setParameter, which must leave it alone.
 struct Echo
@@ -120,12 +123,14 @@ float TervixAudioProcessor::getParameter(int index)
         const float maximum = MaxOf(id);
         if (maximum <= 0.0f)
             return 0.0f;
-        // The audio thread compares the host's next value with this before it sets it: it reads
-        // what the host holds, and the message thread sorts out the rest.
+        // Elsewhere (the audio thread, which compares the host's next value with this before it
+        // sets it) the plug-in's value cannot be read, and values the host set may still be on
+        // their way: no value is claimed, so that every value the host sets reaches setParameter.
         const HostCallLock lock(m_HostCalls);
-        if (lock.Serialised())
-            ApplyHostChanges();
-        return Clamped01(static_cast<float>(lock.Serialised() ? ValueOf(id) : HostViewValue(index)) / maximum);
+        if (! lock.Serialised())
+            return kNoValue;
+        ApplyHostChanges();
+        return Clamped01(static_cast<float>(ValueOf(id)) / maximum);
     }
     if (index >= kFirstControllerIndex && index < kNumHostParameters)
         return Clamped01(static_cast<float>(m_HostValues[static_cast<size_t>(index)].load()) / HostValueMax(index));
@@ -156,27 +161,25 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
     if (index < kFirstControllerIndex)
     {
         const int v = juce::roundToInt(x * MaxOf(m_State.m_HostToId[index]));
-        // What the host holds already, or the echo of an earlier report: nothing for the host to
-        // apply or be shown (a host echoes every report it took, each on its own).
-        if (v == m_HostTold[static_cast<size_t>(index)].load())
-            return;
-        // The edit buffer is the message thread's: from a thread that may not wait (the audio
-        // thread) the value is handed over to it. A serialised call first applies what was
-        // handed over before it, so the host's values land in the order it set them.
+        // Whatever the host was last told: a value the host sets is applied. The edit buffer is
+        // the message thread's: from a thread that may not wait (the audio thread) the value is
+        // handed over to it. A serialised call first applies what was handed over before it, so
+        // the host's values land in the order it set them.
         const HostCallLock lock(m_HostCalls);
         if (! lock.Serialised())
         {
-            m_HostChanges.PushParameter(index, v);
+            m_HostChanges.PushParameter(index, v, CurrentBlock(false));
             return;
         }
         // Only "Program No." moves more than the value the host set: one value is not worth a
-        // re-read, and a host setting many in a row (echoing reports) would re-read for each.
-        // What the audio thread handed over meanwhile is left to the beat.
+        // re-read, and a host setting many in a row would re-read for each. What the audio thread
+        // handed over meanwhile is left to the beat.
         const bool movesOthers = m_State.m_HostToId[index] == Numbering::kProgramNumberId;
+        const auto block = CurrentBlock(true);
         HostMoves(
             [&] {
                 ApplyHostChanges();
-                ApplyHostValue(index, v);
+                TakeHostValue(index, v, block);
             },
             movesOthers);
         return;
@@ -218,14 +221,29 @@ void TervixAudioProcessor::ApplyHostValue(int index, int v)
     auto& told = m_HostTold[static_cast<size_t>(index)];
     if (v != ValueOf(id))
     {
-        // The value the host was last told, coming back after the value behind it changed
-        // (a program loaded meanwhile): the host echoing an old report, not a new value.
-        if (v == told.load())
-            return;
         told.store(v | kToldPending);
         m_State.HOST_PARAMETER_CHANGE(id, v);
     }
     told.store(v);
+}
+
+void TervixAudioProcessor::TakeHostValue(int index, int v, juce::uint32 block)
+{
+    if (block != HostChangeQueue::kNoBlock && block != m_RecordedBlock)
+    {
+        m_RecordedBlock = block;
+        m_BlockSet.reset();
+    }
+    if (m_State.m_HostToId[index] == kProgramNumberId)
+    {
+        LoadKeepingBlockValues(block, [&] { ApplyHostValue(index, v); });
+        return;
+    }
+    ApplyHostValue(index, v);
+    if (block == HostChangeQueue::kNoBlock)
+        return;
+    m_BlockSet.set(static_cast<size_t>(index));
+    m_BlockValues[static_cast<size_t>(index)] = v;
 }
 
 int TervixAudioProcessor::HostViewValue(int index) const

@@ -207,7 +207,7 @@ TEST_F(HostView, FollowsTheProgramWithoutGestures)
     EXPECT_EQ(m_Gestures, std::set<int> { host });
 }
 
-TEST_F(HostView, HostChangesAndEchoesAreNotTakenForNewValues)
+TEST_F(HostView, HostChangesAreNotToldBackAndWhateverItSetsIsApplied)
 {
     auto& p = processor();
     openOutput();
@@ -220,7 +220,8 @@ TEST_F(HostView, HostChangesAndEchoesAreNotTakenForNewValues)
     EXPECT_TRUE(m_Reported.empty());
 
     // The host was told program 1; program 2 is loaded before the host hears of it, and the host
-    // then passes back what it was told (JUCE's and Ardour's hosts do).
+    // then sets the values it was told of program 1: what it sets is applied and sent, whatever
+    // it was told.
     p.setCurrentProgram(1);
     hear();
     m_Reported.clear();
@@ -228,26 +229,15 @@ TEST_F(HostView, HostChangesAndEchoesAreNotTakenForNewValues)
     // From another thread than the message thread, so the host hears of program 2 only on the
     // next beat.
     std::thread([&] { p.setCurrentProgram(2); }).join();
-    const auto program2 = values();
-    int echoed = 0;
+    ASSERT_NE(values(), program1);
     m_Backend.clearRecords();
     for (int index = 0; index < 618; ++index)
-        if (program1[static_cast<size_t>(index)] != program2[static_cast<size_t>(index)])
-        {
-            p.setParameter(index, held(index));
-            ++echoed;
-        }
-    ASSERT_GT(echoed, 10);
-    EXPECT_EQ(values(), program2) << "an echo does not write an older program into the edit buffer";
-    EXPECT_TRUE(sent().empty()) << "nor send it to the instrument";
+        p.setParameter(index, held(index));
+    EXPECT_EQ(values(), program1);
+    EXPECT_FALSE(sent().empty());
     hear();
-    expectHostFollows("after the echo", program1);
-
-    // A new value from the host after it heard the program is taken as usual.
-    const int index = 5;
-    const float other = program2[static_cast<size_t>(index)] > 0.5f ? 0.0f : 1.0f;
-    p.setParameter(index, other);
-    EXPECT_EQ(p.getParameter(index), other);
+    EXPECT_TRUE(m_Reported.empty()) << "the host set them itself";
+    EXPECT_EQ(hostMismatches(), 0);
 }
 
 TEST_F(HostView, MessageThreadChangesReachTheHostBeforeTheCallReturns)
