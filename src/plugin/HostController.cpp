@@ -17,7 +17,11 @@ const Steinberg::TUID kHostApplicationIid = INLINE_UID(0x58E595CC, 0xDB2D4969, 0
 
 HostController::HostController() = default;
 
-HostController::~HostController() { SetComponentHandler(nullptr); }
+HostController::~HostController()
+{
+    DropFilter();
+    SetComponentHandler(nullptr);
+}
 
 void HostController::ListenerAdded(juce::AudioProcessorListener* listener)
 {
@@ -27,6 +31,7 @@ void HostController::ListenerAdded(juce::AudioProcessorListener* listener)
         m_ControllerListener = listener;
         m_OutputListener.store(listener);
         m_Controller.store(controller);
+        FilterRestarts();
     }
 }
 
@@ -34,6 +39,7 @@ void HostController::ListenerRemoved(juce::AudioProcessorListener* listener)
 {
     if (listener != nullptr && listener == m_ControllerListener)
     {
+        DropFilter();
         m_Controller.store(nullptr);
         m_OutputListener.store(nullptr);
         m_ControllerListener = nullptr;
@@ -42,11 +48,44 @@ void HostController::ListenerRemoved(juce::AudioProcessorListener* listener)
 
 void HostController::SetComponentHandler(Steinberg::FUnknown* handler)
 {
+    if (handler == m_Handler || (m_Filter != nullptr && handler == m_Filter))
+        return;
+    DropFilter();
     if (handler != nullptr)
         handler->addRef();
     if (m_Handler != nullptr)
         m_Handler->release();
     m_Handler = handler;
+    FilterRestarts();
+}
+
+void HostController::FilterRestarts()
+{
+    auto* controller = m_Controller.load();
+    if (! m_NoRestarts.load() || controller == nullptr || m_Handler == nullptr || m_Filter != nullptr)
+        return;
+    Steinberg::Vst::IComponentHandler* handler = nullptr;
+    if (m_Handler->queryInterface(kComponentHandlerIid, reinterpret_cast<void**>(&handler)) != Steinberg::kResultOk
+        || handler == nullptr)
+        return;
+    m_Filter = new RestartFilter(handler);
+    handler->release();
+    controller->setComponentHandler(m_Filter);
+}
+
+void HostController::DropFilter()
+{
+    if (m_Filter == nullptr)
+        return;
+    // The controller keeps its own reference for as long as it uses the filter.
+    m_Filter->release();
+    m_Filter = nullptr;
+}
+
+void HostController::LetReReadsThrough(bool through)
+{
+    if (m_Filter != nullptr)
+        m_Filter->LetReReadsThrough(through);
 }
 
 bool HostController::SetCached(int id, double value, double tolerance)
@@ -85,6 +124,7 @@ void HostController::SetHostApplication(Steinberg::FUnknown* host)
         m_NoRestarts.store(juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(name)))
                               .containsIgnoreCase("Ardour"));
     application->release();
+    FilterRestarts();
 }
 
 void HostController::TellOutput(juce::AudioProcessor& processor, int index, float value)
@@ -115,7 +155,7 @@ Steinberg::tresult HostController::QueryProbe(const Steinberg::TUID iid, void** 
     if (matches(kControllerProbeIid))
         answer = m_Controller.load();
     else if (matches(kHandlerProbeIid))
-        answer = m_Handler;
+        answer = m_Filter != nullptr ? static_cast<Steinberg::FUnknown*>(m_Filter) : m_Handler;
     else
         return Steinberg::kNoInterface;
     if (answer == nullptr)

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "plugin/RestartFilter.h"
+
 namespace Steinberg::Vst
 {
 class IEditController;
@@ -44,6 +46,9 @@ public:
     // and the values it re-reads it takes for the plug-in's own edits.
     void SetHostApplication(Steinberg::FUnknown* host);
     bool TakesRestarts() const { return ! m_NoRestarts.load(); }
+    // Such a host gets no re-read from JUCE's controller either (RestartFilter), unless let
+    // through: from the host's thread, serialised.
+    void LetReReadsThrough(bool through);
 
     // The controller's cached value of parameter id becomes value when it lies further than
     // tolerance from it (a value the host set itself lies within half a step of what the
@@ -63,10 +68,16 @@ public:
     void TellOutput(juce::AudioProcessor& processor, int index, float value);
 
 private:
+    // Puts the filter between the controller and the handler once both are known, for a host
+    // that takes no restart.
+    void FilterRestarts();
+    void DropFilter();
+
     std::atomic<Steinberg::Vst::IEditController*> m_Controller { nullptr };
     juce::AudioProcessorListener* m_ControllerListener = nullptr;
     std::atomic<juce::AudioProcessorListener*> m_OutputListener { nullptr };
     Steinberg::FUnknown* m_Handler = nullptr;
+    RestartFilter* m_Filter = nullptr;
     std::atomic<bool> m_NoRestarts { false };
 
     JUCE_DECLARE_NON_COPYABLE(HostController)

@@ -145,6 +145,8 @@ void TervixAudioProcessor::ResetClockAndNotes()
 void TervixAudioProcessor::prepareToPlay(double sampleRate, int)
 {
     HostConnectEnded();
+    m_HasRun.store(true);
+    m_HostController.LetReReadsThrough(false);
     UseSampleRate(TruncatedRate(sampleRate));
     setLatencySamples(0);
     ResetClockAndNotes();
@@ -161,6 +163,7 @@ void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::M
     // Update codes posted from here on, and by host automation on this thread, take no lock.
     m_State.SetAudioThread();
     processingThread = true;
+    m_HasRun.store(true, std::memory_order_relaxed);
     if (m_HostConnecting.load(std::memory_order_relaxed))
         HostConnectEnded();
     const int numSamples = audio.getNumSamples();

@@ -338,6 +338,10 @@ private:
     void RestoreState(const void* data, int sizeInBytes);
     HostProgramList m_HostPrograms;
     HostController m_HostController;
+    // The host has prepared or processed this instance; a state was restored into it (the host's
+    // thread).
+    std::atomic<bool> m_HasRun { false };
+    bool m_StateRestored = false;
     // Clock and forwarded host MIDI on their way to the output; declared last, so it stops first.
     TimedMidiQueue m_Out;
 

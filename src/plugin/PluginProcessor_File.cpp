@@ -252,6 +252,12 @@ void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    // A host that takes no re-read (Ardour) is let have the one JUCE's controller asks for after
+    // the first state restored into an instance it has not run yet: that is a project reopened,
+    // which it restores without its process lock, and the re-read corrects the parameter values it
+    // saved with the project. Every later state (its presets) it sets holding that lock.
+    m_HostController.LetReReadsThrough(! m_HasRun.load() && ! m_StateRestored);
+    m_StateRestored = true;
     HostRestores([&] { RestoreState(data, sizeInBytes); });
 }
 

@@ -129,7 +129,18 @@ public:
     }
     Steinberg::Vst::ParamValue PLUGIN_API normalizedParamToPlain(Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue v) override { return v; }
     Steinberg::Vst::ParamValue PLUGIN_API plainParamToNormalized(Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue v) override { return v; }
-    Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler*) override { return Steinberg::kResultOk; }
+    // The handler the controller calls, as the plug-in may put one of its own before the host's.
+    Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override
+    {
+        if (handler != nullptr)
+            handler->addRef();
+        if (m_Handler != nullptr)
+            m_Handler->release();
+        m_Handler = handler;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::Vst::IComponentHandler* handler() const { return m_Handler; }
+    ~HostLog() override { setComponentHandler(nullptr); }
     Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString) override { return nullptr; }
 
 private:
@@ -147,6 +158,7 @@ private:
     }
 
     juce::CriticalSection m_Lock;
+    Steinberg::Vst::IComponentHandler* m_Handler = nullptr;
     std::thread::id m_HostThread;
     std::vector<std::string> m_OffThread;
     std::vector<Event> m_Events;

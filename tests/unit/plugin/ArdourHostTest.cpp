@@ -198,4 +198,113 @@ TEST_F(ArdourHost, WhatTheHostMovesReachesItAsOutputValuesNeverAsEdits)
     EXPECT_TRUE(m_Heard.takeOutput().empty());
 }
 
+namespace
+{
+// Ardour's component handler: the re-reads it is asked for, and every other call.
+class ArdourHandler final : public Steinberg::Vst::IComponentHandler
+{
+public:
+    virtual ~ArdourHandler() = default;
+    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID) override { return note(); }
+    Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override { return note(); }
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID) override { return note(); }
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override
+    {
+        if ((flags & Steinberg::Vst::kParamValuesChanged) != 0)
+            ++reReads;
+        if ((flags & ~Steinberg::Vst::kParamValuesChanged) != 0)
+            ++otherRestarts;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+    {
+        static const Steinberg::TUID handlerIid = INLINE_UID(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
+        static const Steinberg::TUID otherIid = INLINE_UID(0x01020304, 0x05060708, 0x090A0B0C, 0x0D0E0F10);
+        if (std::memcmp(iid, handlerIid, sizeof(Steinberg::TUID)) == 0 || std::memcmp(iid, otherIid, sizeof(Steinberg::TUID)) == 0)
+        {
+            *obj = static_cast<Steinberg::Vst::IComponentHandler*>(this);
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    Steinberg::tresult note()
+    {
+        ++calls;
+        return Steinberg::kResultOk;
+    }
+    int reReads = 0, otherRestarts = 0, calls = 0;
+};
+} // namespace
+
+// JUCE's controller asks the host to re-read every value inside setComponentState, which Ardour 7.3
+// calls while it holds its process lock to load one of its presets, and its restartComponent waits
+// for that lock: Ardour stops responding. The one re-read it gets is the one after the project it
+// reopens is restored into a new instance (without that lock), which corrects the parameter values
+// it saved with the project.
+TEST_F(ArdourHost, NoReReadReachesItButTheOneAfterTheProjectItReopens)
+{
+    juce::MemoryBlock project;
+    processor().getStateInformation(project);
+    const auto reReadAsked = [&] {
+        // As JUCE's controller asks at the end of setComponentState.
+        auto* handler = m_Heard.handler();
+        return handler != nullptr && handler->restartComponent(Steinberg::Vst::kParamValuesChanged) == Steinberg::kResultOk;
+    };
+
+    for (const bool reopened : { true, false })
+    {
+        SCOPED_TRACE(reopened ? "a project reopened into a new instance" : "a preset loaded into a running instance");
+        processor().removeListener(&m_Heard);
+        destroy();
+        build();
+        processor().removeListener(&m_Host);
+        ArdourHandler ardour;
+        // JUCE's wrapper connecting: the handler, the host, then the controller as listener.
+        processor().setIComponentHandler(&ardour);
+        processor().setIHostApplication(&m_Ardour);
+        processor().addListener(&m_Heard);
+        ASSERT_NE(m_Heard.handler(), nullptr);
+        ASSERT_NE(m_Heard.handler(), &ardour) << "a filter stands between";
+        if (! reopened)
+        {
+            processor().prepareToPlay(48000.0, 256);
+            processOnAudioThread();
+        }
+        processor().setStateInformation(project.getData(), (int) project.getSize());
+        ASSERT_TRUE(reReadAsked());
+        EXPECT_EQ(ardour.reReads, reopened ? 1 : 0);
+
+        // Running from here: a preset it loads, a program picked on screen.
+        processor().prepareToPlay(48000.0, 256);
+        processor().setStateInformation(project.getData(), (int) project.getSize());
+        ASSERT_TRUE(reReadAsked());
+        processor().SelectProgramOnScreen(7);
+        pump(100);
+        EXPECT_EQ(ardour.reReads, reopened ? 1 : 0);
+
+        // Everything else passes, and the host's other interfaces are its own.
+        auto* filter = m_Heard.handler();
+        filter->restartComponent(Steinberg::Vst::kLatencyChanged | Steinberg::Vst::kParamValuesChanged);
+        EXPECT_EQ(ardour.otherRestarts, 1);
+        const int calls = ardour.calls;
+        filter->beginEdit(1);
+        filter->performEdit(1, 0.5);
+        filter->endEdit(1);
+        EXPECT_EQ(ardour.calls, calls + 3);
+        static const Steinberg::TUID otherIid = INLINE_UID(0x01020304, 0x05060708, 0x090A0B0C, 0x0D0E0F10);
+        void* other = nullptr;
+        EXPECT_EQ(filter->queryInterface(otherIid, &other), Steinberg::kResultOk);
+        EXPECT_EQ(other, static_cast<void*>(static_cast<Steinberg::Vst::IComponentHandler*>(&ardour)));
+        // The filter goes before the handler it stands for.
+        processor().removeListener(&m_Heard);
+        processor().setIComponentHandler(nullptr);
+        m_Heard.setComponentHandler(nullptr);
+        processor().addListener(&m_Heard);
+    }
+}
+
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
