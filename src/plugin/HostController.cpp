@@ -70,6 +70,8 @@ void HostController::FilterRestarts()
         return;
     m_Filter = new RestartFilter(handler);
     handler->release();
+    if (m_ReReadsHeld)
+        m_Filter->HoldBackReReads();
     controller->setComponentHandler(m_Filter);
 }
 
@@ -82,10 +84,11 @@ void HostController::DropFilter()
     m_Filter = nullptr;
 }
 
-void HostController::LetReReadsThrough(bool through)
+void HostController::HoldBackReReads()
 {
+    m_ReReadsHeld = true;
     if (m_Filter != nullptr)
-        m_Filter->LetReReadsThrough(through);
+        m_Filter->HoldBackReReads();
 }
 
 bool HostController::SetCached(int id, double value, double tolerance)

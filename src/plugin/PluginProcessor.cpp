@@ -145,8 +145,8 @@ void TervixAudioProcessor::ResetClockAndNotes()
 void TervixAudioProcessor::prepareToPlay(double sampleRate, int)
 {
     HostConnectEnded();
-    m_HasRun.store(true);
-    m_HostController.LetReReadsThrough(false);
+    // Running: a state the host sets from here on is a preset of its own (HostController).
+    m_HostController.HoldBackReReads();
     UseSampleRate(TruncatedRate(sampleRate));
     setLatencySamples(0);
     ResetClockAndNotes();
@@ -163,7 +163,6 @@ void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::M
     // Update codes posted from here on, and by host automation on this thread, take no lock.
     m_State.SetAudioThread();
     processingThread = true;
-    m_HasRun.store(true, std::memory_order_relaxed);
     if (m_HostConnecting.load(std::memory_order_relaxed))
         HostConnectEnded();
     const int numSamples = audio.getNumSamples();
@@ -346,8 +345,10 @@ void TervixAudioProcessor::ApplyHostChanges()
         }
         // Only the program the audio thread selected last is loaded; those before it are passed.
         if (change.value == Numbering::programNumber(m_State.m_Bank.load(), m_State.m_Program.load()))
-            LoadKeepingBlockValues(change.block,
-                                   [&] { m_State.PROGRAM_MESSAGE(change.value, false, false, false, false); });
+            LoadKeepingBlockValues(change.block, [&] {
+                HostMovesValues();
+                m_State.PROGRAM_MESSAGE(change.value, false, false, false, false);
+            });
     }
 }
 

@@ -203,6 +203,14 @@ public:
     // set itself; with kToldPending added while the host's own change is being applied.
     std::array<std::atomic<int>, kHostViewParameters> m_HostTold;
     static constexpr int kToldPending = 1 << 30;
+    // Counts the host's own calls that move many values (its programs, states, "Program No."); and
+    // per host parameter 0-623, that count when the host was last told or set its value. A value
+    // the host sets that is what it holds, with nothing of its own moved since, is the host
+    // passing back its view (its defaults as it adds the plug-in, an older report), not a new one.
+    std::atomic<juce::uint32> m_HostMoves { 0 };
+    std::array<std::atomic<juce::uint32>, kHostViewParameters> m_ToldAt {};
+    void HostMovesValues() { m_HostMoves.fetch_add(1); }
+    void MarkTold(int hostIndex) { m_ToldAt[static_cast<size_t>(hostIndex)].store(m_HostMoves.load()); }
 
     // JUCE's VST3 wrapper connects its controller on the host's thread: it adds itself as this
     // processor's listener and then fills its parameter list, while a report from the message
@@ -338,10 +346,6 @@ private:
     void RestoreState(const void* data, int sizeInBytes);
     HostProgramList m_HostPrograms;
     HostController m_HostController;
-    // The host has prepared or processed this instance; a state was restored into it (the host's
-    // thread).
-    std::atomic<bool> m_HasRun { false };
-    bool m_StateRestored = false;
     // Clock and forwarded host MIDI on their way to the output; declared last, so it stops first.
     TimedMidiQueue m_Out;
 

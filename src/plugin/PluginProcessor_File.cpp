@@ -45,6 +45,7 @@ int TervixAudioProcessor::getCurrentProgram()
 
 void TervixAudioProcessor::setCurrentProgram(int index)
 {
+    HostMovesValues();
     const HostCallLock lock(m_HostCalls);
     if (! lock.Serialised())
     {
@@ -77,6 +78,7 @@ const juce::String TervixAudioProcessor::getProgramName(int index)
 
 void TervixAudioProcessor::changeProgramName(int index, const juce::String& newName)
 {
+    HostMovesValues();
     const HostCallLock lock(m_HostCalls);
     const auto rename = [&] {
         if (lock.Serialised())
@@ -156,6 +158,7 @@ template <typename Restore>
 void TervixAudioProcessor::HostRestores(Restore&& restore)
 {
     HostConnectEnded();
+    HostMovesValues();
     bool renamed = false;
     {
         const HostCallLock lock(m_HostCalls);
@@ -252,12 +255,10 @@ void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    // A host that takes no re-read (Ardour) is let have the one JUCE's controller asks for after
-    // the first state restored into an instance it has not run yet: that is a project reopened,
-    // which it restores without its process lock, and the re-read corrects the parameter values it
-    // saved with the project. Every later state (its presets) it sets holding that lock.
-    m_HostController.LetReReadsThrough(! m_HasRun.load() && ! m_StateRestored);
-    m_StateRestored = true;
+    // A state restored while the wrapper still connects is a project reopened into a new
+    // instance; any later one is a preset the host loads (HostController).
+    if (! HostConnecting())
+        m_HostController.HoldBackReReads();
     HostRestores([&] { RestoreState(data, sizeInBytes); });
 }
 

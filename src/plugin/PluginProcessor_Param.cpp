@@ -150,7 +150,10 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
     {
         const float reported = Clamped01(echo.value);
         if (index < kFirstControllerIndex)
+        {
             m_HostTold[static_cast<size_t>(index)].store(juce::roundToInt(reported * MaxOf(m_State.m_HostToId[index])));
+            MarkTold(index);
+        }
         else
             m_HostValues[static_cast<size_t>(index)].store(juce::roundToInt(reported * HostValueMax(index)));
         return;
@@ -221,10 +224,17 @@ void TervixAudioProcessor::ApplyHostValue(int index, int v)
     auto& told = m_HostTold[static_cast<size_t>(index)];
     if (v != ValueOf(id))
     {
+        // What the host holds, passed back while nothing of its own moved the values since it
+        // was told: its view, not a new value.
+        if (v == told.load() && m_ToldAt[static_cast<size_t>(index)].load() == m_HostMoves.load())
+            return;
+        if (id == kProgramNumberId)
+            HostMovesValues();
         told.store(v | kToldPending);
         m_State.HOST_PARAMETER_CHANGE(id, v);
     }
     told.store(v);
+    MarkTold(index);
 }
 
 void TervixAudioProcessor::TakeHostValue(int index, int v, juce::uint32 block)
@@ -340,6 +350,7 @@ void TervixAudioProcessor::ForEachValueNewToHost(Tell&& tell)
         // A host change that lands meanwhile wins: its value is what the host holds.
         if (now == last || ! told.compare_exchange_strong(last, now))
             continue;
+        MarkTold(index);
         // Bytes above the maximum all read 1: a change between them is none for the host.
         const float maximum = MaxOf(id);
         if (Normalised(now, maximum) == Normalised(last, maximum))
@@ -445,8 +456,8 @@ void TervixAudioProcessor::TakeHostViewAsTold()
         auto& told = m_HostTold[static_cast<size_t>(index)];
         int last = told.load();
         // A host change being applied keeps its mark; it stores its own value when done.
-        if ((last & kToldPending) == 0)
-            told.compare_exchange_strong(last, ValueOf(m_State.m_HostToId[index]));
+        if ((last & kToldPending) == 0 && told.compare_exchange_strong(last, ValueOf(m_State.m_HostToId[index])))
+            MarkTold(index);
     }
 }
 

@@ -242,22 +242,22 @@ public:
 
 // JUCE's controller asks the host to re-read every value inside setComponentState, which Ardour 7.3
 // calls while it holds its process lock to load one of its presets, and its restartComponent waits
-// for that lock: Ardour stops responding. The one re-read it gets is the one after the project it
-// reopens is restored into a new instance (without that lock), which corrects the parameter values
-// it saved with the project.
-TEST_F(ArdourHost, NoReReadReachesItButTheOneAfterTheProjectItReopens)
+// for that lock: Ardour stops responding. It gets the re-reads asked for while it sets a new
+// instance up, without that lock: as it adds the plug-in, and as it restores the project it reopens
+// into it, which corrects the parameter values it saved with the project.
+TEST_F(ArdourHost, NoReReadReachesItOnceThePluginRunsOrItLoadsAPreset)
 {
     juce::MemoryBlock project;
     processor().getStateInformation(project);
-    const auto reReadAsked = [&] {
+    const auto asked = [&] {
         // As JUCE's controller asks at the end of setComponentState.
         auto* handler = m_Heard.handler();
         return handler != nullptr && handler->restartComponent(Steinberg::Vst::kParamValuesChanged) == Steinberg::kResultOk;
     };
 
-    for (const bool reopened : { true, false })
+    for (const bool runs : { true, false })
     {
-        SCOPED_TRACE(reopened ? "a project reopened into a new instance" : "a preset loaded into a running instance");
+        SCOPED_TRACE(runs ? "the plug-in runs" : "the plug-in never runs (its track inactive)");
         processor().removeListener(&m_Heard);
         destroy();
         build();
@@ -269,27 +269,29 @@ TEST_F(ArdourHost, NoReReadReachesItButTheOneAfterTheProjectItReopens)
         processor().addListener(&m_Heard);
         ASSERT_NE(m_Heard.handler(), nullptr);
         ASSERT_NE(m_Heard.handler(), &ardour) << "a filter stands between";
-        if (! reopened)
-        {
-            processor().prepareToPlay(48000.0, 256);
-            processOnAudioThread();
-        }
-        processor().setStateInformation(project.getData(), (int) project.getSize());
-        ASSERT_TRUE(reReadAsked());
-        EXPECT_EQ(ardour.reReads, reopened ? 1 : 0);
 
-        // Running from here: a preset it loads, a program picked on screen.
-        processor().prepareToPlay(48000.0, 256);
+        // Added, then the project it reopens restored into it.
+        ASSERT_TRUE(asked());
         processor().setStateInformation(project.getData(), (int) project.getSize());
-        ASSERT_TRUE(reReadAsked());
+        ASSERT_TRUE(asked());
+        EXPECT_EQ(ardour.reReads, 2);
+
+        // A preset it loads, a program picked on screen.
+        if (runs)
+            processor().prepareToPlay(48000.0, 256);
+        processor().setStateInformation(project.getData(), (int) project.getSize());
+        ASSERT_TRUE(asked());
         processor().SelectProgramOnScreen(7);
         pump(100);
-        EXPECT_EQ(ardour.reReads, reopened ? 1 : 0);
+        processor().setStateInformation(project.getData(), (int) project.getSize());
+        ASSERT_TRUE(asked());
+        EXPECT_EQ(ardour.reReads, 2);
 
         // Everything else passes, and the host's other interfaces are its own.
         auto* filter = m_Heard.handler();
         filter->restartComponent(Steinberg::Vst::kLatencyChanged | Steinberg::Vst::kParamValuesChanged);
         EXPECT_EQ(ardour.otherRestarts, 1);
+        EXPECT_EQ(ardour.reReads, 2);
         const int calls = ardour.calls;
         filter->beginEdit(1);
         filter->performEdit(1, 0.5);
