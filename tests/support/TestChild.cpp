@@ -121,14 +121,29 @@ juce::String TestChild::roundSign(const char* what, int round, const juce::Strin
     return juce::String(what) + "-" + juce::String(round) + (role.isEmpty() ? juce::String() : "-" + role);
 }
 
-::testing::AssertionResult TestChild::go(std::initializer_list<TestChild*> children, int round)
+::testing::AssertionResult TestChild::closeTogether(const juce::String& test, const juce::File& folder, int rounds,
+                                                    const std::function<bool(int round, int child)>& kept)
 {
-    for (auto* child : children)
-        if (auto ready = child->gave(roundSign("ready", round, child->m_Role)); ! ready)
-            return ready;
-    sign((*children.begin())->m_Folder, roundSign("go", round, {}));
-    for (auto* child : children)
-        if (auto closed = child->gave(roundSign("closed", round, child->m_Role)); ! closed)
-            return closed;
-    return ::testing::AssertionSuccess();
+    TestChild children[] = { { test, "0", folder }, { test, "1", folder } };
+    juce::StringArray lost;
+    for (int round = 0; round < rounds; ++round)
+    {
+        for (auto& child : children)
+            if (auto ready = child.gave(roundSign("ready", round, child.m_Role)); ! ready)
+                return ready;
+        sign(folder, roundSign("go", round, {}));
+        for (auto& child : children)
+            if (auto closed = child.gave(roundSign("closed", round, child.m_Role)); ! closed)
+                return closed;
+        for (int c = 0; c < 2; ++c)
+            if (! kept(round, c))
+                lost.add("round " + juce::String(round) + ": child " + juce::String(c));
+    }
+    for (auto& child : children)
+        if (auto passed = child.passed(); ! passed)
+            return passed;
+    if (lost.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << lost.size() << " of " << 2 * rounds << " closes lost their work: "
+                                         << lost.joinIntoString(", ");
 }

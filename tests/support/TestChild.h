@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <sys/types.h>
 
 // Another process for a test: this test executable run again for one test of the suite TestChild
@@ -31,27 +32,36 @@ public:
     static void sign(const juce::File& folder, const juce::String& name);
     static bool awaitSign(const juce::File& folder, const juce::String& name, int timeoutMs = 60000);
 
-    // In a child: HOME becomes its folder, so it works in the settings folder of its parent (whose
-    // HOME a TempHome made that folder).
-    static void takeFolderAsHome();
+    // Rounds of closing at one moment in two children running test, which HOME in folder (a
+    // TempHome's) puts in the parent's settings folder. Each round the parent gives the go once
+    // both are ready and, once both have closed, asks kept(round, child) whether each one's work is
+    // in the files. Fails when a child fails, or names the closes whose work was lost.
+    static ::testing::AssertionResult closeTogether(const juce::String& test, const juce::File& folder, int rounds,
+                                                    const std::function<bool(int round, int child)>& kept);
 
-    // A round of closing at one moment. In a child: what open(round) gives, which writes back as
-    // it is destroyed, is destroyed at the parent's go; every child waiting for the go goes on
-    // within a fraction of a millisecond of the others.
+    // A child's part in closeTogether: in each round, what open(round, child) gives, which writes
+    // back as it is destroyed, is destroyed at the parent's go; every child waiting for the go
+    // goes on within a fraction of a millisecond of the others.
     template <typename Open>
-    static ::testing::AssertionResult closeAtTheGo(int round, Open open)
+    static ::testing::AssertionResult closeAtEachGo(int rounds, Open open)
     {
+        takeFolderAsHome();
+        const int child = role().getIntValue();
+        for (int round = 0; round < rounds; ++round)
         {
-            auto opened = open(round);
-            sign(folder(), roundSign("ready", round, role()));
-            if (! awaitSign(folder(), roundSign("go", round, {})))
-                return ::testing::AssertionFailure() << "no go in round " << round;
+            {
+                auto opened = open(round, child);
+                sign(folder(), roundSign("ready", round, role()));
+                if (! awaitSign(folder(), roundSign("go", round, {})))
+                    return ::testing::AssertionFailure() << "no go in round " << round;
+            }
+            sign(folder(), roundSign("closed", round, role()));
         }
-        sign(folder(), roundSign("closed", round, role()));
         return ::testing::AssertionSuccess();
     }
-    // In the parent: once each child is ready, gives the go, then waits until each has closed.
-    static ::testing::AssertionResult go(std::initializer_list<TestChild*> children, int round);
+
+    // In a child: HOME becomes its folder, so it works in its parent's settings folder.
+    static void takeFolderAsHome();
 
 private:
     static juce::String roundSign(const char* what, int round, const juce::String& role);

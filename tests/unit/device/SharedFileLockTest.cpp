@@ -38,22 +38,18 @@ void write(MidiCntrState& state, int slot, const Bytes& record)
 }
 } // namespace
 
-// One of the two processes of TwoProcesses.ClosingTogetherKeepEachOnesBankSlots (its role: which
-// one). In every round it starts on the data file, writes its own slots, says it is ready and
-// closes at the parent's go.
+// A child of TwoProcesses.ClosingTogetherKeepEachOnesBankSlots: in every round it starts on the
+// data file and writes its own slots before it closes.
 TEST(TestChild, Banks)
 {
     if (TestChild::role().isEmpty())
         GTEST_SKIP() << "started by TwoProcesses.ClosingTogetherKeepEachOnesBankSlots";
-    TestChild::takeFolderAsHome();
-    const int process = TestChild::role().getIntValue();
-    for (int round = 0; round < kRounds; ++round)
-        ASSERT_TRUE(TestChild::closeAtTheGo(round, [process](int r) {
-            auto state = std::make_unique<MidiCntrState>();
-            for (int i = 0; i < kSlotsEach; ++i)
-                write(*state, slotOf(process, i), recordOf(r, process, i));
-            return state;
-        }));
+    EXPECT_TRUE(TestChild::closeAtEachGo(kRounds, [](int round, int process) {
+        auto state = std::make_unique<MidiCntrState>();
+        for (int i = 0; i < kSlotsEach; ++i)
+            write(*state, slotOf(process, i), recordOf(round, process, i));
+        return state;
+    }));
 }
 
 // Two processes on one settings folder (two projects open, or a host that runs each plug-in in a
@@ -62,25 +58,13 @@ TEST(TestChild, Banks)
 TEST(TwoProcesses, ClosingTogetherKeepEachOnesBankSlots)
 {
     TempHome home;
-    const auto folder = home.folder();
-    TestChild processes[] = { { "TestChild.Banks", "0", folder }, { "TestChild.Banks", "1", folder } };
-    juce::StringArray lost;
-    for (int round = 0; round < kRounds; ++round)
-    {
-        ASSERT_TRUE(TestChild::go({ &processes[0], &processes[1] }, round));
-
+    EXPECT_TRUE(TestChild::closeTogether("TestChild.Banks", home.folder(), kRounds, [](int round, int process) {
         const auto data = DeviceFiles::read(FileMan::DataFile());
-        for (int p = 0; p < 2; ++p)
-            for (int i = 0; i < kSlotsEach; ++i)
-                if (slotIn(data, kUserBank3, slotOf(p, i)) != recordOf(round, p, i))
-                {
-                    lost.add("round " + juce::String(round) + ": process " + juce::String(p));
-                    break;
-                }
-    }
-    for (auto& process : processes)
-        EXPECT_TRUE(process.passed());
-    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << 2 * kRounds << " closes lost: " << lost.joinIntoString(", ");
+        for (int i = 0; i < kSlotsEach; ++i)
+            if (slotIn(data, kUserBank3, slotOf(process, i)) != recordOf(round, process, i))
+                return false;
+        return true;
+    }));
 }
 
 // Holds the data file's lock until it is killed (or two minutes pass).

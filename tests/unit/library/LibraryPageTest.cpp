@@ -817,23 +817,19 @@ constexpr int kLibraryRounds = 50;
 Bytes addedIn(int round, int process) { return record(5000 + round * 10 + process, "Round " + std::to_string(round), 3); }
 } // namespace
 
-// One of the two processes of TwoProcesses.ClosingTogetherKeepEachOnesLibraryRecords (its role:
-// which one). In every round it shows a library page on the default library file, adds a record
-// and closes at the parent's go.
+// A child of TwoProcesses.ClosingTogetherKeepEachOnesLibraryRecords: in every round it shows a
+// library page on the default library file and adds a record before it closes.
 TEST(TestChild, Library)
 {
     if (TestChild::role().isEmpty())
         GTEST_SKIP() << "started by TwoProcesses.ClosingTogetherKeepEachOnesLibraryRecords";
-    TestChild::takeFolderAsHome();
-    const int process = TestChild::role().getIntValue();
-    for (int round = 0; round < kLibraryRounds; ++round)
-        ASSERT_TRUE(TestChild::closeAtTheGo(round, [process](int r) {
-            auto page = std::make_unique<LibClass>(nullptr);
-            page->Load_Default_Library();
-            auto added = LibraryRecords::block(addedIn(r, process));
-            page->m_List->LIB.ADD_ITEM(added);
-            return page;
-        }));
+    EXPECT_TRUE(TestChild::closeAtEachGo(kLibraryRounds, [](int round, int process) {
+        auto page = std::make_unique<LibClass>(nullptr);
+        page->Load_Default_Library();
+        auto added = LibraryRecords::block(addedIn(round, process));
+        page->m_List->LIB.ADD_ITEM(added);
+        return page;
+    }));
 }
 
 // Two processes on one settings folder, each adding a record to the library, close at the same
@@ -843,20 +839,11 @@ TEST(TwoProcesses, ClosingTogetherKeepEachOnesLibraryRecords)
     TempHome home;
     const auto defaultFile = FileMan::DefaultObjectLib();
     DeviceFiles::write(defaultFile, LibraryRecords::libraryFile({ record(1), record(2) }));
-    TestChild processes[] = { { "TestChild.Library", "0", home.folder() }, { "TestChild.Library", "1", home.folder() } };
-    juce::StringArray lost;
     HmsFile read;
-    for (int round = 0; round < kLibraryRounds; ++round)
-    {
-        ASSERT_TRUE(TestChild::go({ &processes[0], &processes[1] }, round));
+    EXPECT_TRUE(TestChild::closeTogether("TestChild.Library", home.folder(), kLibraryRounds, [&](int round, int process) {
         read.Load_Library_File(defaultFile);
-        for (int p = 0; p < 2; ++p)
-            if (read.LIB.indexOf(addedIn(round, p).data()) < 0)
-                lost.add("round " + juce::String(round) + ": process " + juce::String(p));
-    }
-    for (auto& process : processes)
-        EXPECT_TRUE(process.passed());
-    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << 2 * kLibraryRounds << " closes lost: " << lost.joinIntoString(", ");
+        return read.LIB.indexOf(addedIn(round, process).data()) >= 0;
+    }));
     EXPECT_EQ(read.LIB.size(), 2 + 2 * kLibraryRounds) << "the two it started with and every one added";
 }
 
