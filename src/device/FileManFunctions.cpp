@@ -82,13 +82,18 @@ juce::File FileManFunctions::LinkTarget(const juce::File& file)
     return {};
 }
 
+juce::File FileManFunctions::ReplacedFile(const juce::File& requested)
+{
+    if (requested == juce::File())
+        return {};
+    const auto folder = LinkTarget(requested.getParentDirectory());
+    return folder == juce::File() ? folder : LinkTarget(folder.getChildFile(requested.getFileName()));
+}
+
 bool FileManFunctions::ReplaceWhole(const juce::File& requested, std::initializer_list<Piece> pieces)
 {
     // A link stays a link: its target is what gets replaced, the temporary file lying beside it.
-    if (requested == juce::File())
-        return false;
-    const auto folder = LinkTarget(requested.getParentDirectory());
-    const auto file = folder == juce::File() ? folder : LinkTarget(folder.getChildFile(requested.getFileName()));
+    const auto file = ReplacedFile(requested);
 
     size_t size = 0;
     for (const auto& piece : pieces)

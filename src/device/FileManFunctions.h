@@ -25,6 +25,10 @@ public:
     // target included); file itself when it is no link; none for a loop of links.
     static juce::File LinkTarget(const juce::File& file);
 
+    // The file a replacement of requested writes: its folder and then itself followed through
+    // every symbolic link; none for a loop of links.
+    static juce::File ReplacedFile(const juce::File& requested);
+
     // Replaces file by the bytes through a checked temporary file in the same folder, creating
     // the folder when missing. A file (or its folder) that is a symbolic link stays one: the
     // link's target is replaced. On any failure, and for no data, the previous file stays as it

@@ -2,12 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include "device/SharedFileLock.h"
+
 #include <utility>
 
 // A file every instance reads at its start and writes back whole, while other instances, of
 // either edition, may have written it meanwhile. The write-back keeps both sides: what this
 // instance changed since it read the file goes over what the file holds now, and what the others
-// changed stays.
+// changed stays. The read, the merge and the write are one step under the file's lock, so no other
+// instance's write-back falls between this one's read and its write.
 class SharedFile
 {
 public:
@@ -18,6 +21,7 @@ public:
     template <typename Content, typename Read, typename Merge, typename Write>
     static bool writeBack(const juce::File& file, const Content& mine, Content& base, Read read, Merge merge, Write write)
     {
+        const SharedFileLock lock(file);
         const Content theirs = read(file);
         Content merged = merge(mine, base, theirs.isEmpty() ? base : theirs);
         if (! write(file, merged))

@@ -7,6 +7,7 @@
 #include "device/programs/DSIProgram.h"
 #include "device/programs/ProgramFormat.h"
 
+#include <cstring>
 #include <unordered_map>
 
 namespace
@@ -191,9 +192,17 @@ juce::MemoryBlock HmsFile::Read_Library_File(const juce::File& file)
 
 Lib_Prog_Obj HmsFile::Library_File_Records(const juce::File& file)
 {
+    // The merge takes a record missing from the file as removed by another instance: only a file
+    // as written (both markers, whole records between them) may say so.
     Lib_Prog_Obj records;
     auto data = Read_Library_File(file);
-    if (data.getSize() >= (size_t) kMarkerSize + Lib_Prog_Obj::kRecordSize)
+    const auto size = data.getSize();
+    const auto* bytes = static_cast<const char*>(data.getData());
+    const bool whole = size >= 2 * (size_t) kMarkerSize + Lib_Prog_Obj::kRecordSize
+                       && (size - 2 * (size_t) kMarkerSize) % Lib_Prog_Obj::kRecordSize == 0
+                       && std::memcmp(bytes, kHeader, kMarkerSize) == 0
+                       && std::memcmp(bytes + size - kMarkerSize, kTrailer, kMarkerSize) == 0;
+    if (whole)
         records.assign(std::move(data), kMarkerSize);
     return records;
 }

@@ -50,7 +50,8 @@ public:
     // Replaces the library by the records of a library file as they are, when it holds one; then
     // the list shows all records. True when the library was replaced.
     bool Load_Library_File(const juce::File& file);
-    // The records of a library file, none when it holds no whole record.
+    // The records of a library file, none when it is not one as written: the header, whole
+    // records, the trailer.
     static Lib_Prog_Obj Library_File_Records(const juce::File& file);
 
     // The selected record, when the list shows rows and it is a valid index; else -1.

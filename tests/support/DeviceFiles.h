@@ -51,6 +51,13 @@ inline Bytes settingsWith(const std::map<int, int>& changes, bool fromNew = true
 
 inline Bytes newSettingsBlock() { return settingsWith({}); }
 
+// What a device state leaves in the settings folder: its three files and the lock of the data
+// file's write-back, which stays for the next one.
+inline juce::StringArray settingsFolderFiles()
+{
+    return { "vi12setngsV2.dat", "Vi12_data.dat", "zad12plports.dat", "Vi12_data.dat.lock" };
+}
+
 // Files in folder other than the names given: leftovers of a failed write.
 inline juce::StringArray strayFiles(const juce::File& folder, const juce::StringArray& expected)
 {

@@ -2,25 +2,41 @@
 
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 // The one polling loop of the tests: true as soon as done() holds, false once timeoutMs have
 // passed without it. With pumpMessages the message loop runs between polls (for what arrives by
 // async message; the caller must be the message thread), otherwise the caller sleeps.
 namespace Wait
 {
-inline bool until(const std::function<bool()>& done, int timeoutMs = 5000, bool pumpMessages = false)
+inline bool polled(const std::function<bool()>& done, int timeoutMs, const std::function<void()>& pause)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
     while (! done())
     {
         if (juce::Time::getMillisecondCounterHiRes() > end)
             return false;
+        pause();
+    }
+    return true;
+}
+
+inline bool until(const std::function<bool()>& done, int timeoutMs = 5000, bool pumpMessages = false)
+{
+    return polled(done, timeoutMs, [pumpMessages] {
         if (pumpMessages)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
         else
             juce::Thread::sleep(1);
-    }
-    return true;
+    });
+}
+
+// Polls every 50 us: processes that wait for one sign go on within a fraction of a millisecond
+// of each other.
+inline bool closely(const std::function<bool()>& done, int timeoutMs)
+{
+    return polled(done, timeoutMs, [] { std::this_thread::sleep_for(std::chrono::microseconds(50)); });
 }
 } // namespace Wait

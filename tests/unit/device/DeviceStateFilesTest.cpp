@@ -109,7 +109,7 @@ TEST_F(DeviceStateFiles, FirstStartAndShutdownWriteTheThreeFilesByteExact)
     EXPECT_EQ(DeviceFiles::read(FileMan::DataFile()), data);
     EXPECT_EQ(DeviceFiles::read(FileMan::MidiPortsFile()), ports);
     EXPECT_TRUE(DeviceFiles::strayFiles(FileMan::SettingsFolder(),
-                                        { "vi12setngsV2.dat", "Vi12_data.dat", "zad12plports.dat" })
+                                        DeviceFiles::settingsFolderFiles())
                     .isEmpty());
 }
 
@@ -227,7 +227,7 @@ TEST_F(DeviceStateFiles, TwoInstancesClosingInEitherOrderKeepEachOnesSlots)
         EXPECT_EQ(slotOf(data, 0, 0), bytesOf(record(instrumentLast ? 1 : 4))) << "the last one's";
         for (const auto& [bank, program] : { std::pair { 0, 1 }, { 1, 3 }, { 2, 8 }, { 3, 98 }, { 7, 0 } })
             EXPECT_EQ(slotOf(data, bank, program), slotOf(original, bank, program)) << bank << " " << program;
-        EXPECT_TRUE(DeviceFiles::strayFiles(FileMan::SettingsFolder(), { "vi12setngsV2.dat", "Vi12_data.dat", "zad12plports.dat" })
+        EXPECT_TRUE(DeviceFiles::strayFiles(FileMan::SettingsFolder(), DeviceFiles::settingsFolderFiles())
                         .isEmpty());
     }
 }

@@ -301,6 +301,6 @@ TEST(DeviceStateWrites, FailedWritesKeepTheLastGoodFiles)
         state.reset();
     }
     EXPECT_EQ(DeviceFiles::read(FileMan::DataFile()), data);
-    EXPECT_TRUE(DeviceFiles::strayFiles(settingsFolder, { "vi12setngsV2.dat", "Vi12_data.dat", "zad12plports.dat" })
+    EXPECT_TRUE(DeviceFiles::strayFiles(settingsFolder, DeviceFiles::settingsFolderFiles())
                     .isEmpty());
 }

@@ -10,11 +10,13 @@
 #include "support/LibraryRecords.h"
 #include "support/PanelMouse.h"
 #include "support/ProcessorFixture.h"
+#include "support/TestChild.h"
 #include "widgets/MenuRunner.h"
 
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <optional>
 
 using LibraryRecords::Bytes;
 using LibraryRecords::record;
@@ -747,6 +749,102 @@ TEST_F(LibraryPage, TwoInstancesKeepEachOthersWorkInTheDefaultLibraryFile)
     page.reset();
     EXPECT_EQ(DeviceFiles::read(defaultFile),
               LibraryRecords::libraryFile({ record(2), record(2), record(1), record(4, "Lib 4", 2) }));
+}
+
+// A default library file damaged while the page is shown tells nothing of other instances: at
+// close the page writes every record it holds, as it is. A file another instance wrote whole is
+// still merged: what it removed stays removed, what it added is kept.
+TEST_F(LibraryPage, ADamagedDefaultLibraryFileAtCloseLosesNoneOfThePagesRecords)
+{
+    const auto defaultFile = FileMan::DefaultObjectLib();
+    std::vector<Bytes> held;
+    for (int k = 0; k < 20; ++k)
+        held.push_back(record(200 + k, "Held " + std::to_string(k), 4));
+    const auto whole = LibraryRecords::libraryFile(held);
+    // The first records held, between the markers given.
+    const auto fileOf = [&](size_t records, const Bytes& header, const Bytes& trailer) {
+        Bytes bytes = header;
+        for (size_t k = 0; k < records; ++k)
+            bytes.insert(bytes.end(), held[k].begin(), held[k].end());
+        bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+        return bytes;
+    };
+    const auto& header = LibraryRecords::header();
+    const auto& trailer = LibraryRecords::trailer();
+    std::vector<Bytes> othersMerged(held.begin() + 1, held.end());
+    othersMerged.push_back(record(300, "Theirs", 4));
+
+    const struct
+    {
+        const char* label;
+        std::optional<Bytes> file;   // none: removed
+        std::vector<Bytes> kept;
+    } cases[] = {
+        { "cut to half", Bytes(whole.begin(), whole.begin() + (std::ptrdiff_t) whole.size() / 2), held },
+        { "ten records, trailer missing", fileOf(10, header, {}), held },
+        { "ten records, trailer wrong", fileOf(10, header, DeviceFiles::bytesOf("< Mopho  Lib?")), held },
+        { "ten records and a byte more", LibraryRecords::concat({ fileOf(10, header, trailer), { 0 } }), held },
+        { "five records, header wrong", fileOf(5, DeviceFiles::bytesOf("Mopho  Libr ?"), trailer), held },
+        { "another kind of file", LibraryRecords::concat({ DeviceFiles::bytesOf("Roruz12 Data>"), record(901), record(902),
+                                                           DeviceFiles::bytesOf("<Roruz12 Data") }), held },
+        { "three records of junk", LibraryRecords::concat({ record(901), record(902), record(903) }), held },
+        { "empty", Bytes(), held },
+        { "missing", std::nullopt, held },
+        { "written whole by another instance, which removed one and added one", LibraryRecords::libraryFile(othersMerged),
+          othersMerged },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        DeviceFiles::write(defaultFile, whole);
+        page = std::make_unique<LibClass>(&processor());
+        page->Load_Default_Library();
+        ASSERT_EQ(list().LIB.size(), 20);
+        if (c.file)
+            DeviceFiles::write(defaultFile, *c.file);
+        else
+            defaultFile.deleteFile();
+        page.reset();
+        EXPECT_TRUE(DeviceFiles::read(defaultFile) == LibraryRecords::libraryFile(c.kept));
+    }
+}
+
+namespace
+{
+constexpr int kLibraryRounds = 50;
+
+// The record a process adds in a round: new in every round.
+Bytes addedIn(int round, int process) { return record(5000 + round * 10 + process, "Round " + std::to_string(round), 3); }
+} // namespace
+
+// A child of TwoProcesses.ClosingTogetherKeepEachOnesLibraryRecords: in every round it shows a
+// library page on the default library file and adds a record before it closes.
+TEST(TestChild, Library)
+{
+    if (TestChild::role().isEmpty())
+        GTEST_SKIP() << "started by TwoProcesses.ClosingTogetherKeepEachOnesLibraryRecords";
+    EXPECT_TRUE(TestChild::closeAtEachGo(kLibraryRounds, [](int round, int process) {
+        auto page = std::make_unique<LibClass>(nullptr);
+        page->Load_Default_Library();
+        auto added = LibraryRecords::block(addedIn(round, process));
+        page->m_List->LIB.ADD_ITEM(added);
+        return page;
+    }));
+}
+
+// Two processes on one settings folder, each adding a record to the library, close at the same
+// moment, round after round: the default library file keeps what both added.
+TEST(TwoProcesses, ClosingTogetherKeepEachOnesLibraryRecords)
+{
+    TempHome home;
+    const auto defaultFile = FileMan::DefaultObjectLib();
+    DeviceFiles::write(defaultFile, LibraryRecords::libraryFile({ record(1), record(2) }));
+    HmsFile read;
+    EXPECT_TRUE(TestChild::closeTogether("TestChild.Library", home.folder(), kLibraryRounds, [&](int round, int process) {
+        read.Load_Library_File(defaultFile);
+        return read.LIB.indexOf(addedIn(round, process).data()) >= 0;
+    }));
+    EXPECT_EQ(read.LIB.size(), 2 + 2 * kLibraryRounds) << "the two it started with and every one added";
 }
 
 TEST_F(LibraryPage, Screenshots)
