@@ -16,13 +16,14 @@ source "$root/scripts/ccache-env.sh"
 jobs="$(nproc)"
 status=0
 
-run_suite() { # name, build dir, target ("" for all), cmake args..., -- ctest args...
+run_suite() { # name, build dir, targets ("" for all, else separated by spaces), cmake args..., -- ctest args...
     local name="$1" dir="$2" target="$3"; shift 3
     local cmake_args=() ctest_args=() build_args=()
     while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do cmake_args+=("$1"); shift; done
     [ "$#" -gt 0 ] && shift
     ctest_args=("$@")
-    [ -n "$target" ] && build_args=(--target "$target")
+    # shellcheck disable=SC2206
+    [ -n "$target" ] && build_args=(--target $target)
     echo "=== $name ==="
     cmake -S "$root" -B "$dir" -G Ninja "${cmake_args[@]}"
     cmake --build "$dir" "${build_args[@]}"
@@ -45,13 +46,14 @@ run_suite "ThreadSanitizer" "$root/build/tsan" tervix_concurrency_tests \
 # Races wholly inside JUCE's VST3 code are suppressed, each named in tests/host/tsan.supp. The
 # simulated instrument's dumps arrive on the MIDI input thread, which hands them to the message
 # thread (ProcessorHost.AudioPasses..., HostViewHost), and hosts' orders of calls as a project
-# reopens (HostOrder; pluginval's seeded orders left out for their length). Left out: new instances made while the
-# instrument edits, where the sanitizer slows the test host's set-up of one instance beyond the
-# plug-in's ten-second wait for it.
+# reopens (HostOrder; pluginval's seeded orders left out for their length), and a host named Ardour
+# (programs, its presets and the instrument while it processes, with and without the window).
+# Left out: new instances made while the instrument edits, where the sanitizer slows the test
+# host's set-up of one instance beyond the plug-in's ten-second wait for it.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/host/tsan.supp" \
-run_suite "ThreadSanitizer: host battery" "$root/build/tsan-host" tervix_host_tests \
+run_suite "ThreadSanitizer: host battery" "$root/build/tsan-host" "tervix_host_tests tervix_ardour_named_host_tests" \
     -DCMAKE_BUILD_TYPE=Debug -DTERVIX_SANITIZE=thread -- -L host -j 2 \
-    -R 'BatteryHostProcess|HostProgramChangesDuringProcessing|EditorAndProcessorTornDownInEitherOrder|ProcessorHost\.(ParametersWithNames|ProgramsNamed|AudioPassesThroughAndHostMidiReachesTheInstrument)|HostViewHost|HostOrder\.(Juces|Ardour|Qtractor)'
+    -R 'BatteryHostProcess|HostProgramChangesDuringProcessing|EditorAndProcessorTornDownInEitherOrder|ProcessorHost\.(ParametersWithNames|ProgramsNamed|AudioPassesThroughAndHostMidiReachesTheInstrument)|HostViewHost|HostOrder\.(Juces|Ardour|Qtractor)|ArdourNamedHost'
 
 echo "=== benchmarks, each once ==="
 "$root/scripts/bench.sh" --once || status=1

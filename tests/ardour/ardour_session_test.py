@@ -83,18 +83,21 @@ def bundle_of(path):
 
 
 def run(command, env, log, timeout=600):
+    """Runs command; its output, with its error output after it (written apart, so that a library's
+    message cannot land inside a line the driver reads), goes into log."""
     print("$ " + " ".join(command))
     try:
-        result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
+        result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
     except subprocess.TimeoutExpired as expired:
         output = (expired.output or b"").decode("utf-8", "replace")
+        errors = (expired.stderr or b"").decode("utf-8", "replace")
         with open(log, "w") as f:
-            f.write(output)
+            f.write(output + "\n--- error output ---\n" + errors)
         check(False, "%s ends within %d s" % (os.path.basename(command[-1]), timeout))
         return None, output
     output = result.stdout.decode("utf-8", "replace")
     with open(log, "w") as f:
-        f.write(output)
+        f.write(output + "\n--- error output ---\n" + result.stderr.decode("utf-8", "replace"))
     return result.returncode, output
 
 

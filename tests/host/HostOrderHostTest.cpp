@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HostStates.h"
 #include "Hosted.h"
 #include "PluginHost.h"
 #include "support/ParamGolden.h"
@@ -43,72 +44,6 @@ constexpr Steinberg::Vst::ParamID kProgramParameter = 883;
 
 // Interface ids spelled out, as the plug-in does: the SDK's objects for them are not linked here.
 Steinberg::TUID kComponentIid = INLINE_UID(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
-
-// A state read from memory, as a host hands it to the component.
-class ReadStream : public Steinberg::IBStream
-{
-public:
-    explicit ReadStream(const juce::MemoryBlock& data) : m_Data(data) {}
-
-    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override
-    {
-        const auto n = (Steinberg::int32) juce::jlimit<juce::int64>(0, numBytes, (juce::int64) m_Data.getSize() - m_Position);
-        std::memcpy(buffer, static_cast<const char*>(m_Data.getData()) + m_Position, (size_t) n);
-        m_Position += n;
-        if (numBytesRead != nullptr)
-            *numBytesRead = n;
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API write(void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kNotImplemented; }
-    Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override
-    {
-        const juce::int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? m_Position : (juce::int64) m_Data.getSize();
-        m_Position = juce::jlimit<juce::int64>(0, (juce::int64) m_Data.getSize(), base + pos);
-        if (result != nullptr)
-            *result = m_Position;
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override
-    {
-        if (pos != nullptr)
-            *pos = m_Position;
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
-private:
-    const juce::MemoryBlock& m_Data;
-    juce::int64 m_Position = 0;
-};
-
-// The component's state inside the hosting's state (the plug-in's chunk and the wrapper's trailer).
-juce::MemoryBlock componentStateOf(const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock bytes;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int) hostState.getSize()))
-        if (auto* component = xml->getChildByName("IComponent"))
-            bytes.fromBase64Encoding(component->getAllSubText());
-    return bytes;
-}
-
-juce::MemoryBlock withComponentState(const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
-{
-    auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int) hostState.getSize());
-    juce::MemoryBlock result;
-    if (xml == nullptr || xml->getChildByName("IComponent") == nullptr)
-        return result;
-    auto* element = xml->getChildByName("IComponent");
-    element->deleteAllTextElements();
-    element->addTextElement(component.toBase64Encoding());
-    juce::AudioProcessor::copyXmlToBinary(*xml, result);
-    return result;
-}
 
 // A bank whose 99 programs all differ, program `stored` as the sound, host program `index` and
 // program number `number` in it.

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <pluginterfaces/base/ibstream.h>
+
+// A hosted plug-in's states as a host hands them to its component: the component's part of the
+// hosting's state, and a state read from memory.
+
+// A state read from memory, as a host hands it to the component.
+class ReadStream : public Steinberg::IBStream
+{
+public:
+    explicit ReadStream(const juce::MemoryBlock& data) : m_Data(data) {}
+    virtual ~ReadStream() = default;
+
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override;
+    Steinberg::tresult PLUGIN_API write(void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kNotImplemented; }
+    Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override;
+    Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    const juce::MemoryBlock& m_Data;
+    juce::int64 m_Position = 0;
+};
+
+// The component's state inside the hosting's state (the plug-in's chunk and the wrapper's trailer).
+juce::MemoryBlock componentStateOf(const juce::MemoryBlock& hostState);
+// The hosting's state with the component's state replaced; empty when it holds none.
+juce::MemoryBlock withComponentState(const juce::MemoryBlock& hostState, const juce::MemoryBlock& component);

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include "BundleProbes.h"
+#include "DesktopUser.h"
+#include "HostStates.h"
+#include "Hosted.h"
+#include "support/ParamGolden.h"
+
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <thread>
+
+// A host named Ardour, in JUCE's hosting: this executable's name holds "ardour", which JUCE's
+// hosting gives the plug-in as the host's name. Ardour 7 processes a plug-in holding its process
+// lock, which its audio thread only tries to take (VST3Plugin::connect_and_run), and holds that
+// lock while it loads a program from its preset box or a preset of its own store
+// (VST3Plugin::load_preset: set_program, or the component's state and then the controller's
+// setComponentState). This host does the same on its own thread, with and without the plug-in's
+// window, while its audio thread processes and selects programs ("Program No." and, for the
+// instrument edition, program changes on its track) and the instrument sends programs and edits.
+// Run under ThreadSanitizer in the host battery. Afterwards the host's view is the plug-in's.
+namespace
+{
+const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
+
+constexpr int kHeader = 29;
+constexpr int kRecord = 1024;
+constexpr int kProgramNumber = 618;
+// The parameter id JUCE's wrapper gives its own program parameter (after 882 and the bypass).
+constexpr Steinberg::Vst::ParamID kProgramParameter = 883;
+const Steinberg::TUID kComponentIid = INLINE_UID(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
+
+class ArdourNamedHost : public ::testing::TestWithParam<Edition>
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulated);
+        ASSERT_TRUE(DesktopUser::threadsReady());
+        saveSimulatedPortChoice(false);
+        for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
+            if (row.host >= 0 && row.host < kProgramNumber)
+                m_Table[row.host] = { row.id, row.max };
+        ASSERT_EQ(m_Table.size(), (size_t) kProgramNumber);
+    }
+
+    // Host parameters 0-617 whose value the controller holds lies more than half a step from the
+    // plug-in's sound (a value the host set itself lies within it).
+    std::vector<int> apart(Hosted& hosted)
+    {
+        juce::MemoryBlock state;
+        hosted.instance().getStateInformation(state);
+        const auto component = componentStateOf(state);
+        std::vector<int> differing;
+        if (component.getSize() < (size_t) (kHeader + 100 * kRecord))
+            return { -1 };
+        const auto* edit = static_cast<const juce::uint8*>(component.getData()) + kHeader + 99 * kRecord;
+        for (const auto& [index, row] : m_Table)
+        {
+            const float maximum = (float) row.second;
+            const float want = juce::jlimit(0.0f, 1.0f, edit[row.first] / maximum);
+            const auto held = (float) hosted.controller->getParamNormalized((Steinberg::Vst::ParamID) index);
+            if (std::abs(held - want) > 0.5f / maximum + 1.0e-4f)
+                differing.push_back(index);
+        }
+        return differing;
+    }
+
+    std::map<int, std::pair<int, int>> m_Table;
+};
+
+// Its audio thread: a block whenever it has the process lock, with a program selected now and then.
+class AudioThread
+{
+public:
+    AudioThread(Hosted& hosted, std::mutex& processLock, bool instrument)
+        : m_Hosted(hosted), m_Lock(processLock), m_Instrument(instrument), m_Thread([this] { run(); })
+    {
+    }
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        if (! m_Stop.exchange(true))
+            m_Thread.join();
+    }
+
+    std::atomic<int> blocks { 0 }, missed { 0 };
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> audio(2, 256);
+        juce::MidiBuffer midi;
+        for (int k = 0; ! m_Stop; ++k)
+        {
+            {
+                const std::unique_lock<std::mutex> held(m_Lock, std::try_to_lock);
+                if (! held.owns_lock())
+                {
+                    ++missed;
+                }
+                else
+                {
+                    if (k % 40 == 7)
+                        m_Hosted.own.at(kProgramNumber)->setValue((float) ((k * 37) % 792) / 791.0f);
+                    midi.clear();
+                    if (m_Instrument && k % 60 == 31)
+                        midi.addEvent(juce::MidiMessage::programChange(1, (k / 60) % 99), 0);
+                    audio.clear();
+                    m_Hosted.instance().processBlock(audio, midi);
+                    ++blocks;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    Hosted& m_Hosted;
+    std::mutex& m_Lock;
+    const bool m_Instrument;
+    std::atomic<bool> m_Stop { false };
+    std::thread m_Thread;
+};
+} // namespace
+
+TEST_P(ArdourNamedHost, ProgramsPresetsAndTheInstrumentWhileItProcesses)
+{
+    for (const bool window : { false, true })
+    {
+        SCOPED_TRACE(window ? "the plug-in's window shown" : "the plug-in's window never shown");
+        Hosted hosted(GetParam());
+        ASSERT_TRUE(hosted.ready()) << hosted.loaded.error;
+        const BundleProbes probes(GetParam());
+        ASSERT_TRUE(probes.isAvailable());
+        Steinberg::Vst::IComponent* component = nullptr;
+        ASSERT_EQ(hosted.component->queryInterface(kComponentIid, reinterpret_cast<void**>(&component)), Steinberg::kResultOk);
+
+        // Its presets: the plug-in's state with another sound each.
+        juce::MemoryBlock hostState;
+        hosted.instance().getStateInformation(hostState);
+        std::vector<juce::MemoryBlock> presets;
+        for (int p = 0; p < 3; ++p)
+        {
+            auto preset = componentStateOf(hostState);
+            ASSERT_GT(preset.getSize(), (size_t) (kHeader + 100 * kRecord));
+            auto* sound = static_cast<juce::uint8*>(preset.getData()) + kHeader + 99 * kRecord;
+            for (int i = 0; i < 60; ++i)
+                sound[i * 7] = (juce::uint8) ((i * 11 + p * 29) % 100);
+            presets.push_back(preset);
+        }
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        if (window)
+        {
+            editor.reset(hosted.instance().createEditorIfNeeded());
+            ASSERT_NE(editor, nullptr);
+            editor->addToDesktop(0);
+            editor->setVisible(true);
+        }
+
+        std::mutex processLock;
+        AudioThread audio(hosted, processLock, GetParam() == Edition::instrument);
+        const auto until = juce::Time::getMillisecondCounterHiRes() + 4000.0;
+        for (int k = 0; juce::Time::getMillisecondCounterHiRes() < until; ++k)
+        {
+            switch (k % 4)
+            {
+                case 0:
+                {
+                    // A program from its preset box.
+                    const std::lock_guard<std::mutex> held(processLock);
+                    hosted.controller->setParamNormalized(kProgramParameter, (k % 99) / 98.0);
+                    break;
+                }
+                case 1:
+                {
+                    // A preset of its own store.
+                    const std::lock_guard<std::mutex> held(processLock);
+                    const auto& preset = presets[(size_t) (k / 4) % presets.size()];
+                    ReadStream forComponent(preset);
+                    component->setState(&forComponent);
+                    ReadStream forController(preset);
+                    hosted.controller->setComponentState(&forController);
+                    break;
+                }
+                case 2:
+                    probes.sendProgramChange(1, k % 4, (k * 13) % 99);
+                    break;
+                default:
+                    probes.sendNrpn(1, 3 + k % 40, k % 100);
+                    break;
+            }
+            DesktopUser::pumpMessages(15);
+        }
+        audio.stop();
+        EXPECT_GT(audio.blocks.load(), 200);
+
+        // Settled: what the instrument sent has arrived, the window shows it, blocks hand the
+        // host what moved.
+        hosted.block();
+        DesktopUser::pumpMessages(600);
+        for (int b = 0; b < 4; ++b)
+        {
+            hosted.block();
+            DesktopUser::pumpMessages(60);
+        }
+        const auto differing = apart(hosted);
+        EXPECT_TRUE(differing.empty()) << differing.size() << " values apart from the plug-in's, the first index " << differing.front();
+        if (editor != nullptr)
+            DesktopUser::closeEditor(editor);
+        component->release();
+        DesktopUser::pumpMessages(100);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ArdourNamedHost, ::testing::Values(Edition::instrument, Edition::control),
+                         [](const auto& info) { return info.param == Edition::instrument ? "Instrument" : "Control"; });
