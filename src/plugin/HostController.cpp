@@ -13,6 +13,8 @@ namespace
 // the wrapper's sources, which the tests do not link.
 const Steinberg::TUID kComponentHandlerIid = INLINE_UID(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
 const Steinberg::TUID kHostApplicationIid = INLINE_UID(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);
+
+std::atomic<HostController::HandlerLookup> handlerLookup { nullptr };
 } // namespace
 
 HostController::HostController() = default;
@@ -136,9 +138,20 @@ void HostController::TellOutput(juce::AudioProcessor& processor, int index, floa
         listener->audioProcessorParameterChanged(&processor, index, value);
 }
 
+void HostController::SetHandlerLookup(HandlerLookup lookup) { handlerLookup.store(lookup); }
+
 void HostController::TellValuesChanged()
 {
-    if (m_Handler == nullptr || m_Controller.load() == nullptr)
+    auto* controller = m_Controller.load();
+    if (controller == nullptr)
+        return;
+    if (const auto lookup = handlerLookup.load())
+    {
+        if (auto* current = lookup(controller))
+            current->restartComponent(Steinberg::Vst::kParamValuesChanged);
+        return;
+    }
+    if (m_Handler == nullptr)
         return;
     Steinberg::Vst::IComponentHandler* handler = nullptr;
     if (m_Handler->queryInterface(kComponentHandlerIid, reinterpret_cast<void**>(&handler)) != Steinberg::kResultOk

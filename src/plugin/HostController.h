@@ -11,6 +11,7 @@
 namespace Steinberg::Vst
 {
 class IEditController;
+class IComponentHandler;
 }
 
 // The host's side of JUCE's VST3 wrapper: its edit controller, whose cache of every parameter's
@@ -63,6 +64,13 @@ public:
     int CachedProgram(int id, int programs) const;
     // The host reads every value from the cache again.
     void TellValuesChanged();
+
+    // The handler the controller calls now, found in the wrapper's edit controller: a host may set
+    // its handler after the wrapper handed the first one over (Qtractor sets it only after it has
+    // connected the controller, so the one handed over is none). Only the editions, which compile
+    // JUCE's wrapper, can reach it there; without a lookup the handler handed over is taken.
+    using HandlerLookup = Steinberg::Vst::IComponentHandler* (*)(Steinberg::Vst::IEditController* controller);
+    static void SetHandlerLookup(HandlerLookup lookup);
 
     bool HasController() const { return m_Controller.load() != nullptr; }
 

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include "BundleProbes.h"
+#include "DesktopUser.h"
+#include "HostStates.h"
+#include "Hosted.h"
+#include "support/ParamGolden.h"
+#include "support/Wait.h"
+
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A host that caches every parameter's value as Qtractor does (rncbc/qtractor,
+// src/qtractorVst3Plugin.cpp, src/qtractorPlugin.cpp): its cache refreshes only for a value it
+// sets itself, for a value the plug-in reports (performEdit, which is also an undo step whose
+// undo value is the cached one), and on a re-read (restartComponent), when it reads every value
+// again after passing the plug-in's state through it; after a program it picks or a state it
+// restores it stops refreshing. Its program picks (Track > Instrument) reach the plug-in from a
+// worker thread (its MIDI sync thread), straight to the edit controller. With the plug-in's window
+// never shown, a program picked (or "Program No." played, or a project reopened); then the
+// plug-in's next turn on the host's thread (its window shown, or the project saved): the host's
+// cache holds the plug-in's values, so its form shows them and an undo of a knob edit made after
+// that puts the knob back where the program had it.
+namespace
+{
+const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
+
+constexpr int kHeader = 29;
+constexpr int kRecord = 1024;
+constexpr int kProgramNumber = 618;
+constexpr Steinberg::Vst::ParamID kProgramParameter = 883;
+const Steinberg::TUID kUnknownIid = INLINE_UID(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
+const Steinberg::TUID kComponentHandlerIid = INLINE_UID(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
+const Steinberg::TUID kComponentIid = INLINE_UID(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
+
+// A state written to memory, as the host passes the plug-in's state through it on a re-read.
+class WriteStream : public Steinberg::IBStream
+{
+public:
+    virtual ~WriteStream() = default;
+    Steinberg::tresult PLUGIN_API read(void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kNotImplemented; }
+    Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* written) override
+    {
+        data.append(buffer, (size_t) numBytes);
+        if (written != nullptr)
+            *written = numBytes;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API seek(Steinberg::int64, Steinberg::int32, Steinberg::int64*) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override
+    {
+        if (pos != nullptr)
+            *pos = (Steinberg::int64) data.getSize();
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    juce::MemoryBlock data;
+};
+
+// The caching host's side of one plug-in: its handler, its cache of values, its undo history.
+class CachingHost final : public Steinberg::Vst::IComponentHandler
+{
+public:
+    CachingHost(Hosted& hosted) : m_Hosted(hosted)
+    {
+        hosted.component->queryInterface(kComponentIid, reinterpret_cast<void**>(&m_Component));
+        // As it first lists the parameters: every value read once.
+        for (int index = 0; index < kProgramNumber; ++index)
+            m_Cache[index] = m_Hosted.controller->getParamNormalized((Steinberg::Vst::ParamID) index);
+        m_Hosted.controller->setComponentHandler(this);
+    }
+    virtual ~CachingHost()
+    {
+        m_Hosted.controller->setComponentHandler(m_Hosted.counting);
+        if (m_Component != nullptr)
+            m_Component->release();
+    }
+
+    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        if ((int) id < kProgramNumber)
+        {
+            // An undo step: back to the value it held.
+            m_Undo.push_back({ (int) id, m_Cache[(int) id] });
+            m_Cache[(int) id] = value;
+        }
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override
+    {
+        if ((flags & Steinberg::Vst::kParamValuesChanged) == 0 || m_Restarting)
+            return Steinberg::kResultOk;
+        const std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        m_Restarting = true;
+        WriteStream state;
+        if (m_Component != nullptr && m_Component->getState(&state) == Steinberg::kResultOk)
+        {
+            ReadStream back(state.data);
+            m_Component->setState(&back);
+        }
+        for (int index = 0; index < kProgramNumber; ++index)
+            m_Cache[index] = m_Hosted.controller->getParamNormalized((Steinberg::Vst::ParamID) index);
+        m_Restarting = false;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+    {
+        if (std::memcmp(iid, kComponentHandlerIid, sizeof(Steinberg::TUID)) == 0 || std::memcmp(iid, kUnknownIid, sizeof(Steinberg::TUID)) == 0)
+        {
+            *obj = static_cast<Steinberg::Vst::IComponentHandler*>(this);
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    // Track > Instrument: the program, from its MIDI sync thread, straight to the controller.
+    void pickFromWorker(int program)
+    {
+        std::thread([&] { m_Hosted.controller->setParamNormalized(kProgramParameter, program / 98.0); }).join();
+    }
+
+    // Edit > Undo of the last edit: the cached value goes back to the plug-in, as the host sets it.
+    bool undo()
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        if (m_Undo.empty())
+            return false;
+        const auto step = m_Undo.back();
+        m_Undo.pop_back();
+        m_Cache[step.index] = step.value;
+        m_Hosted.controller->setParamNormalized((Steinberg::Vst::ParamID) step.index, step.value);
+        m_Hosted.own.at(step.index)->setValue((float) step.value);
+        return true;
+    }
+
+    double cached(int index)
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        return m_Cache[index];
+    }
+
+private:
+    struct Step
+    {
+        int index;
+        double value;
+    };
+
+    Hosted& m_Hosted;
+    Steinberg::Vst::IComponent* m_Component = nullptr;
+    std::recursive_mutex m_Lock;
+    std::map<int, double> m_Cache;
+    std::vector<Step> m_Undo;
+    bool m_Restarting = false;
+};
+
+class CachingEditorHost : public ::testing::TestWithParam<Edition>
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulated);
+        ASSERT_TRUE(DesktopUser::threadsReady());
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "no display";
+        saveSimulatedPortChoice(false);
+        for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
+            if (row.host >= 0 && row.host < kProgramNumber)
+                m_Table[row.host] = { row.id, row.max, row.nrpn };
+        ASSERT_EQ(m_Table.size(), (size_t) kProgramNumber);
+    }
+
+    struct Row
+    {
+        int id, max, nrpn;
+    };
+
+    // What the plug-in holds of host parameters 0-617: its sound's bytes over their maximum.
+    std::vector<double> plugin(Hosted& hosted)
+    {
+        juce::MemoryBlock state;
+        hosted.instance().getStateInformation(state);
+        const auto component = componentStateOf(state);
+        std::vector<double> values(kProgramNumber, -1.0);
+        if (component.getSize() < (size_t) (kHeader + 100 * kRecord))
+            return values;
+        const auto* edit = static_cast<const juce::uint8*>(component.getData()) + kHeader + 99 * kRecord;
+        for (const auto& [index, row] : m_Table)
+            values[(size_t) index] = juce::jlimit(0.0, 1.0, edit[row.id] / (double) row.max);
+        return values;
+    }
+
+    // Host parameters whose cached value lies more than half a step from the plug-in's.
+    std::vector<int> stale(CachingHost& host, Hosted& hosted)
+    {
+        const auto now = plugin(hosted);
+        std::vector<int> differing;
+        for (const auto& [index, row] : m_Table)
+            if (std::abs(host.cached(index) - now[(size_t) index]) > 0.5 / row.max + 1.0e-6)
+                differing.push_back(index);
+        return differing;
+    }
+
+    std::map<int, Row> m_Table;
+};
+
+std::string listed(const std::vector<int>& indexes)
+{
+    std::string text;
+    for (size_t i = 0; i < indexes.size() && i < 10; ++i)
+        text += std::to_string(indexes[i]) + " ";
+    return text + "(" + std::to_string(indexes.size()) + ")";
+}
+} // namespace
+
+TEST_P(CachingEditorHost, AfterThePluginsNextTurnOnTheHostsThreadTheHostHoldsItsValuesAndUndoesToThem)
+{
+    enum class Move { pick, lane, reopened };
+    enum class Turn { window, save };
+    for (const auto move : { Move::pick, Move::lane, Move::reopened })
+        for (const auto turn : { Turn::window, Turn::save })
+        {
+            SCOPED_TRACE(std::string(move == Move::pick ? "a program picked from a worker thread"
+                                     : move == Move::lane ? "\"Program No.\" played"
+                                                          : "a project reopened")
+                         + (turn == Turn::window ? ", then the window shown" : ", then the project saved"));
+            Hosted hosted(GetParam());
+            ASSERT_TRUE(hosted.ready()) << hosted.loaded.error;
+            const BundleProbes probes(GetParam());
+            ASSERT_TRUE(probes.isAvailable());
+            hosted.block();
+            DesktopUser::pumpMessages(300);
+            CachingHost host(hosted);
+
+            // The window never shown: the sound moved by the host.
+            const auto fresh = plugin(hosted);
+            if (move == Move::pick)
+            {
+                for (const int program : { 3, 12, 3 })
+                {
+                    host.pickFromWorker(program);
+                    hosted.block();
+                    DesktopUser::pumpMessages(100);
+                }
+            }
+            else if (move == Move::lane)
+            {
+                for (const int number : { 2 * 99 + 3, 4 * 99 + 50 })
+                    std::thread([&] {
+                        hosted.own.at(kProgramNumber)->setValue(number / 791.0f);
+                        hosted.block();
+                    }).join();
+                DesktopUser::pumpMessages(200);
+            }
+            else
+            {
+                Hosted saving(GetParam());
+                ASSERT_TRUE(saving.ready());
+                saving.instance().setCurrentProgram(21);
+                juce::MemoryBlock project;
+                saving.instance().getStateInformation(project);
+                Steinberg::Vst::IComponent* component = nullptr;
+                ASSERT_EQ(hosted.component->queryInterface(kComponentIid, reinterpret_cast<void**>(&component)), Steinberg::kResultOk);
+                const auto state = componentStateOf(project);
+                ReadStream stream(state);
+                component->setState(&stream);
+                component->release();
+                DesktopUser::pumpMessages(200);
+            }
+            const auto sound = plugin(hosted);
+            ASSERT_NE(sound, fresh) << "the host moved the sound";
+
+            // The plug-in's next turn on the host's thread.
+            std::unique_ptr<juce::AudioProcessorEditor> editor;
+            if (turn == Turn::window)
+            {
+                editor.reset(hosted.instance().createEditorIfNeeded());
+                ASSERT_NE(editor, nullptr);
+                editor->addToDesktop(0);
+                editor->setVisible(true);
+                DesktopUser::pumpMessages(400);
+            }
+            else
+            {
+                juce::MemoryBlock saved;
+                hosted.instance().getStateInformation(saved);
+                DesktopUser::pumpMessages(100);
+            }
+            EXPECT_EQ(listed(stale(host, hosted)), listed({})) << "the host's form shows the plug-in's values";
+
+            // A knob edited (on the instrument, which the plug-in reports as the musician's edit),
+            // then undone: back to the program's value.
+            int knob = -1;
+            for (const auto& [index, row] : m_Table)
+                if (knob < 0 && row.nrpn >= 0 && row.max >= 3 && std::abs(sound[(size_t) index] - fresh[(size_t) index]) > 0.5 / row.max)
+                    knob = index;
+            ASSERT_GE(knob, 0);
+            const auto& row = m_Table.at(knob);
+            const int edited = juce::roundToInt(sound[(size_t) knob] * row.max) == row.max ? 0 : row.max;
+            if (turn == Turn::save)
+            {
+                // Reports reach the host from its thread once it runs the plug-in's messages.
+                editor.reset(hosted.instance().createEditorIfNeeded());
+                ASSERT_NE(editor, nullptr);
+                editor->addToDesktop(0);
+                editor->setVisible(true);
+                DesktopUser::pumpMessages(300);
+            }
+            ASSERT_TRUE(probes.sendNrpn(1, row.nrpn, edited));
+            ASSERT_TRUE(Wait::until([&] { return std::abs(host.cached(knob) - edited / (double) row.max) < 1.0e-6; }, 5000, true))
+                << "the edit reached the host";
+            ASSERT_TRUE(host.undo());
+            hosted.block();
+            DesktopUser::pumpMessages(300);
+            EXPECT_NEAR(plugin(hosted)[(size_t) knob], sound[(size_t) knob], 0.5 / row.max)
+                << "the undo put knob " << knob << " back to the program's value, not to " << fresh[(size_t) knob];
+            if (editor != nullptr)
+                DesktopUser::closeEditor(editor);
+            DesktopUser::pumpMessages(100);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, CachingEditorHost, ::testing::Values(Edition::instrument, Edition::control),
+                         [](const auto& info) { return info.param == Edition::instrument ? "Instrument" : "Control"; });
