@@ -32,8 +32,6 @@ namespace
 {
 const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
 
-constexpr int kHeader = 29;
-constexpr int kRecord = 1024;
 constexpr int kProgramNumber = 618;
 constexpr Steinberg::Vst::ParamID kProgramParameter = 883;
 const Steinberg::TUID kUnknownIid = INLINE_UID(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
@@ -184,31 +182,15 @@ public:
         if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
             GTEST_SKIP() << "no display";
         saveSimulatedPortChoice(false);
+        m_Values = hostTable();
         for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
             if (row.host >= 0 && row.host < kProgramNumber)
                 m_Table[row.host] = { row.id, row.max, row.nrpn };
         ASSERT_EQ(m_Table.size(), (size_t) kProgramNumber);
     }
 
-    struct Row
-    {
-        int id, max, nrpn;
-    };
-
-    // What the plug-in holds of host parameters 0-617: its sound's bytes over their maximum.
-    std::vector<double> plugin(Hosted& hosted)
-    {
-        juce::MemoryBlock state;
-        hosted.instance().getStateInformation(state);
-        const auto component = componentStateOf(state);
-        std::vector<double> values(kProgramNumber, -1.0);
-        if (component.getSize() < (size_t) (kHeader + 100 * kRecord))
-            return values;
-        const auto* edit = static_cast<const juce::uint8*>(component.getData()) + kHeader + 99 * kRecord;
-        for (const auto& [index, row] : m_Table)
-            values[(size_t) index] = juce::jlimit(0.0, 1.0, edit[row.id] / (double) row.max);
-        return values;
-    }
+    // What the plug-in holds of host parameters 0-617.
+    std::vector<double> plugin(Hosted& hosted) { return soundValues(hosted.instance(), m_Values); }
 
     // Host parameters whose cached value lies more than half a step from the plug-in's.
     std::vector<int> stale(CachingHost& host, Hosted& hosted)
@@ -221,16 +203,14 @@ public:
         return differing;
     }
 
+    struct Row
+    {
+        int id, max, nrpn;
+    };
     std::map<int, Row> m_Table;
+    std::map<int, std::pair<int, int>> m_Values;
 };
 
-std::string listed(const std::vector<int>& indexes)
-{
-    std::string text;
-    for (size_t i = 0; i < indexes.size() && i < 10; ++i)
-        text += std::to_string(indexes[i]) + " ";
-    return text + "(" + std::to_string(indexes.size()) + ")";
-}
 } // namespace
 
 TEST_P(CachingEditorHost, AfterThePluginsNextTurnOnTheHostsThreadTheHostHoldsItsValuesAndUndoesToThem)

@@ -66,13 +66,6 @@ juce::MemoryBlock distinctState(const juce::MemoryBlock& hostState, int seed, in
     return withComponentState(hostState, component);
 }
 
-std::string listed(const std::vector<int>& indexes)
-{
-    std::string text;
-    for (size_t i = 0; i < indexes.size() && i < 12; ++i)
-        text += std::to_string(indexes[i]) + " ";
-    return text + "(" + std::to_string(indexes.size()) + ")";
-}
 
 class HostOrder : public ::testing::TestWithParam<Edition>
 {

@@ -1,5 +1,8 @@
 #include "HostStates.h"
 
+#include "PluginHost.h"
+#include "support/ParamGolden.h"
+
 #include <cstring>
 
 Steinberg::tresult ReadStream::read(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead)
@@ -48,4 +51,35 @@ juce::MemoryBlock withComponentState(const juce::MemoryBlock& hostState, const j
     element->addTextElement(component.toBase64Encoding());
     juce::AudioProcessor::copyXmlToBinary(*xml, result);
     return result;
+}
+
+std::map<int, std::pair<int, int>> hostTable()
+{
+    std::map<int, std::pair<int, int>> table;
+    for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
+        if (row.host >= 0 && row.host < 624)
+            table[row.host] = { row.id, row.max };
+    return table;
+}
+
+std::vector<double> soundValues(juce::AudioPluginInstance& instance, const std::map<int, std::pair<int, int>>& table)
+{
+    constexpr int header = 29, record = 1024, programNumber = 618;
+    const auto chunk = bankChunkOf(instance);
+    if (chunk.getSize() != (size_t) kBankChunkSize)
+        return {};
+    const auto* edit = static_cast<const juce::uint8*>(chunk.getData()) + header + 99 * record;
+    std::vector<double> values(programNumber, 0.0);
+    for (const auto& [index, row] : table)
+        if (index < programNumber)
+            values[(size_t) index] = juce::jlimit(0.0, 1.0, edit[row.first] / (double) row.second);
+    return values;
+}
+
+std::string listed(const std::vector<int>& indexes)
+{
+    std::string text;
+    for (size_t i = 0; i < indexes.size() && i < 12; ++i)
+        text += std::to_string(indexes[i]) + " ";
+    return text + "(" + std::to_string(indexes.size()) + ")";
 }

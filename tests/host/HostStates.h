@@ -4,8 +4,13 @@
 
 #include <pluginterfaces/base/ibstream.h>
 
-// A hosted plug-in's states as a host hands them to its component: the component's part of the
-// hosting's state, and a state read from memory.
+#include <map>
+#include <string>
+#include <vector>
+
+// A hosted plug-in's states as a host hands them to its component (the component's part of the
+// hosting's state, a state read from memory), and what the sound a plug-in holds gives its host
+// parameters.
 
 // A state read from memory, as a host hands it to the component.
 class ReadStream : public Steinberg::IBStream
@@ -35,3 +40,12 @@ private:
 juce::MemoryBlock componentStateOf(const juce::MemoryBlock& hostState);
 // The hosting's state with the component's state replaced; empty when it holds none.
 juce::MemoryBlock withComponentState(const juce::MemoryBlock& hostState, const juce::MemoryBlock& component);
+
+// Host index -> (parameter id, maximum) of host parameters 0-623, from the unit tests' reference
+// table.
+std::map<int, std::pair<int, int>> hostTable();
+// What the sound the plug-in holds (the stored program of its state) gives host parameters 0-617:
+// its bytes over their maximum, at most 1; empty when its state holds no bank chunk.
+std::vector<double> soundValues(juce::AudioPluginInstance& instance, const std::map<int, std::pair<int, int>>& table);
+// Up to twelve indexes, then how many there are: "3 17 (2)".
+std::string listed(const std::vector<int>& indexes);

@@ -2,6 +2,7 @@
 
 #include "BundleProbes.h"
 #include "DesktopUser.h"
+#include "HostStates.h"
 #include "PluginHost.h"
 #include "support/ParamGolden.h"
 #include "support/Wait.h"
@@ -13,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // What a host shows of the plug-in's parameters, through JUCE's VST3 hosting: every host
@@ -32,16 +34,6 @@ juce::File defaultProgramFile()
 {
     return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
         .getSiblingFile("Library/Prophet 12/preset.prop12patch");
-}
-
-// Host index -> (parameter id, maximum), from the reference table of the unit tests.
-std::map<int, std::pair<int, int>> hostTable()
-{
-    std::map<int, std::pair<int, int>> table;
-    for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
-        if (row.host < kViewed)
-            table[row.host] = { row.id, row.max };
-    return table;
 }
 
 // Gestures the host hears of.
@@ -133,14 +125,6 @@ public:
     std::map<int, std::pair<int, int>> m_Table;
 };
 
-std::string listed(const std::vector<int>& indexes)
-{
-    std::string text;
-    for (size_t i = 0; i < indexes.size() && i < 12; ++i)
-        text += std::to_string(indexes[i]) + " ";
-    return text + "(" + std::to_string(indexes.size()) + ")";
-}
-
 // Waits until the host has processed n blocks of the transport while its message loop runs.
 void run(juce::AudioPluginInstance& instance, int blocks, juce::MidiBuffer midi = {})
 {
@@ -200,6 +184,69 @@ TEST_P(HostViewHost, HostParametersFollowTheProgramWithoutGestures)
     const juce::ScopedLock sl(gestures.lock);
     EXPECT_TRUE(gestures.begun.empty()) << "a gesture begun on " << *gestures.begun.begin();
     instance.removeListener(&gestures);
+    instance.releaseResources();
+}
+
+// The host's audio thread selects a program ("Program No.") and sets a knob back to the value it
+// had in the host program before, in the same block or in the next: the knob keeps what the host
+// set, whatever the plug-in last told the host (JUCE's wrapper compares each value the host sets
+// with what the plug-in gives before it passes it on).
+TEST_P(HostViewHost, AKnobTheHostSetsWithTheProgramItSelectsKeepsItsValue)
+{
+    auto loaded = loadPrepared();
+    ASSERT_NE(loaded.instance, nullptr) << loaded.error;
+    auto& instance = *loaded.instance;
+    const auto own = ownParameters(instance);
+    constexpr int first = 2 * 99 + 5, selected = 6 * 99 + 40;
+    // A block on the host's audio thread: values set before it, then "Program No.", then values
+    // set before the next block.
+    const auto select = [&](int number, std::map<int, float> before, std::map<int, float> after) {
+        std::thread([&] {
+            juce::AudioBuffer<float> audio(2, 512);
+            juce::MidiBuffer midi;
+            for (const auto& [index, value] : before)
+                own.at(index)->setValue(value);
+            own.at(618)->setValue(number / 791.0f);
+            instance.processBlock(audio, midi);
+            for (const auto& [index, value] : after)
+                own.at(index)->setValue(value);
+            instance.processBlock(audio, midi);
+        }).join();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+    };
+    // Host program 1 (the hosting passes a program on only when it differs from the last it set).
+    const auto hostProgram = [&] {
+        select(first, {}, {});
+        for (const int program : { 0, 1 })
+        {
+            instance.setCurrentProgram(program);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+        }
+        return soundValues(instance, m_Table);
+    };
+
+    const auto old = hostProgram();
+    select(selected, {}, {});
+    const auto fresh = soundValues(instance, m_Table);
+    int knob = -1;
+    for (int index = 0; index < 618 && knob < 0; ++index)
+        if (m_Table.at(index).second >= 3 && std::abs(old[(size_t) index] - fresh[(size_t) index]) > 0.5 / m_Table.at(index).second)
+            knob = index;
+    ASSERT_GE(knob, 0) << "the programs differ";
+    const auto value = (float) old[(size_t) knob];
+
+    for (const bool sameBlock : { true, false })
+    {
+        SCOPED_TRACE(sameBlock ? "in the block that selects the program" : "in the next block");
+        ASSERT_EQ(hostProgram(), old);
+        if (sameBlock)
+            select(selected, { { knob, value } }, {});
+        else
+            select(selected, {}, { { knob, value } });
+        const auto now = soundValues(instance, m_Table);
+        EXPECT_NEAR(now[(size_t) knob], value, 1.0e-6) << "knob " << knob;
+        EXPECT_NEAR(now[(size_t) (knob == 0 ? 1 : 0)], fresh[(size_t) (knob == 0 ? 1 : 0)], 1.0e-6) << "the rest is the program's";
+    }
     instance.releaseResources();
 }
 

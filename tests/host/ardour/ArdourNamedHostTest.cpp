@@ -4,7 +4,6 @@
 #include "DesktopUser.h"
 #include "HostStates.h"
 #include "Hosted.h"
-#include "support/ParamGolden.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
@@ -44,29 +43,22 @@ public:
         ASSERT_TRUE(simulated);
         ASSERT_TRUE(DesktopUser::threadsReady());
         saveSimulatedPortChoice(false);
-        for (const auto& row : loadParamGolden(TERVIX_PARAM_GOLDEN))
-            if (row.host >= 0 && row.host < kProgramNumber)
-                m_Table[row.host] = { row.id, row.max };
-        ASSERT_EQ(m_Table.size(), (size_t) kProgramNumber);
+        m_Table = hostTable();
+        ASSERT_EQ(m_Table.size(), (size_t) 624);
     }
 
     // Host parameters 0-617 whose value the controller holds lies more than half a step from the
     // plug-in's sound (a value the host set itself lies within it).
     std::vector<int> apart(Hosted& hosted)
     {
-        juce::MemoryBlock state;
-        hosted.instance().getStateInformation(state);
-        const auto component = componentStateOf(state);
-        std::vector<int> differing;
-        if (component.getSize() < (size_t) (kHeader + 100 * kRecord))
+        const auto sound = soundValues(hosted.instance(), m_Table);
+        if (sound.empty())
             return { -1 };
-        const auto* edit = static_cast<const juce::uint8*>(component.getData()) + kHeader + 99 * kRecord;
-        for (const auto& [index, row] : m_Table)
+        std::vector<int> differing;
+        for (int index = 0; index < kProgramNumber; ++index)
         {
-            const float maximum = (float) row.second;
-            const float want = juce::jlimit(0.0f, 1.0f, edit[row.first] / maximum);
-            const auto held = (float) hosted.controller->getParamNormalized((Steinberg::Vst::ParamID) index);
-            if (std::abs(held - want) > 0.5f / maximum + 1.0e-4f)
+            const auto held = hosted.controller->getParamNormalized((Steinberg::Vst::ParamID) index);
+            if (std::abs(held - sound[(size_t) index]) > 0.5 / m_Table.at(index).second + 1.0e-4)
                 differing.push_back(index);
         }
         return differing;
@@ -211,8 +203,7 @@ TEST_P(ArdourNamedHost, ProgramsPresetsAndTheInstrumentWhileItProcesses)
             hosted.block();
             DesktopUser::pumpMessages(60);
         }
-        const auto differing = apart(hosted);
-        EXPECT_TRUE(differing.empty()) << differing.size() << " values apart from the plug-in's, the first index " << differing.front();
+        EXPECT_EQ(listed(apart(hosted)), "(0)") << "values apart from the plug-in's";
         if (editor != nullptr)
             DesktopUser::closeEditor(editor);
         component->release();
