@@ -272,13 +272,18 @@ TEST_P(CachingEditorHost, AfterThePluginsNextTurnOnTheHostsThreadTheHostHoldsIts
 
             // The plug-in's next turn on the host's thread.
             std::unique_ptr<juce::AudioProcessorEditor> editor;
-            if (turn == Turn::window)
-            {
+            const auto showWindow = [&] {
                 editor.reset(hosted.instance().createEditorIfNeeded());
-                ASSERT_NE(editor, nullptr);
+                if (editor == nullptr)
+                    return false;
                 editor->addToDesktop(0);
                 editor->setVisible(true);
                 DesktopUser::pumpMessages(400);
+                return true;
+            };
+            if (turn == Turn::window)
+            {
+                ASSERT_TRUE(showWindow());
             }
             else
             {
@@ -297,15 +302,9 @@ TEST_P(CachingEditorHost, AfterThePluginsNextTurnOnTheHostsThreadTheHostHoldsIts
             ASSERT_GE(knob, 0);
             const auto& row = m_Table.at(knob);
             const int edited = juce::roundToInt(sound[(size_t) knob] * row.max) == row.max ? 0 : row.max;
+            // Reports reach the host from its thread once it runs the plug-in's messages.
             if (turn == Turn::save)
-            {
-                // Reports reach the host from its thread once it runs the plug-in's messages.
-                editor.reset(hosted.instance().createEditorIfNeeded());
-                ASSERT_NE(editor, nullptr);
-                editor->addToDesktop(0);
-                editor->setVisible(true);
-                DesktopUser::pumpMessages(300);
-            }
+                ASSERT_TRUE(showWindow());
             ASSERT_TRUE(probes.sendNrpn(1, row.nrpn, edited));
             ASSERT_TRUE(Wait::until([&] { return std::abs(host.cached(knob) - edited / (double) row.max) < 1.0e-6; }, 5000, true))
                 << "the edit reached the host";
