@@ -304,7 +304,9 @@ TEST_P(CachingEditorHost, AfterThePluginsNextTurnOnTheHostsThreadTheHostHoldsIts
             const int edited = juce::roundToInt(sound[(size_t) knob] * row.max) == row.max ? 0 : row.max;
             // Reports reach the host from its thread once it runs the plug-in's messages.
             if (turn == Turn::save)
+            {
                 ASSERT_TRUE(showWindow());
+            }
             ASSERT_TRUE(probes.sendNrpn(1, row.nrpn, edited));
             ASSERT_TRUE(Wait::until([&] { return std::abs(host.cached(knob) - edited / (double) row.max) < 1.0e-6; }, 5000, true))
                 << "the edit reached the host";
