@@ -1,5 +1,7 @@
 #include "plugin/HostController.h"
 
+#include "plugin/RestartFilter.h"
+
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivsthostapplication.h>

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "plugin/RestartFilter.h"
+class RestartFilter;
 
 namespace Steinberg::Vst
 {

@@ -131,10 +131,17 @@ public:
     //   else and is not re-read.
     // - From any other thread (the audio thread, a host's worker) the change is handed over or
     //   applied, and shown the same way by the next host call or beat on the host's thread.
+    // - A value the host sets is applied whatever the host was last told, unless it is what the
+    //   host holds and nothing of the host's own moved the values since (m_ToldAt): the host
+    //   passing back its view. "Program No." set in a block goes before that block's other values.
     // - A value the host set itself is what it holds: not told back.
+    // The re-read goes to the handler the host set on the controller last (HostController), which
+    // may not be the one JUCE's wrapper handed over as it connected.
     // Only the wrapper's connection holds reports back (HostConnecting): a report then crashes it.
     // One host takes no re-read notice: Ardour 7 (HostController), which takes a re-read and a
-    // report alike for the plug-in's own edit (its preset and its session then show modified).
+    // report alike for the plug-in's own edit (its preset and its session then show modified), and
+    // waits for itself for ever on one asked for while it loads a preset (RestartFilter keeps back
+    // JUCE's own then).
     // What it moved reaches it as the audio thread's output parameter changes (m_HostOutput),
     // handed over from any thread; what the user and the instrument moved is reported.
     void SyncHostView();
