@@ -47,13 +47,14 @@ public:
     // and the values it re-reads it takes for the plug-in's own edits.
     void SetHostApplication(Steinberg::FUnknown* host);
     bool TakesRestarts() const { return ! m_NoRestarts.load(); }
-    // Such a host gets no re-read from JUCE's controller either (RestartFilter) once the plug-in
-    // runs or it loads a preset. While it sets the plug-in up, before the plug-in first runs, it
-    // takes the re-reads JUCE's controller asks for without holding its process lock, and they
-    // bring its view to the plug-in's: as it adds the plug-in (Ardour 7.3 synchronises the
-    // controller with the component at the end of VST3PI's constructor) and as it restores the
-    // plug-in's state into a new instance when it reopens a project (which also corrects the
-    // parameter values it saved with the project). From the host's thread.
+    // Such a host gets no re-read from JUCE's controller either (RestartFilter) from the first
+    // preset it loads on: a state set into an instance that has processed or holds a state
+    // already. Until then it takes the re-reads JUCE's controller asks for without holding its
+    // process lock, and they bring its view to the plug-in's: as it adds the plug-in (Ardour 7.3
+    // synchronises the controller with the component at the end of VST3PI's constructor) and as
+    // it restores the plug-in's state into a new instance when it reopens a project, before the
+    // session runs (the re-read then also corrects the parameter values it saved with the
+    // project, which it hands the plug-in with the first block). From the host's thread.
     void HoldBackReReads();
 
     // The controller's cached value of parameter id becomes value when it lies further than

@@ -145,8 +145,6 @@ void TervixAudioProcessor::ResetClockAndNotes()
 void TervixAudioProcessor::prepareToPlay(double sampleRate, int)
 {
     HostConnectEnded();
-    // Running: a state the host sets from here on is a preset of its own (HostController).
-    m_HostController.HoldBackReReads();
     UseSampleRate(TruncatedRate(sampleRate));
     setLatencySamples(0);
     ResetClockAndNotes();
@@ -163,6 +161,7 @@ void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::M
     // Update codes posted from here on, and by host automation on this thread, take no lock.
     m_State.SetAudioThread();
     processingThread = true;
+    m_Processed.store(true, std::memory_order_relaxed);
     if (m_HostConnecting.load(std::memory_order_relaxed))
         HostConnectEnded();
     const int numSamples = audio.getNumSamples();

@@ -353,6 +353,9 @@ private:
     void RestoreState(const void* data, int sizeInBytes);
     HostProgramList m_HostPrograms;
     HostController m_HostController;
+    // A block was processed; a state was restored (the host's thread).
+    std::atomic<bool> m_Processed { false };
+    bool m_StateRestored = false;
     // Clock and forwarded host MIDI on their way to the output; declared last, so it stops first.
     TimedMidiQueue m_Out;
 

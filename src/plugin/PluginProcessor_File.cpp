@@ -255,10 +255,11 @@ void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    // A state restored while the wrapper still connects is a project reopened into a new
-    // instance; any later one is a preset the host loads (HostController).
-    if (! HostConnecting())
+    // The first state restored into an instance that has not processed yet is a project
+    // reopened; any other is a preset the host loads (HostController).
+    if (m_StateRestored || m_Processed.load())
         m_HostController.HoldBackReReads();
+    m_StateRestored = true;
     HostRestores([&] { RestoreState(data, sizeInBytes); });
 }
 

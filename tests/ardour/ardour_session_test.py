@@ -348,41 +348,44 @@ def session_steps(here, work, session, env, probe):
     check_views(os.path.join(work, "play.log"), lambda name, checkpoint: os.path.join(session, "view-1-played.ardour"))
     if probe:
         check_unmodified(os.path.join(work, "play.log"), "the session played", "PLAYED", "PLAYING")
-    preset_steps(here, work, session, env)
+    preset_steps(here, work, session, env, env["HOME"])
 
 
-def preset_steps(here, work, session, env):
+def preset_steps(here, work, session, env, home):
     """A preset saved with Ardour's own preset store loads back within the step's time limit
-    (Ardour 7.3 waited for itself for ever), with the sound and the values it was saved with, and is
-    shown as the preset picked, not as modified."""
+    (Ardour 7.3 waited for itself for ever), with the sound the preset file holds, which Ardour then
+    shows, and is shown as the preset picked, not as modified."""
     log = os.path.join(work, "preset.log")
     if not lua_step(os.path.join(here, "preset_session.lua"), env, log, 180):
         return
     index_of = {name: i + 1 for i, name in enumerate(PLUGINS)}
     check_views(log, lambda name, checkpoint: os.path.join(session, "view-%d-%s.ardour" % (index_of[name], checkpoint)))
-    views = views_in(log)
     for name in PLUGINS:
         i = index_of[name]
-        saved, loaded = views.get((name, "preset-saved")), views.get((name, "preset-loaded"))
-        if check(saved is not None and loaded is not None, name + ": views printed after saving and loading the preset"):
-            differ = [k for k in range(min(len(saved), len(loaded))) if k != 618 and abs(saved[k] - loaded[k]) > 0.001]
-            check(not differ, name + ": Ardour shows the preset's values (%d differ: %s)" % (len(differ), differ[:8]))
-        edits = []
-        for checkpoint in ("preset-saved", "preset-loaded"):
-            snapshot = os.path.join(session, "view-%d-%s.ardour" % (i, checkpoint))
-            _, found = chunks_in(snapshot) if os.path.exists(snapshot) else ("", {})
-            blob = found.get(name, (None, None))[0]
-            offset = bank_chunk(name, blob) if blob is not None else None
-            stored = None if offset is None else offset + len(HEADER) + PROGRAMS * PROGRAM_SIZE
-            edits.append(None if stored is None else bytes(blob[stored:stored + PROGRAM_SIZE]))
-        check(edits[0] is not None and edits[0] == edits[1], name + ": the sound is the preset's")
+        found = [os.path.join(root, f) for root, _, files in os.walk(os.path.join(home, ".vst3", "presets"))
+                 for f in files if f == "Tervix preset %d.vstpreset" % i and os.path.basename(root) == name]
+        if not check(len(found) == 1, name + ": Ardour wrote the preset file (%s)" % found):
+            continue
+        with open(found[0], "rb") as f:
+            preset = f.read()
+        offset = bank_chunk(name, preset)
         snapshot = os.path.join(session, "view-%d-preset-loaded.ardour" % i)
-        if os.path.exists(snapshot):
-            with open(snapshot) as f:
-                presets = {m.group(1): m.group(2, 3) for m in PRESET_RE.finditer(f.read())}
-            uri, modified = presets.get(name, ("", ""))
-            check(uri.startswith("VST3-S:") and modified == "0",
-                  "%s: the loaded preset is shown picked, not modified (%s, modified %s)" % (name, uri, modified))
+        if offset is None or not check(os.path.exists(snapshot), name + ": snapshot after loading the preset"):
+            continue
+        stored = offset + len(HEADER) + PROGRAMS * PROGRAM_SIZE
+        with open(snapshot) as f:
+            text = f.read()
+        _, chunks = chunks_in(snapshot)
+        blob = chunks.get(name, (None, None))[0]
+        loaded = bank_chunk(name, blob) if blob is not None else None
+        if loaded is not None:
+            at = loaded + len(HEADER) + PROGRAMS * PROGRAM_SIZE
+            check(bytes(blob[at:at + PROGRAM_SIZE]) == preset[stored:stored + PROGRAM_SIZE],
+                  name + ": the sound is the preset's")
+        presets = {m.group(1): m.group(2, 3) for m in PRESET_RE.finditer(text)}
+        uri, modified = presets.get(name, ("", ""))
+        check(uri.startswith("VST3-S:") and modified == "0",
+              "%s: the loaded preset is shown picked, not modified (%s, modified %s)" % (name, uri, modified))
 
 
 def add_loop_range(session_file, seconds):

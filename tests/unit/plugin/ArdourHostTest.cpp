@@ -244,8 +244,8 @@ public:
 // calls while it holds its process lock to load one of its presets, and its restartComponent waits
 // for that lock: Ardour stops responding. It gets the re-reads asked for while it sets a new
 // instance up, without that lock: as it adds the plug-in, and as it restores the project it reopens
-// into it, which corrects the parameter values it saved with the project.
-TEST_F(ArdourHost, NoReReadReachesItOnceThePluginRunsOrItLoadsAPreset)
+// into it before the session runs, which corrects the parameter values it saved with the project.
+TEST_F(ArdourHost, NoReReadReachesItFromThePresetItLoadsOn)
 {
     juce::MemoryBlock project;
     processor().getStateInformation(project);
@@ -257,7 +257,7 @@ TEST_F(ArdourHost, NoReReadReachesItOnceThePluginRunsOrItLoadsAPreset)
 
     for (const bool runs : { true, false })
     {
-        SCOPED_TRACE(runs ? "the plug-in runs" : "the plug-in never runs (its track inactive)");
+        SCOPED_TRACE(runs ? "a preset loaded while the session runs" : "a project reopened, then a preset loaded");
         processor().removeListener(&m_Heard);
         destroy();
         build();
@@ -270,28 +270,38 @@ TEST_F(ArdourHost, NoReReadReachesItOnceThePluginRunsOrItLoadsAPreset)
         ASSERT_NE(m_Heard.handler(), nullptr);
         ASSERT_NE(m_Heard.handler(), &ardour) << "a filter stands between";
 
-        // Added, then the project it reopens restored into it.
+        // Added: the controller synchronised with the component.
         ASSERT_TRUE(asked());
-        processor().setStateInformation(project.getData(), (int) project.getSize());
-        ASSERT_TRUE(asked());
-        EXPECT_EQ(ardour.reReads, 2);
-
-        // A preset it loads, a program picked on screen.
+        EXPECT_EQ(ardour.reReads, 1);
+        int expected = 1;
         if (runs)
+        {
+            // The session runs, then the musician loads a preset.
             processor().prepareToPlay(48000.0, 256);
+            processOnAudioThread();
+        }
+        else
+        {
+            // The project it reopens restored into it, before the session runs.
+            processor().setStateInformation(project.getData(), (int) project.getSize());
+            ASSERT_TRUE(asked());
+            EXPECT_EQ(ardour.reReads, ++expected);
+        }
+
+        // A preset it loads, a program picked on screen, another preset.
         processor().setStateInformation(project.getData(), (int) project.getSize());
         ASSERT_TRUE(asked());
         processor().SelectProgramOnScreen(7);
         pump(100);
         processor().setStateInformation(project.getData(), (int) project.getSize());
         ASSERT_TRUE(asked());
-        EXPECT_EQ(ardour.reReads, 2);
+        EXPECT_EQ(ardour.reReads, expected);
 
         // Everything else passes, and the host's other interfaces are its own.
         auto* filter = m_Heard.handler();
         filter->restartComponent(Steinberg::Vst::kLatencyChanged | Steinberg::Vst::kParamValuesChanged);
         EXPECT_EQ(ardour.otherRestarts, 1);
-        EXPECT_EQ(ardour.reReads, 2);
+        EXPECT_EQ(ardour.reReads, expected);
         const int calls = ardour.calls;
         filter->beginEdit(1);
         filter->performEdit(1, 0.5);
