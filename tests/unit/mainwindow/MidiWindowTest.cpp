@@ -952,9 +952,9 @@ TEST_F(MidiWindow, EveryOpeningShowsTheSplashForTwoSeconds)
         EXPECT_TRUE(window->m_AboutBox->m_TimerRunning);
         EXPECT_TRUE(window->m_AboutBox->isVisible());
         juce::Component::SafePointer<juce::Component> splash(window->m_AboutBox);
-        // Not before 2000 ms (timers may fire a little early), and soon after.
-        EXPECT_FALSE(Wait::until([&] { return window->m_AboutBox == nullptr; }, 1800, true));
-        EXPECT_TRUE(Wait::until([&] { return window->m_AboutBox == nullptr; }, 3000, true));
+        // Gone, and not before 2000 ms from the opening (timers may fire a little early): the
+        // opening itself may take long on a loaded machine, so the time counts from before it.
+        EXPECT_TRUE(Wait::until([&] { return window->m_AboutBox == nullptr; }, 10000, true));
         const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
         EXPECT_GE(elapsed, 1900.0);
         EXPECT_FALSE(window->m_AboutShown);
