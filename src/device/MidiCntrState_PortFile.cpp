@@ -5,6 +5,7 @@
 #include "device/MIDI_PORTS_Control.h"
 
 #include <climits>
+#include <cstring>
 
 namespace
 {
@@ -14,6 +15,9 @@ const juce::uint8 kSeparators[kPortEntries] = { 0x0F, 0x10, 0x11, 0x12 };
 constexpr size_t kShortestPortFile = 3;
 
 // Port names are stored as UTF-8; a file from elsewhere that is not valid UTF-8 reads as Latin-1.
+// JUCE's check lets overlong and five-byte forms through, and a string holding them counts fewer
+// bytes than it writes, which would cut the record short: only bytes that encode back to
+// themselves are taken as UTF-8.
 juce::String decodeField(const juce::uint8* bytes, int from, int to)
 {
     if (to <= from)
@@ -21,7 +25,12 @@ juce::String decodeField(const juce::uint8* bytes, int from, int to)
     const auto* text = reinterpret_cast<const char*>(bytes + from);
     const int length = to - from;
     if (juce::CharPointer_UTF8::isValidString(text, length))
-        return juce::String::fromUTF8(text, length);
+    {
+        const juce::String encoded(juce::String::fromUTF8(text, length).toUTF32());
+        if (static_cast<int>(encoded.getNumBytesAsUTF8()) == length
+            && std::memcmp(encoded.toRawUTF8(), text, static_cast<size_t>(length)) == 0)
+            return encoded;
+    }
 
     juce::String latin1;
     for (int i = from; i < to; ++i)

@@ -150,3 +150,29 @@ TEST_F(PortFile, NamesTravelAsUtf8AndLatin1FilesStillRead)
     EXPECT_EQ(state.m_PortNames[0], juce::String::fromUTF8("Caf\xC3\xA9"));
     EXPECT_EQ(state.m_PortNames[1], juce::String::fromUTF8("\xC3\xBF\xC3\xBE"));
 }
+
+// Byte forms JUCE's UTF-8 check lets through but that are not UTF-8 (an overlong letter, a
+// five-byte form) read as Latin-1, so writing the names back keeps every field and the option.
+TEST_F(PortFile, NamesThatAreNotStrictUtf8ReadAsLatin1AndWriteBackWhole)
+{
+    const struct
+    {
+        const char* bytes;
+        const char* latin1;
+    } cases[] = {
+        { "\xC1\x84u\xC3\x9F" "e", "\xC3\x81\xC2\x84u\xC3\x83\xC2\x9F" "e" },
+        { "\xC0\xAF", "\xC3\x80\xC2\xAF" },
+        { "A\xF8\x88\x80\x80\x80", "A\xC3\xB8\xC2\x88\xC2\x80\xC2\x80\xC2\x80" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.latin1);
+        readFrom(DeviceFiles::bytesOf(std::string("Prophet 12 Module\x0F") + c.bytes + "\x10NONE\x11" "256\x12"));
+        ASSERT_EQ(state.m_PortNames[1], juce::String::fromUTF8(c.latin1));
+        const auto names = state.m_PortNames;
+        ASSERT_TRUE(state.ReadWritePorts(1));
+        state.ReadWritePorts(0);
+        EXPECT_EQ(state.m_PortNames, names);
+        EXPECT_EQ(state.m_Ports->m_SysexSize, 256);
+    }
+}
