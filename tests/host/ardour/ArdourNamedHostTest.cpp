@@ -4,6 +4,7 @@
 #include "DesktopUser.h"
 #include "HostStates.h"
 #include "Hosted.h"
+#include "support/Wait.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
@@ -71,8 +72,12 @@ public:
 class AudioThread
 {
 public:
-    AudioThread(Hosted& hosted, std::mutex& processLock, bool instrument)
-        : m_Hosted(hosted), m_Lock(processLock), m_Instrument(instrument), m_Thread([this] { run(); })
+    // Blocks until the deadline (a time of getMillisecondCounterHiRes) or stop(): with the window
+    // shown the host's thread drains the plug-in's messages until none is left, so an audio
+    // thread selecting programs faster than a slowed window redraws them would hold it there.
+    AudioThread(Hosted& hosted, std::mutex& processLock, bool instrument, double deadline)
+        : m_Hosted(hosted), m_Lock(processLock), m_Instrument(instrument), m_Deadline(deadline),
+          m_Thread([this] { run(); })
     {
     }
     ~AudioThread() { stop(); }
@@ -90,7 +95,7 @@ private:
     {
         juce::AudioBuffer<float> audio(2, 256);
         juce::MidiBuffer midi;
-        for (int k = 0; ! m_Stop; ++k)
+        for (int k = 0; ! m_Stop && juce::Time::getMillisecondCounterHiRes() < m_Deadline; ++k)
         {
             {
                 const std::unique_lock<std::mutex> held(m_Lock, std::try_to_lock);
@@ -117,6 +122,7 @@ private:
     Hosted& m_Hosted;
     std::mutex& m_Lock;
     const bool m_Instrument;
+    const double m_Deadline;
     std::atomic<bool> m_Stop { false };
     std::thread m_Thread;
 };
@@ -158,8 +164,8 @@ TEST_P(ArdourNamedHost, ProgramsPresetsAndTheInstrumentWhileItProcesses)
         }
 
         std::mutex processLock;
-        AudioThread audio(hosted, processLock, GetParam() == Edition::instrument);
         const auto until = juce::Time::getMillisecondCounterHiRes() + 2500.0;
+        AudioThread audio(hosted, processLock, GetParam() == Edition::instrument, until);
         for (int k = 0; juce::Time::getMillisecondCounterHiRes() < until; ++k)
         {
             switch (k % 4)
@@ -195,15 +201,13 @@ TEST_P(ArdourNamedHost, ProgramsPresetsAndTheInstrumentWhileItProcesses)
         EXPECT_GT(audio.blocks.load(), 50);
 
         // Settled: what the instrument sent has arrived, the window shows it, blocks hand the
-        // host what moved.
-        hosted.block();
-        DesktopUser::pumpMessages(600);
-        for (int b = 0; b < 4; ++b)
-        {
+        // host what moved. A sanitizer on a loaded machine may take a while to get there.
+        std::string differing;
+        Wait::polled([&] { return (differing = listed(apart(hosted))) == "(0)"; }, 60000, [&] {
             hosted.block();
-            DesktopUser::pumpMessages(60);
-        }
-        EXPECT_EQ(listed(apart(hosted)), "(0)") << "values apart from the plug-in's";
+            DesktopUser::pumpMessages(100);
+        });
+        EXPECT_EQ(differing, "(0)") << "values apart from the plug-in's";
         if (editor != nullptr)
             DesktopUser::closeEditor(editor);
         component->release();
