@@ -159,6 +159,12 @@ def programs_of(blob, offset):
     return bytes(blob[start:start + PROGRAMS * PROGRAM_SIZE])
 
 
+def edit_of(blob, offset):
+    """The sound being edited, stored after the programs."""
+    start = offset + len(HEADER) + PROGRAMS * PROGRAM_SIZE
+    return bytes(blob[start:start + PROGRAM_SIZE])
+
+
 def host_table():
     """host index -> (parameter id, maximum) for host parameters 0-623."""
     table = {}
@@ -372,16 +378,13 @@ def preset_steps(here, work, session, env, home):
         snapshot = os.path.join(session, "view-%d-preset-loaded.ardour" % i)
         if offset is None or not check(os.path.exists(snapshot), name + ": snapshot after loading the preset"):
             continue
-        stored = offset + len(HEADER) + PROGRAMS * PROGRAM_SIZE
         with open(snapshot) as f:
             text = f.read()
         _, chunks = chunks_in(snapshot)
         blob = chunks.get(name, (None, None))[0]
         loaded = bank_chunk(name, blob) if blob is not None else None
         if loaded is not None:
-            at = loaded + len(HEADER) + PROGRAMS * PROGRAM_SIZE
-            check(bytes(blob[at:at + PROGRAM_SIZE]) == preset[stored:stored + PROGRAM_SIZE],
-                  name + ": the sound is the preset's")
+            check(edit_of(blob, loaded) == edit_of(preset, offset), name + ": the sound is the preset's")
         presets = {m.group(1): m.group(2, 3) for m in PRESET_RE.finditer(text)}
         uri, modified = presets.get(name, ("", ""))
         check(uri.startswith("VST3-S:") and modified == "0",
