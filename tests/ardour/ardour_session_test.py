@@ -165,6 +165,11 @@ def edit_of(blob, offset):
     return bytes(blob[start:start + PROGRAM_SIZE])
 
 
+def host_program_of(blob, offset):
+    """The host program, the bank chunk's last byte, after the sound being edited."""
+    return blob[offset + BANK_CHUNK_SIZE - 1]
+
+
 def host_table():
     """host index -> (parameter id, maximum) for host parameters 0-623."""
     table = {}
@@ -214,10 +219,9 @@ def check_views(log, snapshot_of):
         offset = bank_chunk(name, blob)
         if offset is None:
             continue
-        stored = offset + len(HEADER) + PROGRAMS * PROGRAM_SIZE
-        edit = blob[stored:stored + PROGRAM_SIZE]
+        edit = edit_of(blob, offset)
         if checkpoint in HOST_PROGRAM:
-            index = blob[stored + PROGRAM_SIZE]
+            index = host_program_of(blob, offset)
             check(index == HOST_PROGRAM[checkpoint], what + ": host program %d (%d)" % (HOST_PROGRAM[checkpoint], index))
         wrong = []
         for index, (pid, maximum) in table.items():
