@@ -1,6 +1,8 @@
 # The two VST3 editions. Each compiles only its edition sources and JUCE's wrapper; all other code
 # comes from tervix_core and tervix_juce.
 
+include(${CMAKE_CURRENT_LIST_DIR}/TervixJuceWrapper.cmake)
+
 set(TERVIX_VST3_DIR "$ENV{HOME}/.vst3" CACHE PATH "Where the bundles are installed")
 
 function(tervix_add_edition target)
