@@ -64,6 +64,7 @@ TervixAudioProcessor::TervixAudioProcessor()
           ApplyHostChanges();
           SyncHostView();
       }),
+      m_LoopTurns(HostLoopTurns::Make([this] { HostLoopTurn(); })),
       m_Out(kOutQueueBytes, [this](const juce::MidiBuffer& events, double startMs, double samplesPerSecond)
             {
                 if (m_State.m_Ports != nullptr)
@@ -110,6 +111,8 @@ TervixAudioProcessor::~TervixAudioProcessor()
     // MIDI input stops (waiting for a message in progress, which may still call this object), its
     // change messages stop, and the timed output stops handing MIDI to the ports.
     m_HostView.Stop();
+    m_LoopTurns->Detach();
+    m_LoopTurns->release();
     m_State.removeCableListener(this);
     if (auto* ports = m_State.m_Ports.get())
         ports->closeDevice(true, ports->m_InIndex.load());

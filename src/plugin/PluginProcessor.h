@@ -18,6 +18,7 @@
 #include "params/Numbering.h"
 #include "plugin/HostCallLock.h"
 #include "plugin/HostController.h"
+#include "plugin/HostLoopTurns.h"
 #include "plugin/HostChangeQueue.h"
 #include "plugin/HostOutputValues.h"
 #include "plugin/HostProgramList.h"
@@ -329,6 +330,10 @@ private:
     // further than half a step from it; true when it changed.
     bool SetCachedWithinHalfAStep(int index);
     HostViewSync m_HostView;
+    // Turns on the host's thread from the run loop its context offers, window or not: what the
+    // host moved from elsewhere is shown to it there, as a host call there would.
+    void HostLoopTurn();
+    HostLoopTurns* const m_LoopTurns;
     // What the host moved, on its way to it as the audio thread's output parameter changes (a
     // host that takes no restart).
     HostOutputValues m_HostOutput;

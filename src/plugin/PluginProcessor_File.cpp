@@ -126,6 +126,7 @@ void TervixAudioProcessor::setIHostApplication(Steinberg::FUnknown* host)
 {
     const HostCallLock lock(m_HostCalls);
     m_HostController.SetHostApplication(host);
+    m_LoopTurns->Attach(host);
 }
 
 juce::String TervixAudioProcessor::Header_Patch() { return juce::String("Divovor12TervixSettings") + "Version100"; }

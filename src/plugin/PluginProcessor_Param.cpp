@@ -428,6 +428,16 @@ void TervixAudioProcessor::ShowHostValues()
         m_HostController.TellValuesChanged();
 }
 
+void TervixAudioProcessor::HostLoopTurn()
+{
+    // Nothing to show costs no lock; with the window shown the beat runs on this thread too.
+    if (! m_HostMoved.load())
+        return;
+    const HostCallLock lock(m_HostCalls);
+    if (lock.Serialised())
+        HostMoves([&] { ApplyHostChanges(); });
+}
+
 void TervixAudioProcessor::addListener(juce::AudioProcessorListener* listener)
 {
     juce::AudioProcessor::addListener(listener);

@@ -3,6 +3,7 @@
 #include "BundleProbes.h"
 #include "DesktopUser.h"
 #include "HostStates.h"
+#include "LoopHosted.h"
 #include "Hosted.h"
 #include "support/ParamGolden.h"
 #include "support/Wait.h"
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -73,17 +75,31 @@ public:
 class CachingHost final : public Steinberg::Vst::IComponentHandler
 {
 public:
-    CachingHost(Hosted& hosted) : m_Hosted(hosted)
+    // The plug-in's component and controller; set: how the host hands the plug-in a value it sets
+    // (a form's edit, an undo); previous: the handler put back when the host goes.
+    CachingHost(Steinberg::FUnknown* component, Steinberg::Vst::IEditController* controller,
+                std::function<void(int, double)> set, Steinberg::Vst::IComponentHandler* previous)
+        : m_Controller(controller), m_Set(std::move(set)), m_Previous(previous)
     {
-        hosted.component->queryInterface(kComponentIid, reinterpret_cast<void**>(&m_Component));
+        component->queryInterface(kComponentIid, reinterpret_cast<void**>(&m_Component));
         // As it first lists the parameters: every value read once.
         for (int index = 0; index < kProgramNumber; ++index)
-            m_Cache[index] = m_Hosted.controller->getParamNormalized((Steinberg::Vst::ParamID) index);
-        m_Hosted.controller->setComponentHandler(this);
+            m_Cache[index] = m_Controller->getParamNormalized((Steinberg::Vst::ParamID) index);
+        m_Controller->setComponentHandler(this);
+    }
+    // Through JUCE's hosting: the value goes to the plug-in as its parameter.
+    explicit CachingHost(Hosted& hosted)
+        : CachingHost(hosted.component, hosted.controller,
+                      [&hosted](int index, double value) {
+                          hosted.controller->setParamNormalized((Steinberg::Vst::ParamID) index, value);
+                          hosted.own.at(index)->setValue((float) value);
+                      },
+                      hosted.counting)
+    {
     }
     virtual ~CachingHost()
     {
-        m_Hosted.controller->setComponentHandler(m_Hosted.counting);
+        m_Controller->setComponentHandler(m_Previous);
         if (m_Component != nullptr)
             m_Component->release();
     }
@@ -114,7 +130,7 @@ public:
             m_Component->setState(&back);
         }
         for (int index = 0; index < kProgramNumber; ++index)
-            m_Cache[index] = m_Hosted.controller->getParamNormalized((Steinberg::Vst::ParamID) index);
+            m_Cache[index] = m_Controller->getParamNormalized((Steinberg::Vst::ParamID) index);
         m_Restarting = false;
         return Steinberg::kResultOk;
     }
@@ -134,7 +150,16 @@ public:
     // Track > Instrument: the program, from its MIDI sync thread, straight to the controller.
     void pickFromWorker(int program)
     {
-        std::thread([&] { m_Hosted.controller->setParamNormalized(kProgramParameter, program / 98.0); }).join();
+        std::thread([&] { m_Controller->setParamNormalized(kProgramParameter, program / 98.0); }).join();
+    }
+
+    // A value set in its form: an undo step back to the value it held.
+    void edit(int index, double value)
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        m_Undo.push_back({ index, m_Cache[index] });
+        m_Cache[index] = value;
+        m_Set(index, value);
     }
 
     // Edit > Undo of the last edit: the cached value goes back to the plug-in, as the host sets it.
@@ -146,8 +171,7 @@ public:
         const auto step = m_Undo.back();
         m_Undo.pop_back();
         m_Cache[step.index] = step.value;
-        m_Hosted.controller->setParamNormalized((Steinberg::Vst::ParamID) step.index, step.value);
-        m_Hosted.own.at(step.index)->setValue((float) step.value);
+        m_Set(step.index, step.value);
         return true;
     }
 
@@ -164,7 +188,9 @@ private:
         double value;
     };
 
-    Hosted& m_Hosted;
+    Steinberg::Vst::IEditController* const m_Controller;
+    const std::function<void(int, double)> m_Set;
+    Steinberg::Vst::IComponentHandler* const m_Previous;
     Steinberg::Vst::IComponent* m_Component = nullptr;
     std::recursive_mutex m_Lock;
     std::map<int, double> m_Cache;
@@ -193,12 +219,12 @@ public:
     std::vector<double> plugin(Hosted& hosted) { return soundValues(hosted.instance(), m_Values); }
 
     // Host parameters whose cached value lies more than half a step from the plug-in's.
-    std::vector<int> stale(CachingHost& host, Hosted& hosted)
+    std::vector<int> stale(CachingHost& host, Hosted& hosted) { return stale([&](int index) { return host.cached(index); }, plugin(hosted)); }
+    std::vector<int> stale(const std::function<double(int)>& cached, const std::vector<double>& now)
     {
-        const auto now = plugin(hosted);
         std::vector<int> differing;
         for (const auto& [index, row] : m_Table)
-            if (std::abs(host.cached(index) - now[(size_t) index]) > 0.5 / row.max + 1.0e-6)
+            if (std::abs(cached(index) - now[(size_t) index]) > 0.5 / row.max + 1.0e-6)
                 differing.push_back(index);
         return differing;
     }
@@ -322,4 +348,68 @@ TEST_P(CachingEditorHost, AfterThePluginsNextTurnOnTheHostsThreadTheHostHoldsIts
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, CachingEditorHost, ::testing::Values(Edition::instrument, Edition::control),
+                         [](const auto& info) { return info.param == Edition::instrument ? "Instrument" : "Control"; });
+
+// Qtractor's way with the plug-in's window never opened: its context offers its run loop, it picks
+// programs from a worker thread and caches every value. The loop's next turns bring its cache the
+// picked program's values, so an edit made in its form and undone puts the program's value back.
+class CachingLoopHost : public CachingEditorHost
+{
+};
+
+TEST_P(CachingLoopHost, WithNoWindowTheLoopsNextTurnsBringTheHostThePickedProgram)
+{
+    LoopHosted hosted(GetParam());
+    ASSERT_TRUE(hosted.ready());
+    EXPECT_EQ(hosted.timers(), 1u) << "the plug-in asks the host's loop for turns";
+    {
+        CachingHost host(
+            hosted.component, hosted.controller,
+            [&](int index, double value) { hosted.controller->setParamNormalized((Steinberg::Vst::ParamID) index, value); },
+            nullptr);
+        std::map<int, double> fresh;
+        for (const auto& [index, row] : m_Table)
+            fresh[index] = host.cached(index);
+
+        for (const int program : { 3, 12, 3 })
+            host.pickFromWorker(program);
+        // Only the loop's turns run on the host's thread meanwhile: any host call there would show
+        // the values itself.
+        const auto moved = [&] {
+            for (const auto& [index, row] : m_Table)
+                if (std::abs(host.cached(index) - fresh[index]) > 0.5 / row.max)
+                    return index;
+            return -1;
+        };
+        ASSERT_TRUE(Wait::until([&] {
+            hosted.turn();
+            return moved() >= 0;
+        })) << "the loop's turns brought the host the picked program";
+        for (int turn = 0; turn < 5; ++turn)
+        {
+            juce::Thread::sleep(20);
+            hosted.turn();
+        }
+        std::map<int, double> seen;
+        for (const auto& [index, row] : m_Table)
+            seen[index] = host.cached(index);
+
+        // Edited in the host's form, then undone.
+        const int knob = moved();
+        const auto& row = m_Table.at(knob);
+        host.edit(knob, juce::roundToInt(seen[knob] * row.max) == row.max ? 0.0 : 1.0);
+        ASSERT_TRUE(host.undo());
+
+        const auto sound = soundValuesOf(hosted.state(), m_Values);
+        ASSERT_FALSE(sound.empty());
+        EXPECT_EQ(listed(stale([&](int index) { return seen[index]; }, sound)), listed({}))
+            << "the host's cache held the picked program's values";
+        EXPECT_NEAR(sound[(size_t) knob], seen[knob], 0.5 / row.max)
+            << "the undo put knob " << knob << " back to the program's value, not to " << fresh[knob];
+    }
+    hosted.unload();
+    EXPECT_EQ(hosted.timers(), 0u) << "the plug-in leaves the host's loop as it goes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, CachingLoopHost, ::testing::Values(Edition::instrument, Edition::control),
                          [](const auto& info) { return info.param == Edition::instrument ? "Instrument" : "Control"; });

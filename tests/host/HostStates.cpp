@@ -64,9 +64,13 @@ std::map<int, std::pair<int, int>> hostTable()
 
 std::vector<double> soundValues(juce::AudioPluginInstance& instance, const std::map<int, std::pair<int, int>>& table)
 {
+    return soundValuesOf(bankChunkOf(instance), table);
+}
+
+std::vector<double> soundValuesOf(const juce::MemoryBlock& chunk, const std::map<int, std::pair<int, int>>& table)
+{
     constexpr int header = 29, record = 1024, programNumber = 618;
-    const auto chunk = bankChunkOf(instance);
-    if (chunk.getSize() != (size_t) kBankChunkSize)
+    if (chunk.getSize() < (size_t) kBankChunkSize)
         return {};
     const auto* edit = static_cast<const juce::uint8*>(chunk.getData()) + header + 99 * record;
     std::vector<double> values(programNumber, 0.0);

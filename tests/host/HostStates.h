@@ -47,5 +47,7 @@ std::map<int, std::pair<int, int>> hostTable();
 // What the sound the plug-in holds (the stored program of its state) gives host parameters 0-617:
 // its bytes over their maximum, at most 1; empty when its state holds no bank chunk.
 std::vector<double> soundValues(juce::AudioPluginInstance& instance, const std::map<int, std::pair<int, int>>& table);
+// The same from a component's state as the host saves it (the bank chunk first).
+std::vector<double> soundValuesOf(const juce::MemoryBlock& componentState, const std::map<int, std::pair<int, int>>& table);
 // Up to twelve indexes, then how many there are: "3 17 (2)".
 std::string listed(const std::vector<int>& indexes);
