@@ -29,14 +29,6 @@ bool HostLoopTurns::Attach(Steinberg::FUnknown* host)
     return true;
 }
 
-void HostLoopTurns::Renew()
-{
-    if (m_Loop == nullptr)
-        return;
-    m_Loop->unregisterTimer(this);
-    m_Loop->registerTimer(this, kPeriodMs);
-}
-
 void HostLoopTurns::Detach()
 {
     if (m_Loop == nullptr)

@@ -21,10 +21,6 @@ public:
     // Host's thread: takes the run loop host offers, if any, and asks it for turns. False when it
     // offers none.
     bool Attach(Steinberg::FUnknown* host);
-    // Host's thread: asks for turns again. A host may stop its loop's timer for every plug-in as
-    // an editor closes (Qtractor stops it while it registers timers and no editor is open) and
-    // start it again on a new registration.
-    void Renew();
     // Host's thread: no turn runs afterwards, and the run loop is let go.
     void Detach();
     bool Attached() const { return m_Loop != nullptr; }

@@ -41,7 +41,6 @@ void TervixAudioProcessor::EditorClosing()
     stopTimer();
     for (int index = 0; index < kNumHostParameters; ++index)
         EndGesture(index);
-    m_LoopTurns->Renew();
 }
 
 void TervixAudioProcessor::ScheduleGestureEnd(int hostIndex)
