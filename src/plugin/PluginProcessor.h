@@ -280,6 +280,11 @@ private:
     // earlier in that block, where nothing else changed them since, are applied again over it.
     template <typename Load>
     void LoadKeepingBlockValues(juce::uint32 block, Load&& load);
+    // Once the values of the block of a program have set every value of the sound back as it was
+    // before the program, the sound is the earlier one: its name and the rest of its record come
+    // back with it, so that name and sound agree. A host replaying its view of a saved sound in
+    // the block of a program lane's first value does so (Ardour 7 reopening a session).
+    void KeepWholeIfSetBack();
     // The block a host value set on the calling thread belongs to: the one the next processBlock
     // runs. Off the threads serialised with the message thread the host sets its values before
     // its block (the audio thread, whichever it is); on them only where the host also processes.
@@ -318,6 +323,10 @@ private:
     juce::uint32 m_RecordedBlock = HostChangeQueue::kNoBlock;
     std::bitset<kHostViewParameters> m_BlockSet;
     std::array<int, kHostViewParameters> m_BlockValues {};
+    // The edit buffer as it was before the program the host selected in m_ProgramBlock (kNoBlock:
+    // none, or its sound is already back) (serialised).
+    juce::uint32 m_ProgramBlock = HostChangeQueue::kNoBlock;
+    std::array<juce::uint8, Numbering::kProgramBytes> m_BeforeProgram {};
     // Host parameters 0-623 the host set through the audio thread alone, whose value the
     // controller's cache may not hold yet (serialised).
     std::bitset<kHostViewParameters> m_CacheBehind;
@@ -385,8 +394,13 @@ void TervixAudioProcessor::LoadKeepingBlockValues(juce::uint32 block, Load&& loa
             if (m_BlockSet[static_cast<size_t>(index)]
                 && ValueOf(m_State.m_HostToId[index]) == m_BlockValues[static_cast<size_t>(index)])
                 kept.set(static_cast<size_t>(index));
+    m_ProgramBlock = block;
+    for (int id = 0; id < Numbering::kProgramBytes; ++id)
+        m_BeforeProgram[static_cast<size_t>(id)] = static_cast<juce::uint8>(ValueOf(id));
     load();
     for (int index = 0; index < kHostViewParameters; ++index)
         if (kept[static_cast<size_t>(index)])
             ApplyHostValue(index, m_BlockValues[static_cast<size_t>(index)]);
+    if (kept.any())
+        KeepWholeIfSetBack();
 }

@@ -254,6 +254,31 @@ void TervixAudioProcessor::TakeHostValue(int index, int v, juce::uint32 block)
         return;
     m_BlockSet.set(static_cast<size_t>(index));
     m_BlockValues[static_cast<size_t>(index)] = v;
+    if (block == m_ProgramBlock)
+        KeepWholeIfSetBack();
+}
+
+void TervixAudioProcessor::KeepWholeIfSetBack()
+{
+    if (m_ProgramBlock == HostChangeQueue::kNoBlock)
+        return;
+    const auto& before = m_BeforeProgram;
+    for (int index = 0; index < Numbering::kFirstPerformanceIndex; ++index)
+    {
+        const int id = m_State.m_HostToId[index];
+        if (Numbering::isProgramByte(id) && ValueOf(id) != before[static_cast<size_t>(id)])
+            return;
+    }
+    m_ProgramBlock = HostChangeQueue::kNoBlock;
+    bool restored = false;
+    for (int id = 0; id < Numbering::kProgramBytes; ++id)
+        if (ValueOf(id) != before[static_cast<size_t>(id)])
+        {
+            m_State.Program_Param_Set(id, before[static_cast<size_t>(id)]);
+            restored = true;
+        }
+    if (restored)
+        m_State.Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
 }
 
 int TervixAudioProcessor::HostViewValue(int index) const

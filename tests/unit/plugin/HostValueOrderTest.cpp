@@ -135,6 +135,48 @@ TEST_P(HostValueOrder, TheValueTheHostSetsWinsOverTheProgramItSelected)
             }
 }
 
+// A host that reopens a session hands back its view of the saved sound, every value, in the block
+// of a "Program No." lane's first value (Ardour 7): the values win, and with all of them set back
+// the plug-in holds the saved sound whole, its name too, not the lane program's name over it.
+TEST_P(HostValueOrder, ABlockThatSetsTheWholeSoundBackWithAProgramKeepsThatSoundAndItsName)
+{
+    const auto name = [&] {
+        const auto* patch = state().m_PresetBank->m_Patch.getRawDataPointer();
+        return juce::String(reinterpret_cast<const char*>(patch) + 402, 16);
+    };
+    startFromHostProgram();
+    const auto savedName = name();
+    std::vector<std::pair<int, float>> sound;
+    for (int index = 0; index < kProgramNumber; ++index)
+        sound.push_back({ index, processor().getParameter(index) });
+    block({ { kProgramNumber, numberValue(kSelected) } });
+    pump(60);
+    const auto laneName = name();
+    ASSERT_NE(laneName, savedName) << "the two programs' names differ";
+
+    for (const auto thread : { Thread::host, Thread::audio })
+        for (const bool programFirst : { false, true })
+        {
+            SCOPED_TRACE(std::string(thread == Thread::host ? "host thread" : "audio thread")
+                         + (programFirst ? ", program set first" : ", program set last"));
+            startFromHostProgram();
+            ASSERT_EQ(name(), savedName);
+            auto values = sound;
+            values.insert(programFirst ? values.begin() : values.end(), { kProgramNumber, numberValue(kSelected) });
+            onThread(thread, [&] {
+                block({});
+                block(values);
+            });
+            pump(80);
+            EXPECT_EQ(held(kProgramNumber), kSelected);
+            EXPECT_EQ(name(), savedName) << "the saved sound keeps its name, not " << laneName;
+            int differing = 0;
+            for (const auto& [index, value] : sound)
+                differing += std::abs(processor().getParameter(index) - value) > 1.0e-6f ? 1 : 0;
+            EXPECT_EQ(differing, 0) << "values of the saved sound";
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, HostValueOrder, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Control" : "Instrument"; });
 
