@@ -47,13 +47,14 @@ run_suite "ThreadSanitizer" "$root/build/tsan" tervix_concurrency_tests \
 # simulated instrument's dumps arrive on the MIDI input thread, which hands them to the message
 # thread (ProcessorHost.AudioPasses..., HostViewHost), and hosts' orders of calls as a project
 # reopens (HostOrder; pluginval's seeded orders left out for their length), and a host named Ardour
-# (programs, its presets and the instrument while it processes, with and without the window).
+# (programs, its presets and the instrument while it processes, with and without the window), and
+# a host that offers its run loop on its context and picks programs from a worker (CachingLoopHost).
 # Left out: new instances made while the instrument edits, where the sanitizer slows the test
 # host's set-up of one instance beyond the plug-in's ten-second wait for it.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/host/tsan.supp" \
 run_suite "ThreadSanitizer: host battery" "$root/build/tsan-host" "tervix_host_tests tervix_ardour_named_host_tests" \
     -DCMAKE_BUILD_TYPE=Debug -DTERVIX_SANITIZE=thread -- -L host -j 2 \
-    -R 'BatteryHostProcess|HostProgramChangesDuringProcessing|EditorAndProcessorTornDownInEitherOrder|ProcessorHost\.(ParametersWithNames|ProgramsNamed|AudioPassesThroughAndHostMidiReachesTheInstrument)|HostViewHost|HostOrder\.(Juces|Ardour|Qtractor)|ArdourNamedHost'
+    -R 'BatteryHostProcess|HostProgramChangesDuringProcessing|EditorAndProcessorTornDownInEitherOrder|ProcessorHost\.(ParametersWithNames|ProgramsNamed|AudioPassesThroughAndHostMidiReachesTheInstrument)|HostViewHost|HostOrder\.(Juces|Ardour|Qtractor)|ArdourNamedHost|CachingLoopHost'
 
 echo "=== benchmarks, each once ==="
 "$root/scripts/bench.sh" --once || status=1

@@ -17,9 +17,13 @@
    knobs turned before saving come back with the edit buffer, the picked host program stays picked,
    and, with --dirty-probe (tests/support/ArdourDirtyProbe.cpp preloaded), nothing marks the session
    modified between loading and the end of the checks.
-5. Plays it (play_session.lua), then saves a preset of each edition with Ardour's own preset store
-   and loads it back after another program (preset_session.lua): it must load within the step's
-   time limit, with the sound and the values it was saved with, shown picked and not modified.
+5. Plays it and saves it as played (play_session.lua), then reopens it in a new process with its
+   "Program No." lane in Play, at the lane's first program (reopen_session.lua): the instrument
+   edition must hold one sound under that sound's own name, the lane's program from its banks or
+   the sound it was saved with.
+6. Saves a preset of each edition with Ardour's own preset store and loads it back after another
+   program (preset_session.lua): it must load within the step's time limit, with the sound and the
+   values it was saved with, shown picked and not modified.
 
 With --soak, steps 2-4 are the soak instead: ten parameters of each edition automated
 (soak_session.lua), a loop range added, the transport looping for 30 s (soak_play.lua), the
@@ -45,6 +49,7 @@ LUA = shutil.which("ardour7-lua")
 PLUGINS = ["Prophet 12 Mdl Tervix", "Prophet 12 Mdl Tervix Control"]
 HEADER = b"Divovor12TervixBank" + b"Version100"
 PROGRAM_SIZE = 1024
+NAME = slice(402, 418)
 PROGRAMS = 99
 BANK_CHUNK_SIZE = len(HEADER) + PROGRAMS * PROGRAM_SIZE + PROGRAM_SIZE + 1
 # (program, byte, value): a name and a parameter byte in one program, a byte in the last one.
@@ -60,6 +65,12 @@ SIMULATED_PORT = "Simulated Prophet 12 Module"
 # program 0 loaded. Automating "Program No." selects any program ("number": bank 5, program 17).
 PROGRAM_NUMBER = {"added": 0, "program4": 0, "program57": 0, "midi": 5 * 99, "dump": 2 * 99 + 0x21,
                   "number": 5 * 99 + 17, "turned": None, "reloaded": None, "played": 4 * 99 + 50}
+# The program the played "Program No." lane selects where a reopened session stands, at its start.
+LANE_PROGRAM = 2 * 99 + 3
+# The plug-in's eight banks (792 programs, bank x 99 + program) as it saves them in its settings.
+BANKS_FILE = os.path.join("TervixSettings", "Vi12_data.dat")
+BANKS_BEGIN = b"Roruz12 Data>"
+BANKS_SIZE = 2 * len(BANKS_BEGIN) + 8 * PROGRAMS * PROGRAM_SIZE
 # The host program (the index byte of the state chunk) a checkpoint leaves, where it is judged.
 PICKED = 23
 HOST_PROGRAM = {"program4": 4, "program57": 57, "midi": 0, "turned": PICKED, "reloaded": PICKED}
@@ -305,6 +316,52 @@ def check_knobs_back(create_log, reload_log):
               name + ": the turned knobs came back (%s, turned to %s)" % (back, knobs))
 
 
+def bank_program(home, number):
+    """Program number (bank x 99 + program) of the plug-in's banks, as its settings hold them."""
+    path = os.path.join(home, BANKS_FILE)
+    data = b""
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            data = f.read()
+    if not check(len(data) == BANKS_SIZE and data.startswith(BANKS_BEGIN),
+                 "the plug-in's banks are saved whole (%s, %d bytes)" % (path, len(data))):
+        return None
+    start = len(BANKS_BEGIN) + number * PROGRAM_SIZE
+    return data[start:start + PROGRAM_SIZE]
+
+
+def sound_of(program, table):
+    """What tells sounds apart: the name, and the sound's parameters as the host reads them."""
+    return bytes(program[NAME]), [min(1.0, program[pid] / float(maximum)) for pid, maximum in table.values() if pid < 1024]
+
+
+def check_reopened(session, program):
+    """Reopened with its "Program No." lane in Play, the instrument edition holds one sound under
+    that sound's name: the lane's program (as the banks hold it), or the sound it was saved with.
+    Ardour hands it the values it saved and the lane's program in its first block; taking the
+    program's name and then the saved values, it named the saved sound after the lane's program."""
+    name = PLUGINS[0]
+    table = host_table()
+    sounds = {}
+    for what, snapshot in (("saved", "tervix.ardour"), ("reopened", "view-1-reopened.ardour")):
+        path = os.path.join(session, snapshot)
+        found = chunks_in(path)[1] if os.path.exists(path) else {}
+        if not check(name in found, "%s: state chunk in %s" % (name, snapshot)):
+            return
+        blob = found[name][0]
+        offset = bank_chunk(name, blob)
+        if offset is None:
+            return
+        sounds[what] = sound_of(edit_of(blob, offset), table)
+    lane, saved, held = sound_of(program, table), sounds["saved"], sounds["reopened"]
+    if not check(lane[0] != saved[0] and lane[1] != saved[1],
+                 "%s: program %d and the saved sound differ in name and sound (%r, %r)" % (name, LANE_PROGRAM, lane[0], saved[0])):
+        return
+    parameters = "program %d" % LANE_PROGRAM if held[1] == lane[1] else "the saved sound" if held[1] == saved[1] else "neither"
+    check(held in (lane, saved), "%s: reopened with its lane in Play, the sound and its name agree (named %r, the "
+          "parameters of %s; program %d is %r, the saved sound %r)" % (name, held[0], parameters, LANE_PROGRAM, lane[0], saved[0]))
+
+
 def check_unmodified(log, what, until, since=None):
     """Nothing marked the session modified in the step's output between the line since (its start
     when None) and the line until."""
@@ -358,6 +415,14 @@ def session_steps(here, work, session, env, probe):
     check_views(os.path.join(work, "play.log"), lambda name, checkpoint: os.path.join(session, "view-1-played.ardour"))
     if probe:
         check_unmodified(os.path.join(work, "play.log"), "the session played", "PLAYED", "PLAYING")
+    # The banks the reopened plug-in reads.
+    program = bank_program(env["HOME"], LANE_PROGRAM)
+    reopened = os.path.join(work, "reopen.log")
+    if not lua_step(os.path.join(here, "reopen_session.lua"), env, reopened, 180):
+        return
+    check_views(reopened, lambda name, checkpoint: os.path.join(session, "view-1-reopened.ardour"))
+    if program is not None:
+        check_reopened(session, program)
     preset_steps(here, work, session, env, env["HOME"])
 
 

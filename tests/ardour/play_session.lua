@@ -2,7 +2,7 @@
 -- bank select and a program change, as a region's patch change does) and through a played
 -- "Program No." lane, whose state is set as the lane in Ardour's window sets it. Nothing the host
 -- moves may mark the session modified (the driver reads the probe's lines between "PLAYING" and
--- "PLAYED").
+-- "PLAYED"). Then the session is saved as played, the lane still in Play.
 dofile(assert(os.getenv("TERVIX_ARDOUR_COMMON")))
 
 if Tervix.load_session() then
@@ -31,6 +31,7 @@ if Tervix.load_session() then
   Tervix.check(number == Tervix.lane_programs[2], name .. ": the played lane selected program " .. Tervix.lane_programs[2] .. " (" .. number .. ")")
   Tervix.checkpoint(proc, name, 1, "played")
   print("PLAYED")
+  Session:save_state("", false, false, false, false, false)
   close_session()
 end
 Tervix.finish()
