@@ -281,10 +281,13 @@ private:
     template <typename Load>
     void LoadKeepingBlockValues(juce::uint32 block, Load&& load);
     // Once the values of the block of a program have set every value of the sound back as it was
-    // before the program, the sound is the earlier one: its name and the rest of its record come
-    // back with it, so that name and sound agree. A host replaying its view of a saved sound in
-    // the block of a program lane's first value does so (Ardour 7 reopening a session).
-    void KeepWholeIfSetBack();
+    // before the program, they were the host's view of that sound handed back, not settings over
+    // the program: the program is loaded again, whole, so that its number, name and sound agree.
+    // Ardour 7 reopening a session hands back every value it saved in the block of a program
+    // lane's first value.
+    void ProgramOverViewHandedBack();
+    // Every value of the sound is what it was before the program the host selected last.
+    bool SoundAsBeforeProgram() const;
     // The block a host value set on the calling thread belongs to: the one the next processBlock
     // runs. Off the threads serialised with the message thread the host sets its values before
     // its block (the audio thread, whichever it is); on them only where the host also processes.
@@ -324,7 +327,7 @@ private:
     std::bitset<kHostViewParameters> m_BlockSet;
     std::array<int, kHostViewParameters> m_BlockValues {};
     // The edit buffer as it was before the program the host selected in m_ProgramBlock (kNoBlock:
-    // none, or its sound is already back) (serialised).
+    // none, or the program was loaded again) (serialised).
     juce::uint32 m_ProgramBlock = HostChangeQueue::kNoBlock;
     std::array<juce::uint8, Numbering::kProgramBytes> m_BeforeProgram {};
     // Host parameters 0-623 the host set through the audio thread alone, whose value the
@@ -394,13 +397,14 @@ void TervixAudioProcessor::LoadKeepingBlockValues(juce::uint32 block, Load&& loa
             if (m_BlockSet[static_cast<size_t>(index)]
                 && ValueOf(m_State.m_HostToId[index]) == m_BlockValues[static_cast<size_t>(index)])
                 kept.set(static_cast<size_t>(index));
-    m_ProgramBlock = block;
     for (int id = 0; id < Numbering::kProgramBytes; ++id)
         m_BeforeProgram[static_cast<size_t>(id)] = static_cast<juce::uint8>(ValueOf(id));
     load();
+    // A program that left the sound as it was (the one already held) has nothing to hand back.
+    m_ProgramBlock = SoundAsBeforeProgram() ? HostChangeQueue::kNoBlock : block;
     for (int index = 0; index < kHostViewParameters; ++index)
         if (kept[static_cast<size_t>(index)])
             ApplyHostValue(index, m_BlockValues[static_cast<size_t>(index)]);
     if (kept.any())
-        KeepWholeIfSetBack();
+        ProgramOverViewHandedBack();
 }

@@ -255,30 +255,27 @@ void TervixAudioProcessor::TakeHostValue(int index, int v, juce::uint32 block)
     m_BlockSet.set(static_cast<size_t>(index));
     m_BlockValues[static_cast<size_t>(index)] = v;
     if (block == m_ProgramBlock)
-        KeepWholeIfSetBack();
+        ProgramOverViewHandedBack();
 }
 
-void TervixAudioProcessor::KeepWholeIfSetBack()
+bool TervixAudioProcessor::SoundAsBeforeProgram() const
 {
-    if (m_ProgramBlock == HostChangeQueue::kNoBlock)
-        return;
-    const auto& before = m_BeforeProgram;
     for (int index = 0; index < Numbering::kFirstPerformanceIndex; ++index)
     {
         const int id = m_State.m_HostToId[index];
-        if (Numbering::isProgramByte(id) && ValueOf(id) != before[static_cast<size_t>(id)])
-            return;
+        if (Numbering::isProgramByte(id) && ValueOf(id) != m_BeforeProgram[static_cast<size_t>(id)])
+            return false;
     }
+    return true;
+}
+
+void TervixAudioProcessor::ProgramOverViewHandedBack()
+{
+    if (m_ProgramBlock == HostChangeQueue::kNoBlock || ! SoundAsBeforeProgram())
+        return;
     m_ProgramBlock = HostChangeQueue::kNoBlock;
-    bool restored = false;
-    for (int id = 0; id < Numbering::kProgramBytes; ++id)
-        if (ValueOf(id) != before[static_cast<size_t>(id)])
-        {
-            m_State.Program_Param_Set(id, before[static_cast<size_t>(id)]);
-            restored = true;
-        }
-    if (restored)
-        m_State.Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
+    HostMovesValues();
+    m_State.HOST_PARAMETER_CHANGE(kProgramNumberId, ValueOf(kProgramNumberId));
 }
 
 int TervixAudioProcessor::HostViewValue(int index) const

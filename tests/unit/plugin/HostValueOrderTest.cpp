@@ -136,23 +136,29 @@ TEST_P(HostValueOrder, TheValueTheHostSetsWinsOverTheProgramItSelected)
 }
 
 // A host that reopens a session hands back its view of the saved sound, every value, in the block
-// of a "Program No." lane's first value (Ardour 7): the values win, and with all of them set back
-// the plug-in holds the saved sound whole, its name too, not the lane program's name over it.
-TEST_P(HostValueOrder, ABlockThatSetsTheWholeSoundBackWithAProgramKeepsThatSoundAndItsName)
+// of a "Program No." lane's first value (Ardour 7): that is no setting over the program. The lane's
+// program holds, whole: its sound under its own name, not the saved sound under the program's name.
+TEST_P(HostValueOrder, AProgramWithTheWholeSoundHandedBackInItsBlockHoldsWithItsName)
 {
     const auto name = [&] {
         const auto* patch = state().m_PresetBank->m_Patch.getRawDataPointer();
         return juce::String(reinterpret_cast<const char*>(patch) + 402, 16);
     };
+    const auto sound = [&] {
+        std::vector<std::pair<int, float>> values;
+        for (int index = 0; index < kProgramNumber; ++index)
+            values.push_back({ index, processor().getParameter(index) });
+        return values;
+    };
     startFromHostProgram();
     const auto savedName = name();
-    std::vector<std::pair<int, float>> sound;
-    for (int index = 0; index < kProgramNumber; ++index)
-        sound.push_back({ index, processor().getParameter(index) });
+    const auto saved = sound();
     block({ { kProgramNumber, numberValue(kSelected) } });
     pump(60);
     const auto laneName = name();
+    const auto lane = sound();
     ASSERT_NE(laneName, savedName) << "the two programs' names differ";
+    ASSERT_NE(lane, saved) << "the two programs' sounds differ";
 
     for (const auto thread : { Thread::host, Thread::audio })
         for (const bool programFirst : { false, true })
@@ -161,7 +167,7 @@ TEST_P(HostValueOrder, ABlockThatSetsTheWholeSoundBackWithAProgramKeepsThatSound
                          + (programFirst ? ", program set first" : ", program set last"));
             startFromHostProgram();
             ASSERT_EQ(name(), savedName);
-            auto values = sound;
+            auto values = saved;
             values.insert(programFirst ? values.begin() : values.end(), { kProgramNumber, numberValue(kSelected) });
             onThread(thread, [&] {
                 block({});
@@ -169,11 +175,17 @@ TEST_P(HostValueOrder, ABlockThatSetsTheWholeSoundBackWithAProgramKeepsThatSound
             });
             pump(80);
             EXPECT_EQ(held(kProgramNumber), kSelected);
-            EXPECT_EQ(name(), savedName) << "the saved sound keeps its name, not " << laneName;
+            EXPECT_EQ(name(), laneName) << "not the saved sound's name, " << savedName;
             int differing = 0;
-            for (const auto& [index, value] : sound)
+            for (const auto& [index, value] : lane)
                 differing += std::abs(processor().getParameter(index) - value) > 1.0e-6f ? 1 : 0;
-            EXPECT_EQ(differing, 0) << "values of the saved sound";
+            EXPECT_EQ(differing, 0) << "values of the lane's program";
+            for (const auto& [index, value] : lane)
+                if (std::abs(m_Host.held(index) - value) > 1.0e-6)
+                {
+                    ADD_FAILURE() << "the host's view of " << index << " is " << m_Host.held(index) << ", not " << value;
+                    break;
+                }
         }
 }
 
