@@ -154,23 +154,29 @@ public:
     }
 
     // A value set in its form: an undo step back to the value it held.
+    // The plug-in is called with the cache let go: it may re-read into it meanwhile.
     void edit(int index, double value)
     {
-        const std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        m_Undo.push_back({ index, m_Cache[index] });
-        m_Cache[index] = value;
+        {
+            const std::lock_guard<std::recursive_mutex> lock(m_Lock);
+            m_Undo.push_back({ index, m_Cache[index] });
+            m_Cache[index] = value;
+        }
         m_Set(index, value);
     }
 
     // Edit > Undo of the last edit: the cached value goes back to the plug-in, as the host sets it.
     bool undo()
     {
-        const std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        if (m_Undo.empty())
-            return false;
-        const auto step = m_Undo.back();
-        m_Undo.pop_back();
-        m_Cache[step.index] = step.value;
+        Step step {};
+        {
+            const std::lock_guard<std::recursive_mutex> lock(m_Lock);
+            if (m_Undo.empty())
+                return false;
+            step = m_Undo.back();
+            m_Undo.pop_back();
+            m_Cache[step.index] = step.value;
+        }
         m_Set(step.index, step.value);
         return true;
     }
