@@ -40,37 +40,6 @@ const Steinberg::TUID kUnknownIid = INLINE_UID(0x00000000, 0x00000000, 0xC000000
 const Steinberg::TUID kComponentHandlerIid = INLINE_UID(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
 const Steinberg::TUID kComponentIid = INLINE_UID(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
 
-// A state written to memory, as the host passes the plug-in's state through it on a re-read.
-class WriteStream : public Steinberg::IBStream
-{
-public:
-    virtual ~WriteStream() = default;
-    Steinberg::tresult PLUGIN_API read(void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kNotImplemented; }
-    Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* written) override
-    {
-        data.append(buffer, (size_t) numBytes);
-        if (written != nullptr)
-            *written = numBytes;
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API seek(Steinberg::int64, Steinberg::int32, Steinberg::int64*) override { return Steinberg::kResultOk; }
-    Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override
-    {
-        if (pos != nullptr)
-            *pos = (Steinberg::int64) data.getSize();
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
-    juce::MemoryBlock data;
-};
-
 // The caching host's side of one plug-in: its handler, its cache of values, its undo history.
 class CachingHost final : public Steinberg::Vst::IComponentHandler
 {

@@ -31,6 +31,21 @@ Steinberg::tresult ReadStream::tell(Steinberg::int64* pos)
     return Steinberg::kResultOk;
 }
 
+Steinberg::tresult WriteStream::write(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* written)
+{
+    data.append(buffer, (size_t) numBytes);
+    if (written != nullptr)
+        *written = numBytes;
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult WriteStream::tell(Steinberg::int64* pos)
+{
+    if (pos != nullptr)
+        *pos = (Steinberg::int64) data.getSize();
+    return Steinberg::kResultOk;
+}
+
 juce::MemoryBlock componentStateOf(const juce::MemoryBlock& hostState)
 {
     juce::MemoryBlock bytes;

@@ -36,6 +36,27 @@ private:
     juce::int64 m_Position = 0;
 };
 
+// A state written to memory, as a host saves the component's state or passes it through.
+class WriteStream : public Steinberg::IBStream
+{
+public:
+    virtual ~WriteStream() = default;
+
+    Steinberg::tresult PLUGIN_API read(void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kNotImplemented; }
+    Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* written) override;
+    Steinberg::tresult PLUGIN_API seek(Steinberg::int64, Steinberg::int32, Steinberg::int64*) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    juce::MemoryBlock data;
+};
+
 // The component's state inside the hosting's state (the plug-in's chunk and the wrapper's trailer).
 juce::MemoryBlock componentStateOf(const juce::MemoryBlock& hostState);
 // The hosting's state with the component's state replaced; empty when it holds none.

@@ -1,5 +1,7 @@
 #include "LoopHosted.h"
 
+#include "HostStates.h"
+
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -21,37 +23,6 @@ const Steinberg::TUID kAudioProcessorIid = INLINE_UID(0x42043F99, 0xB7DA453C, 0x
 const Steinberg::TUID kConnectionPointIid = INLINE_UID(0x70A4156F, 0x6E6E4026, 0x989148BF, 0xAA60D8D1);
 
 bool same(const Steinberg::TUID a, const Steinberg::TUID b) { return std::memcmp(a, b, sizeof(Steinberg::TUID)) == 0; }
-
-// The state written to memory.
-class WriteStream final : public Steinberg::IBStream
-{
-public:
-    virtual ~WriteStream() = default;
-    Steinberg::tresult PLUGIN_API read(void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kNotImplemented; }
-    Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* written) override
-    {
-        data.append(buffer, (size_t) numBytes);
-        if (written != nullptr)
-            *written = numBytes;
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API seek(Steinberg::int64, Steinberg::int32, Steinberg::int64*) override { return Steinberg::kResultOk; }
-    Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override
-    {
-        if (pos != nullptr)
-            *pos = (Steinberg::int64) data.getSize();
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
-    juce::MemoryBlock data;
-};
 
 // Both sides' connection points, each told of the other, as hosts connect them.
 void connect(Steinberg::FUnknown* a, Steinberg::FUnknown* b, bool on)
