@@ -12,21 +12,17 @@ const Steinberg::TUID kTimerHandlerIid = INLINE_UID(0x10BDD94F, 0x41424774, 0x82
 
 HostLoopTurns::~HostLoopTurns() { Detach(); }
 
-bool HostLoopTurns::Attach(Steinberg::FUnknown* host)
+void HostLoopTurns::Attach(Steinberg::FUnknown* host)
 {
     Detach();
     Steinberg::Linux::IRunLoop* loop = nullptr;
     if (host == nullptr || host->queryInterface(kRunLoopIid, reinterpret_cast<void**>(&loop)) != Steinberg::kResultOk
         || loop == nullptr)
-        return false;
-    m_Loop = loop;
-    if (m_Loop->registerTimer(this, kPeriodMs) != Steinberg::kResultOk)
-    {
-        m_Loop->release();
-        m_Loop = nullptr;
-        return false;
-    }
-    return true;
+        return;
+    if (loop->registerTimer(this, kPeriodMs) == Steinberg::kResultOk)
+        m_Loop = loop;
+    else
+        loop->release();
 }
 
 void HostLoopTurns::Detach()

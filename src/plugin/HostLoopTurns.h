@@ -18,12 +18,10 @@ public:
     // turn: what runs on each turn, on the host's thread.
     static HostLoopTurns* Make(std::function<void()> turn) { return new HostLoopTurns(std::move(turn)); }
 
-    // Host's thread: takes the run loop host offers, if any, and asks it for turns. False when it
-    // offers none.
-    bool Attach(Steinberg::FUnknown* host);
+    // Host's thread: takes the run loop host offers, if any, and asks it for turns.
+    void Attach(Steinberg::FUnknown* host);
     // Host's thread: no turn runs afterwards, and the run loop is let go.
     void Detach();
-    bool Attached() const { return m_Loop != nullptr; }
 
     void PLUGIN_API onTimer() override;
 
