@@ -356,15 +356,11 @@ TEST_P(CachingLoopHost, WithNoWindowTheLoopsNextTurnsBringTheHostThePickedProgra
                     return index;
             return -1;
         };
+        // The picks have all landed: the turn that brings the host anything brings it everything.
         ASSERT_TRUE(Wait::until([&] {
             hosted.turn();
             return moved() >= 0;
         })) << "the loop's turns brought the host the picked program";
-        for (int turn = 0; turn < 5; ++turn)
-        {
-            juce::Thread::sleep(20);
-            hosted.turn();
-        }
         std::map<int, double> seen;
         for (const auto& [index, row] : m_Table)
             seen[index] = host.cached(index);
