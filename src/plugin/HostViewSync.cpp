@@ -21,4 +21,5 @@ void HostViewSync::handleAsyncUpdate()
     HostCallLock::MarkMessageThread();
     if (m_Tick)
         m_Tick();
+    m_Beats.fetch_add(1);
 }

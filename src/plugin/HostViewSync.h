@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 
 // The processor's message-thread heartbeat: takes the update codes the audio thread queued and
@@ -17,12 +18,15 @@ public:
     void Start(int periodMs);
     // Message thread: no beat runs afterwards.
     void Stop();
+    // Beats run so far: a caller on the message thread waits for the next one by it.
+    juce::uint32 Beats() const { return m_Beats.load(); }
 
 private:
     void hiResTimerCallback() override;
     void handleAsyncUpdate() override;
 
     std::function<void()> m_Tick;
+    std::atomic<juce::uint32> m_Beats { 0 };
 
     JUCE_DECLARE_NON_COPYABLE(HostViewSync)
 };

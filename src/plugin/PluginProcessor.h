@@ -146,6 +146,8 @@ public:
     // What it moved reaches it as the audio thread's output parameter changes (m_HostOutput),
     // handed over from any thread; what the user and the instrument moved is reported.
     void SyncHostView();
+    // How many beats have run: what waits for the beat counts them.
+    juce::uint32 HostViewBeats() const { return m_HostView.Beats(); }
     // Message thread: what a code posted there moved (a program loaded, a value, the sliders)
     // reaches the host before the call that posted it returns.
     void SyncHostViewFor(juce::uint32 code);

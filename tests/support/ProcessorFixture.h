@@ -251,6 +251,16 @@ public:
 
     static void pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 
+    // Runs the message loop until the processor's beat has run count more times, the first begun
+    // after this call: what the beat tells the host of anything done before has been told. The
+    // caller is the message thread.
+    void awaitBeats(int count = 1, int timeoutMs = 10000)
+    {
+        const auto target = processor().HostViewBeats() + static_cast<juce::uint32>(count);
+        EXPECT_TRUE(Wait::until([&] { return processor().HostViewBeats() >= target; }, timeoutMs, true))
+            << "the processor's beat did not run";
+    }
+
     ScopedEdition m_Edition;
     TempHome m_Home;
     RecordingMidiBackend m_Backend;

@@ -52,10 +52,11 @@ public:
         build();
     }
 
-    // Lets the message loop run, then writes down what the host heard.
+    // Lets the message loop run until the beat has told the host what it tells, then writes down
+    // what the host heard.
     void hear()
     {
-        pump(80);
+        awaitBeats();
         takeHeard();
     }
 
@@ -63,7 +64,23 @@ public:
     void takeHeard()
     {
         for (const auto& e : m_Host.take())
+        {
             (e.kind == HostLog::value ? m_Reported : m_Gestures).insert(e.index);
+            if (e.kind == HostLog::end)
+                m_Ended.insert(e.index);
+        }
+    }
+
+    // Runs the message loop until the host has heard the gesture on index end.
+    bool hearGestureEnd(int index)
+    {
+        return Wait::until([&] { takeHeard(); return m_Ended.count(index) != 0; }, 10000, true);
+    }
+
+    // Runs the message loop until the values are done(values()).
+    bool valuesReach(const std::function<bool(const std::array<float, kViewed>&)>& done)
+    {
+        return Wait::until([&] { return done(values()); }, 10000, true);
     }
 
     // What the host holds: its controller's cached value.
@@ -137,6 +154,7 @@ public:
 
     std::set<int> m_Reported;
     std::set<int> m_Gestures;
+    std::set<int> m_Ended;
 };
 
 struct CountingListener : MidiCntrStateListener
@@ -200,7 +218,7 @@ TEST_F(HostView, FollowsTheProgramWithoutGestures)
     receive({ 0xB0, 98, (juce::uint8) (nrpn & 0x7F) });
     receive({ 0xB0, 6, 0 });
     receive({ 0xB0, 38, 100 });
-    pump(300);
+    ASSERT_TRUE(hearGestureEnd(host)) << "the instrument's gesture ends";
     hear();
     expectHostFollows("instrument edit", before);
     EXPECT_NEAR(held(host), 100 / 120.0f, 1.0e-6f);
@@ -312,7 +330,8 @@ TEST_F(HostView, AConnectingHostIsToldWhatChangedSinceItReadTheState)
 
     p.setIComponentHandler(nullptr);
     receive(programDump(record(9), 2, 10));
-    pump(100);
+    ASSERT_TRUE(valuesReach([&](const auto& v) { return v != toldBefore; })) << "the dump loads";
+    awaitBeats();
     EXPECT_TRUE(m_Host.take().empty()) << "nothing told while the host connects";
 
     juce::MemoryBlock state;
@@ -323,7 +342,8 @@ TEST_F(HostView, AConnectingHostIsToldWhatChangedSinceItReadTheState)
 
     // Back to the program the host was told of before it connected.
     receive(programDump(record(1), 0, 0));
-    pump(100);
+    ASSERT_TRUE(valuesReach([&](const auto& v) { return v == toldBefore; })) << "the dump loads";
+    awaitBeats();
     EXPECT_TRUE(m_Host.take().empty()) << "nothing told before the host prepares";
 
     p.prepareToPlay(48000.0, 512);
@@ -488,8 +508,7 @@ TEST_F(HostView, AudioThreadCodesReachTheWindowInOrder)
     audio.join();
     EXPECT_EQ(window.calls.load(), 0) << "the audio thread calls no listener";
 
-    pump(80);
-    EXPECT_GT(window.calls.load(), 0) << "the message thread tells the window";
+    EXPECT_TRUE(Wait::until([&] { return window.calls.load() > 0; }, 10000, true)) << "the message thread tells the window";
     std::vector<juce::uint32> expected;
     for (int k = 0; k < 20; ++k)
     {
@@ -508,7 +527,7 @@ TEST_F(HostView, AudioThreadCodesReachTheWindowInOrder)
         processor().processBlock(buffer, midi);
     });
     again.join();
-    pump(40);
+    awaitBeats();
     EXPECT_TRUE(codes().empty());
     state().addUpdateListener(&m_Updates);
 }
