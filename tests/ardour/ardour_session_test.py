@@ -17,10 +17,12 @@
    knobs turned before saving come back with the edit buffer, the picked host program stays picked,
    and, with --dirty-probe (tests/support/ArdourDirtyProbe.cpp preloaded), nothing marks the session
    modified between loading and the end of the checks.
-5. Plays it and saves it as played (play_session.lua), then reopens it in a new process with its
-   "Program No." lane in Play, at the lane's first program (reopen_session.lua): the instrument
-   edition must hold one sound under that sound's own name, the lane's program from its banks or
-   the sound it was saved with.
+5. Plays it and saves it as played (play_session.lua): the "Program No." lane, drawn in beats with
+   its first program one tick before the change, must step from that program to the next with
+   nothing between, and be saved with all its points. Then reopens it in a new process with the
+   lane in Play, at its first program (reopen_session.lua): the lane comes back whole, and the
+   instrument edition must hold one sound under that sound's own name, the lane's program from its
+   banks or the sound it was saved with.
 6. Saves a preset of each edition with Ardour's own preset store and loads it back after another
    program (preset_session.lua): it must load within the step's time limit, with the sound and the
    values it was saved with, shown picked and not modified.
@@ -42,6 +44,7 @@ import struct
 import subprocess
 import sys
 import time
+import xml.etree.ElementTree as ET
 
 ARDOUR_LIB = "/usr/lib/ardour7"
 SCANNER = os.path.join(ARDOUR_LIB, "ardour-vst3-scanner")
@@ -67,6 +70,12 @@ PROGRAM_NUMBER = {"added": 0, "program4": 0, "program57": 0, "midi": 5 * 99, "du
                   "number": 5 * 99 + 17, "turned": None, "reloaded": None, "played": 4 * 99 + 50}
 # The program the played "Program No." lane selects where a reopened session stands, at its start.
 LANE_PROGRAM = 2 * 99 + 3
+# The lane's points as play_session.lua draws them, (position, program): a MIDI track's lanes are
+# in beats ("b" and the position in ticks, 1920 a beat); the change on the third beat, with the
+# first program held until one tick before it.
+LANE_CHANGE = 2 * 1920
+LANE_POINTS = [("b0", LANE_PROGRAM), ("b%d" % (LANE_CHANGE - 1), LANE_PROGRAM),
+               ("b%d" % LANE_CHANGE, 4 * 99 + 50), ("b%d" % (4 * LANE_CHANGE), 4 * 99 + 50)]
 # The plug-in's eight banks (792 programs, bank x 99 + program) as it saves them in its settings.
 BANKS_FILE = os.path.join("TervixSettings", "Vi12_data.dat")
 BANKS_BEGIN = b"Roruz12 Data>"
@@ -362,6 +371,29 @@ def check_reopened(session, program):
           "parameters of %s; program %d is %r, the saved sound %r)" % (name, held[0], parameters, LANE_PROGRAM, lane[0], saved[0]))
 
 
+def lane_in(session_file):
+    """(position, program) of each point of the instrument edition's "Program No." lane (host
+    parameter 618, normalised over 791) on its track, as the session file holds it; None if absent."""
+    for route in ET.parse(session_file).getroot().iter("Route"):
+        if route.get("name") != "Synth 1":
+            continue
+        for processor in route.findall("Processor"):
+            if processor.get("type") != "vst3" or processor.get("name") != PLUGINS[0]:
+                continue
+            for lane in processor.iter("AutomationList"):
+                if lane.get("automation-id") == "parameter-618":
+                    words = (lane.findtext("events") or "").split()
+                    return [(when, round(float(value) * 791)) for when, value in zip(words[0::2], words[1::2])]
+    return None
+
+
+def check_lane(session_file, what):
+    """The lane keeps every point it was drawn with: one that lands on another's tick is lost."""
+    lane = lane_in(session_file) if os.path.exists(session_file) else None
+    check(lane == LANE_POINTS, "%s: %s holds the \"Program No.\" lane's %d points (%s, drawn %s)"
+          % (PLUGINS[0], what, len(LANE_POINTS), lane, LANE_POINTS))
+
+
 def check_unmodified(log, what, until, since=None):
     """Nothing marked the session modified in the step's output between the line since (its start
     when None) and the line until."""
@@ -413,6 +445,7 @@ def session_steps(here, work, session, env, probe):
     if not lua_step(os.path.join(here, "play_session.lua"), reload_env, os.path.join(work, "play.log")):
         return
     check_views(os.path.join(work, "play.log"), lambda name, checkpoint: os.path.join(session, "view-1-played.ardour"))
+    check_lane(os.path.join(session, "tervix.ardour"), "the session saved as played")
     if probe:
         check_unmodified(os.path.join(work, "play.log"), "the session played", "PLAYED", "PLAYING")
     # The banks the reopened plug-in reads.
@@ -421,6 +454,7 @@ def session_steps(here, work, session, env, probe):
     if not lua_step(os.path.join(here, "reopen_session.lua"), env, reopened, 180):
         return
     check_views(reopened, lambda name, checkpoint: os.path.join(session, "view-1-reopened.ardour"))
+    check_lane(os.path.join(session, "view-1-reopened.ardour"), "the reopened session")
     if program is not None:
         check_reopened(session, program)
     preset_steps(here, work, session, env, env["HOME"])

@@ -27,6 +27,16 @@ function Tervix.wait(ms)
   ARDOUR.LuaAPI.usleep(ms * 1000)
 end
 
+-- Asks done() every poll_ms (10 unless told) until it holds, for at most timeout_ms; whether it held.
+function Tervix.until_true(done, timeout_ms, poll_ms)
+  local limit = ARDOUR.LuaAPI.monotonic_time() + timeout_ms * 1000
+  while not done() do
+    if ARDOUR.LuaAPI.monotonic_time() > limit then return false end
+    ARDOUR.LuaAPI.usleep((poll_ms or 10) * 1000)
+  end
+  return true
+end
+
 -- Opens the saved session on the dummy backend, every parameter automatable; true when it loaded.
 function Tervix.load_session()
   ARDOUR.config():set_limit_n_automatables(4096)
@@ -205,17 +215,23 @@ function Tervix.print_automation(proc, name, checkpoint)
   print("AUTOMATION " .. name .. "|" .. checkpoint .. " " .. table.concat(entries, " "))
 end
 
--- The programs (bank x 99 + program) a "Program No." lane selects: the first for its first second,
--- the second after it.
+-- The programs (bank x 99 + program) a "Program No." lane selects: the first for its first two
+-- beats (a second at the session's 120 bpm), the second after them.
 Tervix.lane_programs = { 2 * 99 + 3, 4 * 99 + 50 }
+-- Where the lane changes program, in ticks: a MIDI track's lanes are in beats.
+Tervix.lane_change = 2 * Temporal.ticks_per_beat
 
--- Gives the plug-in's "Program No." (host parameter 618) a lane holding Tervix.lane_programs; its
--- automation control.
-function Tervix.program_lane(proc, rate)
+-- Gives the plug-in's "Program No." (host parameter 618) a lane holding Tervix.lane_programs, drawn
+-- as in Ardour's window (Draw mode), left to right: the first program at the start, the second
+-- with Ctrl at the change, which also puts a point one tick before it holding the first, and the
+-- second again at the end. Ardour puts each point on the nearest tick and keeps one a tick: one
+-- within half a tick of the change lands on it, and one more than a tick before it leaves a slope
+-- through the programs between. Its automation control.
+function Tervix.program_lane(proc)
   local al, cl, pd = ARDOUR.LuaAPI.plugin_automation(proc, 618)
   local at = function(k) return pd.lower + Tervix.lane_programs[k] / 791 * (pd.upper - pd.lower) end
-  for _, point in ipairs({ { 0, 1 }, { rate - 1, 1 }, { rate, 2 }, { 4 * rate, 2 } }) do
-    cl:add(Temporal.timepos_t(point[1]), at(point[2]), false, true)
+  for _, point in ipairs({ { 0, 1, false }, { Tervix.lane_change, 2, true }, { 4 * Tervix.lane_change, 2, false } }) do
+    cl:editor_add(Temporal.timepos_t.from_ticks(point[1]), at(point[2]), point[3])
   end
   return proc:to_automatable():automation_control(Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, 618), false)
 end
