@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace PF = ProgramFormat;
@@ -84,7 +85,7 @@ protected:
         // The opening's poll and its answer are through before a test begins: still on their way,
         // they would land in what the test then looks at.
         settle();
-        pump();
+        applyPosted();
         MenuRunner::setRunner([this](juce::PopupMenu& menu) {
             m_Shown.push_back(itemsOf(menu));
             return m_Pick;
@@ -103,7 +104,33 @@ protected:
     EditorPanel& panel() { return *m_Window->m_Editor; }
     AppBar& bar() { return *panel().m_AppBar; }
 
+    // Runs the message loop for ms, whatever it does meanwhile: only to pace a run. A check waits
+    // with applyPosted, settleAll or for what it checks.
     static void pump(int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+    // Codes posted for the window that it has not taken yet.
+    bool codesWaiting()
+    {
+        const juce::ScopedLock sl(state().m_UpdateCodesLock);
+        return ! state().m_UpdateCodes.isEmpty() || state().m_AudioCodes.getNumReady() > 0;
+    }
+
+    // What was posted so far has run and the window has applied every code posted so far. A
+    // message run in one round may post again (a change message whose handler posts codes): the
+    // rounds go on while codes wait.
+    void applyPosted()
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+        do
+        {
+            if (! Wait::posted())
+            {
+                ADD_FAILURE() << "the message loop did not run what was posted";
+                return;
+            }
+        } while (codesWaiting() && juce::Time::getMillisecondCounterHiRes() < end);
+        EXPECT_FALSE(codesWaiting()) << "the window never took the codes posted for it";
+    }
 
     void settle()
     {
@@ -111,6 +138,15 @@ protected:
                              && state().OpenPortIndex(false)
                                     == MidiCntrState::findSavedPort(state().PortDevices(false), SimulatedProphet12::kPortName);
         SettleWithInstrument(state(), sim(), reaches);
+    }
+
+    // Nothing left in flight: what was sent has reached the instrument, its answers are applied,
+    // and so is all they and the test posted (a page deleted later included).
+    void settleAll()
+    {
+        applyPosted();
+        settle();
+        applyPosted();
     }
 
     // What the instrument gets from here on: settled first, so nothing sent before lands in it.
@@ -126,7 +162,7 @@ protected:
         m_Pick = pick;
         m_Shown.clear();
         m_Window->Action_Button(command);
-        pump();
+        applyPosted();
         return m_Shown.empty() ? std::vector<Item>() : m_Shown.back();
     }
 
@@ -136,7 +172,7 @@ protected:
         m_Pick = pick;
         m_Shown.clear();
         m_Window->changeListenerCallback(sender);
-        pump();
+        applyPosted();
         return m_Shown.empty() ? std::vector<Item>() : m_Shown.back();
     }
 
@@ -145,7 +181,7 @@ protected:
     void setEditBuffer(const juce::Array<juce::uint8>& record)
     {
         state().SEND_PROGRAM(false, 0, 0, record);
-        pump();
+        applyPosted();
     }
 
     // The control that shows parameter id (0-1023), or null.
@@ -166,7 +202,7 @@ protected:
         return -1;
     }
 
-    bool instrumentGot(const std::function<bool()>& done) { return Wait::until(done, 5000, true); }
+    bool instrumentGot(const std::function<bool()>& done) { return Wait::until(done, 20000, true); }
 
     std::unique_ptr<TervixAudioProcessor> m_Processor;
     std::unique_ptr<MainComp> m_Window;

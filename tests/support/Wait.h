@@ -3,7 +3,9 @@
 #include <juce_events/juce_events.h>
 
 #include <chrono>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 // The one polling loop of the tests: true as soon as done() holds, false once timeoutMs have
@@ -31,6 +33,17 @@ inline bool until(const std::function<bool()>& done, int timeoutMs = 5000, bool 
         else
             juce::Thread::sleep(1);
     });
+}
+
+// Runs the message loop until everything posted to it before this call has been delivered: JUCE's
+// queue is first in, first out, so a marker posted now comes after all of it (what those messages
+// post in turn comes after the marker). The caller is the message thread.
+inline bool posted(int timeoutMs = 20000)
+{
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    if (! juce::MessageManager::callAsync([ran] { ran->store(true); }))
+        return false;
+    return until([&] { return ran->load(); }, timeoutMs, true);
 }
 
 // Polls every 50 us: processes that wait for one sign go on within a fraction of a millisecond

@@ -50,7 +50,7 @@ protected:
             mouse.contextClick(x, y);
         else
             mouse.click(x, y);
-        pump();
+        applyPosted();
         return m_Shown.empty() ? std::vector<Item>() : m_Shown.back();
     }
 
@@ -191,7 +191,7 @@ TEST_F(BankPage, GridMenuItemsAndPresses)
     clearInstrumentLog();
     pressRow(11, 0);
     EXPECT_EQ(editBuffer(), slot(state(), 2, 11));
-    pump(100);
+    settle();
     for (const auto& entry : sim().getLog())
         EXPECT_FALSE(entry.message.isProgramChange());
 }
@@ -357,7 +357,7 @@ TEST_F(BankPage, WritePageWritesIntoTheChosenSlot)
     expected.set(426, 2);
     EXPECT_EQ(slot(state(), 2, 4), expected);
     EXPECT_TRUE(instrumentGot([&] { return sim().getProgram(2, 4) == expected; }));
-    pump(100);
+    settleAll();
 }
 
 // The rename box closes from its own buttons, clicked as a user clicks them: it leaves the page at
@@ -379,7 +379,7 @@ TEST_F(BankPage, RenameBoxClosesFromItsButtonsAndLeavesNothingDeadUnderIt)
     {
         SCOPED_TRACE(c.typed);
         PanelMouse(*write.m_Display).click(100, 30);
-        pump();
+        applyPosted();
         ASSERT_TRUE(write.m_Renaming);
         juce::Component::SafePointer<juce::Component> box(write.m_RenameBox);
         EXPECT_TRUE(box->isParentOf(write.getComponentAt(nameLine))) << "the box covers the name line";
@@ -389,7 +389,7 @@ TEST_F(BankPage, RenameBoxClosesFromItsButtonsAndLeavesNothingDeadUnderIt)
         EXPECT_EQ(write.m_RenameBox, nullptr);
         EXPECT_EQ(write.getComponentAt(nameLine), write.m_Display) << "the name line takes clicks again";
         EXPECT_EQ(write.m_Name.trimEnd(), c.name);
-        pump();
+        applyPosted();
         EXPECT_EQ(box.getComponent(), nullptr) << "deleted after the click";
     }
 }
@@ -458,7 +458,7 @@ TEST_F(BankPage, ResizeKeepsTheOverlayOrTheWritePageInFront)
             EXPECT_TRUE(hit == cancel || cancel->isParentOf(hit)) << size.toString();
         }
         c.close();
-        pump();
+        applyPosted();
         EXPECT_EQ(m_Window->m_TransferBar, nullptr);
         EXPECT_EQ(m_Window->m_WritePage, nullptr);
     }
@@ -503,7 +503,7 @@ TEST_F(BankPage, TransferOverlayFollowsEveryResize)
         EXPECT_TRUE(SameImage(m_Window->createComponentSnapshot(barInside()), firstBar)) << "the bar drawn in the middle";
     }
     m_Window->HmsBut_Change(bar.m_CancelButton.get());
-    pump();
+    applyPosted();
     EXPECT_EQ(m_Window->m_TransferBar, nullptr);
 }
 
@@ -539,7 +539,7 @@ TEST_F(BankPage, WritePageShowsWhatWriteStores)
     m_Window->HmsBut_Change(write.m_WriteButton);
     const auto written = LCD_Comp::TextsOf(slot(state(), 0, 5).getRawDataPointer(), PF::kRecordSize);
     EXPECT_EQ(written.category + " | " + written.mode + " | " + written.mark, beforeWrite);
-    pump();
+    settleAll();
 }
 
 // A right click on no row (an empty category list, in either zone; the scroll bar after another
@@ -581,7 +581,7 @@ TEST_F(BankPage, RightClickOnNoRowChangesNothing)
         const auto edit = editBuffer();
         m_Shown.clear();
         PanelMouse(grid()).contextClick(c.x, 20);
-        pump();
+        applyPosted();
         EXPECT_TRUE(m_Shown.empty()) << "no menu for no program";
         EXPECT_EQ(state().m_Bank, bank);
         EXPECT_EQ(state().m_Program, program);
@@ -628,14 +628,14 @@ TEST_F(BankPage, TransmitWithoutABankAndWriteWithoutAnOutputSayWhy)
     {
         SCOPED_TRACE(c.what);
         c.act();
-        pump();
+        applyPosted();
         auto* bar = m_Window->m_TransferBar;
         ASSERT_NE(bar, nullptr) << "nothing said";
         EXPECT_EQ(bar->m_Text, c.reason);
         EXPECT_EQ(bar->m_Label->getText(), c.reason);
         EXPECT_EQ(bar->getBounds(), m_Window->getLocalBounds()) << "it covers the window";
         m_Window->HmsBut_Change(bar->m_CancelButton.get());
-        pump();
+        applyPosted();
         EXPECT_EQ(m_Window->m_TransferBar, nullptr);
         EXPECT_FALSE(state().m_TransferDialog.load());
     }

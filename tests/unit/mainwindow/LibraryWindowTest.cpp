@@ -17,6 +17,9 @@
 #include "widgets/KeyPlayClass.h"
 #include "widgets/WinMovCan.h"
 
+#include <atomic>
+#include <memory>
+
 class LibraryWindow : public ProcessorFixture
 {
 protected:
@@ -24,7 +27,9 @@ protected:
     {
         m_Main = std::make_unique<MainComp>(&processor());
         m_Main->Constuct();
-        pump(30);
+        // What the opening posted (its poll's update) is delivered before a test begins: a marker
+        // posted now comes after it in JUCE's first-in, first-out queue.
+        EXPECT_TRUE(Wait::posted()) << "the message loop did not run";
     }
     ~LibraryWindow() override { m_Main.reset(); }
 
@@ -32,8 +37,10 @@ protected:
     Lib_Manager_Win* openFromMenuButton()
     {
         PanelMouse(*m_Main->m_Editor->m_MenuButton).click(10, 10);
-        Wait::until([this] { return m_Main->m_LibraryWindow != nullptr && m_Main->m_LibraryWindow->isVisible(); },
-                    3000, true);
+        // The button's change message reaches the main window from the message loop.
+        EXPECT_TRUE(Wait::until(
+            [this] { return m_Main->m_LibraryWindow != nullptr && m_Main->m_LibraryWindow->isVisible(); }, 10000, true))
+            << "the library window did not open";
         return m_Main->m_LibraryWindow.get();
     }
     Lib_Manager_Comp& content() { return *m_Main->m_LibraryWindow->m_Content; }

@@ -75,7 +75,7 @@ TEST_F(MainWindowWithInstrument, UpdateCodesReachTheScreen)
     for (const auto& c : cases)
     {
         state().Internal_UpdInt(c.code);
-        pump();
+        applyPosted();
         EXPECT_TRUE(c.shows()) << c.what;
     }
 }
@@ -87,13 +87,13 @@ TEST_F(MainWindowWithInstrument, SliderAndLatchCodesShowOnTheSlidersGroup)
     ASSERT_GE(sliders->NumControls(), 2);
     state().m_Latch2 = 1;
     state().Internal_UpdInt(UpdateCode::sliderLatch(1));
-    pump();
+    applyPosted();
     EXPECT_EQ(sliders->Control(1)->m_Value, 1);
     state().m_Latch1 = 1;
     state().Internal_UpdInt(UpdateCode::sliderLatch(0));
     state().m_SentSliders[0] = 90;
     state().Internal_UpdInt(UpdateCode::plain(UpdateCode::SlidersSent));
-    pump();
+    applyPosted();
     EXPECT_EQ(sliders->Control(0)->m_Value, 1);
     EXPECT_EQ(state().m_Slider1, 90);
 }
@@ -111,7 +111,7 @@ TEST_F(MainWindowWithInstrument, ABurstEndsWhereEachCodeWouldLeaveTheScreen)
     };
     for (const auto code : burst)
         state().Internal_UpdInt(code);
-    pump();
+    applyPosted();
     EXPECT_EQ(control->m_Value, 13);
     EXPECT_EQ(panel().CurrentSection(), 7);
 }
@@ -198,8 +198,8 @@ TEST_F(MainWindowWithInstrument, EditMenuItems)
     EXPECT_TRUE(m_Window->m_ClipboardValid);
     setEditBuffer(programNamed("Second", 5));
     // Copying sends nothing; a paste into the edit buffer reaches the instrument too, so it plays
-    // what the screen shows.
-    pump(100);
+    // what the screen shows. Whatever the copy sent has reached the instrument by now.
+    settle();
     EXPECT_TRUE(sim().getReceivedSysex().isEmpty());
     items = choose(MainComp::kEdit, 2);
     EXPECT_EQ(items[1].text, "Paste First           ");
@@ -225,12 +225,11 @@ TEST_F(MainWindowOnSlowCable, OpensSettled)
     const auto sysex = sim().getReceivedSysex();
     ASSERT_EQ(sysex.size(), 1);
     EXPECT_EQ(sysex[0].getRawData()[3], Numbering::kGlobalRequest);
-    pump();
     EXPECT_EQ(m_Window->m_Keyboard->m_StatusText, "DSI:  PROPHET 12 MDL ON-LINE");
 
     sim().clearLog();
     choose(MainComp::kEdit, 1);
-    pump(100);
+    settle();
     EXPECT_TRUE(m_Window->m_ClipboardValid);
     EXPECT_TRUE(sim().getReceivedSysex().isEmpty());
 }
@@ -263,7 +262,7 @@ TEST_F(MainWindowWithInstrument, SendMenuItemsAndRecv)
     sim().setEditBuffer(onInstrument);
     m_Window->HmsBut_Change(bar().m_CommandButtons[5]);
     EXPECT_TRUE(instrumentGot([&] { return editBuffer() == onInstrument; }));
-    pump();
+    applyPosted();
     EXPECT_TRUE(panel().m_Lcd->m_NameText.startsWith("Instrument Own"));
 }
 
@@ -285,7 +284,7 @@ TEST_F(MainWindowWithInstrument, ChannelMenuItems)
 TEST_F(MainWindowWithInstrument, ProgramMenuItems)
 {
     state().PROGRAM_MESSAGE(Numbering::programNumber(1, 4), false, false);
-    pump();
+    applyPosted();
     auto* lcd = panel().m_Lcd.get();
     lcd->m_ChangeCode = 1;
 
@@ -328,7 +327,7 @@ TEST_F(MainWindowWithInstrument, ProgramMenuItems)
         }
         state().m_Program = 7;
     }
-    pump();
+    applyPosted();
 
     lcd->m_ChangeCode = 2;   // the name line opens nothing here
     EXPECT_TRUE(chooseFrom(lcd, 1000).empty());
@@ -477,7 +476,7 @@ TEST_F(MainWindowWithInstrument, AnEditOnScreenShowsWhenItsCodeReturns)
     const int value = control->m_Value == 12 ? 13 : 12;
     m_Processor->EditParameter(id, value);
     EXPECT_NE(control->m_Value, value);   // not before the code returns
-    pump();
+    applyPosted();
     EXPECT_EQ(control->m_Value, value);
     EXPECT_EQ(editBuffer()[id], value);
 }

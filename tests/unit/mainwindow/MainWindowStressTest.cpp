@@ -5,6 +5,7 @@
 #include "widgets/KeyBrd.h"
 #include "widgets/WheelCnt.h"
 #include "plugin/PluginProcessor.h"
+#include "support/Wait.h"
 #include "support/TempHome.h"
 
 #include <atomic>
@@ -38,6 +39,7 @@ TEST(MainWindowStress, WindowsComeAndGoWhileOtherThreadsPost)
     {
         auto window = std::make_unique<MainComp>(processor.get());
         window->Constuct();
+        // Paces the rounds only: a window's update still pending when it goes is cancelled with it.
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
         if ((round & 1) == 0)
             window->handleAsyncUpdate();
@@ -55,7 +57,7 @@ TEST(MainWindowStress, WindowsComeAndGoWhileOtherThreadsPost)
     auto window = std::make_unique<MainComp>(processor.get());
     window->Constuct();
     state.Internal_UpdInt(UpdateCode::pitchBend(1, 100 << 7));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    ASSERT_TRUE(Wait::posted());
     EXPECT_EQ(window->m_Keyboard->m_PitchWheel->m_Value, 100);
     EXPECT_EQ(window->m_Keyboard->m_StatusText, "OFF-LINE");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/Wait.h"
 #include "support/ProtocolFixture.h"
 #include "support/PanelMouse.h"
 #include "device/FileMan.h"
@@ -70,12 +71,23 @@ protected:
     // Waits until bytes, in this order, have reached the instrument.
     bool instrumentReceived(const Bytes& bytes)
     {
-        return m_Sent.waitFor([&](const Bytes& sent) {
-            return std::search(sent.begin(), sent.end(), bytes.begin(), bytes.end()) != sent.end();
-        });
+        return m_Sent.waitFor(
+            [&](const Bytes& sent) { return std::search(sent.begin(), sent.end(), bytes.begin(), bytes.end()) != sent.end(); },
+            20000);
     }
 
-    static void pumpMessages(int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+    // Everything queued on the output before this call has reached the instrument: a marker queued
+    // now (active sensing, which the plug-in never sends) comes after it.
+    bool outputPassed()
+    {
+        juce::MidiBuffer marker;
+        marker.addEvent(juce::MidiMessage(0xFE), 0);
+        state().m_Ports->sendBlockAt(marker, juce::Time::getMillisecondCounterHiRes(), 1000.0);
+        return instrumentReceived({ 0xFE });
+    }
+
+    // What was posted so far has run: the window has applied the codes posted before.
+    static void applyPosted() { EXPECT_TRUE(Wait::posted()) << "the message loop did not run what was posted"; }
 
     static juce::Rectangle<int> rectOf(const juce::int32 (&r)[4]) { return { r[0], r[1], r[2], r[3] }; }
 
@@ -196,7 +208,7 @@ TEST_F(MainWindow, FirstOpeningTakesTheDefaultLayoutShowsTheSplashAndPolls)
         EXPECT_FLOAT_EQ(g.keyboardScale, 1.0f);
 
         EXPECT_TRUE(instrumentReceived(kGlobalRequest));
-        pumpMessages();
+        applyPosted();
         EXPECT_EQ(window->m_Keyboard->m_StatusText, "OFF-LINE");
     }
     // A second window of the same processor shows the splash again: once per opening.
@@ -398,7 +410,7 @@ TEST(MainWindowGeometry, ShortRecordChangesNothingAnd28BytesAreUsedWhole)
 TEST_F(MainWindow, UpdateCodesAreAppliedByKind)
 {
     auto window = openWindow();
-    pumpMessages();
+    applyPosted();
 
     struct Case
     {
@@ -425,7 +437,7 @@ TEST_F(MainWindow, UpdateCodesAreAppliedByKind)
     for (const auto& c : cases)
     {
         state().Internal_UpdInt(c.code);
-        pumpMessages(20);
+        applyPosted();
         SCOPED_TRACE(juce::String::toHexString(static_cast<int>(c.code)));
         EXPECT_EQ(window->m_Keyboard->m_ModWheel->m_Value, c.modWheel);
         EXPECT_EQ(window->m_Keyboard->m_PitchWheel->m_Value, c.pitchWheel);
@@ -522,7 +534,7 @@ TEST_F(MainWindow, TheLastWindowToCloseFreesTheImagesItsWidgetsPrepared)
 TEST_F(MainWindow, CodesPostedFromOtherThreadsAreDrainedInOrderOnTheMessageThread)
 {
     auto window = openWindow();
-    pumpMessages();
+    applyPosted();
 
     std::thread poster([this] {
         for (int bend = 0; bend < 50; ++bend)
@@ -534,7 +546,7 @@ TEST_F(MainWindow, CodesPostedFromOtherThreadsAreDrainedInOrderOnTheMessageThrea
     EXPECT_EQ(window->m_Keyboard->m_PitchWheel->m_Value, 64);
     EXPECT_EQ(window->m_Keyboard->m_StatusText, "OFF-LINE");
 
-    pumpMessages();
+    applyPosted();
     EXPECT_EQ(window->m_Keyboard->m_PitchWheel->m_Value, 49);
     EXPECT_EQ(window->m_Keyboard->m_StatusText, "DSI:  PROPHET 12 MDL ON-LINE");
     EXPECT_TRUE(state().TakeUpdateCodes().isEmpty());
@@ -544,7 +556,7 @@ TEST_F(MainWindow, KeyPlayCommandsReachTheWindowThroughItsStateListener)
 {
     auto window = openWindow();
     state().KeyPlayCommand(726, 4);
-    pumpMessages();
+    applyPosted();
     EXPECT_EQ(window->m_Editor->CurrentSection(), 4);
 }
 
@@ -737,7 +749,7 @@ TEST_F(MainWindow, OkClosesTheMidiWindowAndWritesThePortFile)
     const auto record = FileMan::MidiPortsFile().loadFileAsString();
     EXPECT_TRUE(record.startsWith("P12 Port\x0F" "NONE\x10")) << record;
 
-    pumpMessages();
+    applyPosted();
     EXPECT_EQ(alive.getComponent(), nullptr);
 
     // Messages after the window has gone change nothing.
@@ -842,7 +854,7 @@ TEST_F(MainWindow, NotesFromTheInstrumentAndTheHostLightTheKeys)
     for (const auto& c : cases)
     {
         state().Internal_UpdInt(c.code);
-        pumpMessages(20);
+        applyPosted();
         EXPECT_EQ(keys[c.key]->m_Played, c.lit) << juce::String::toHexString((int) c.code);
     }
     // Notes off the keyboard's range light nothing.
@@ -895,7 +907,7 @@ TEST_F(MainWindow, ClosingTheEditorLetsGoOfEveryHeldNote)
         for (size_t i = 0; i + 2 < sent.size(); ++i)
             offs += sent[i] == 0x80 && sent[i + 1] == 36 && sent[i + 2] == 0 ? 1 : 0;
         return offs == 2;
-    })) << "the key and the player each let go of their note";
+    }, 20000)) << "the key and the player each let go of their note";
 }
 
 // The window hidden while something is held: each held thing is let go as when the window
@@ -911,7 +923,7 @@ TEST_F(MainWindow, HidingTheWindowLetsGoOfWhatIsHeld)
         return std::search(sent.begin(), sent.end(), bytes.begin(), bytes.end()) != sent.end();
     };
     // Waits without running the message loop.
-    const auto got = [&](const Bytes& bytes) { return Wait::until([&] { return has(m_Sent.peek(), bytes); }); };
+    const auto got = [&](const Bytes& bytes) { return Wait::until([&] { return has(m_Sent.peek(), bytes); }, 20000); };
 
     struct Held
     {
@@ -985,8 +997,10 @@ TEST_F(MainWindow, HidingTheWindowLetsGoOfWhatIsHeld)
 
         m_Sent.take();
         shown.reset();
-        // Closing sends nothing more: everything was let go already.
-        juce::Thread::sleep(50);
+        // Closing sends nothing more: everything was let go already. What closing left to the
+        // message loop has run and what it sent has come through.
+        applyPosted();
+        ASSERT_TRUE(outputPassed());
         EXPECT_FALSE(has(m_Sent.peek(), held.letGo.empty() ? Bytes { 0xFF } : held.letGo));
     }
 }
@@ -1044,11 +1058,14 @@ TEST_F(MainWindow, ClosingTheWindowEndsEveryGestureItOpened)
         ASSERT_NE(knob, nullptr);
         edit.make(*window, *knob);
         // The host hears of the wheels through the queue the processor drains.
-        pumpMessages(20);
-        int open = 0;
-        for (const auto& flag : m_Processor->m_GestureOpen)
-            open += flag.load();
-        ASSERT_GT(open, 0) << "a gesture open";
+        const auto open = [&] {
+            int count = 0;
+            for (const auto& flag : m_Processor->m_GestureOpen)
+                count += flag.load();
+            return count;
+        };
+        Wait::until([&] { return open() > 0; }, 20000, true);
+        ASSERT_GT(open(), 0) << "a gesture open";
 
         window.reset();
         for (size_t index = 0; index < m_Processor->m_GestureOpen.size(); ++index)
@@ -1095,7 +1112,7 @@ TEST_F(MainWindow, DrawerPicturesOpenAndClosed)
         auto& drawer = *window->m_Keyboard;
         window->setSize(1200, window->m_Editor->getHeight() + drawer.getHeight());
         state().Internal_UpdInt(UpdateCode::plain(UpdateCode::GlobalsReceived));
-        pumpMessages(20);
+        applyPosted();
         const auto name = "keyboard-drawer-" + juce::String(c.editorScale, 1) + "-keys-" + juce::String(c.keyboardScale, 1);
         for (const bool open : { false, true })
         {

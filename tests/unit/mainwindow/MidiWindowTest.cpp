@@ -34,7 +34,9 @@
 #include "widgets/RateSlider.h"
 #include "widgets/ScaledImageCache.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -63,7 +65,50 @@ Menu menuOf(const juce::PopupMenu& menu)
     return m;
 }
 
-void pump(int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+// Runs the message loop until everything posted to it so far has been delivered: JUCE's queue is
+// first in, first out, so a marker posted now comes after all of it. What those messages post in
+// turn comes after the marker.
+void deliverPosted()
+{
+    EXPECT_TRUE(Wait::posted()) << "the message loop did not run";
+}
+
+// Runs the message loop until done holds; false if it does not within 10 s.
+bool arrives(const std::function<bool()>& done) { return Wait::until(done, 10000, true); }
+
+// A timer of the test's own, called once. JUCE calls its timers in the order they fall due, on a
+// loaded machine too (where it may call a late batch early, all together): a timer started before
+// this one with a shorter or equal interval is called before it, one started after it with a longer
+// interval after it.
+class TimerMark : private juce::Timer
+{
+public:
+    explicit TimerMark(std::function<void()> onCall = {}) : m_OnCall(std::move(onCall)) {}
+    ~TimerMark() override { stopTimer(); }
+    void start(int ms) { startTimer(ms); }
+    bool called() const { return m_Called; }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        m_Called = true;
+        if (m_OnCall)
+            m_OnCall();
+    }
+
+    std::function<void()> m_OnCall;
+    bool m_Called = false;
+};
+
+// Runs the message loop until a timer mark started now with an interval of ms has been called: by
+// then every timer started before with an interval up to ms has been called.
+void awaitTimersDueWithin(int ms)
+{
+    TimerMark mark;
+    mark.start(ms);
+    EXPECT_TRUE(arrives([&] { return mark.called(); })) << "the test's own timer was not called";
+}
 
 // A main window of a processor whose ports are in-process devices; the splash is closed.
 class MidiWindow : public ::testing::Test
@@ -82,7 +127,8 @@ public:
         m_Window = std::make_unique<MainComp>(m_Processor.get());
         m_Window->Constuct();
         m_Window->Show_Window(102, false, 0);
-        pump();
+        // The splash's deletion and the opening poll's update, through before a test begins.
+        deliverPosted();
     }
 
     ~MidiWindow() override
@@ -102,7 +148,9 @@ public:
         m_Window->Action_Button(MainComp::kMidi);
         EXPECT_TRUE(m_Window->m_MidiShown);
         EXPECT_NE(m_Window->m_MidiWindow, nullptr);
-        pump();
+        // The window's poll has posted its OFF-LINE: shown before the test goes on, it cannot
+        // overwrite what a choice then puts on the status line.
+        deliverPosted();
         return midi();
     }
 
@@ -112,11 +160,24 @@ public:
         m_Answer = [text](const Menu& m) { return m.idOf(text); };
     }
 
-    // A press on the window at (x, y), the change message delivered as JUCE would.
+    // A press on the window at (x, y), the change message of a choice delivered as JUCE would.
     void clickWindow(int x, int y)
     {
         PanelMouse(midi()).click(x, y);
-        pump();
+        deliverPosted();
+    }
+
+    // Closes the MIDI window; it is deleted from the message loop, and gone before the test goes on.
+    void closeMidi()
+    {
+        m_Window->show_MIDI(false);
+        deliverPosted();
+    }
+
+    // Runs the message loop until the menus shown number count; false if they do not.
+    bool menusShown(size_t count)
+    {
+        return arrives([&] { return m_Menus.size() >= count; });
     }
 
     // The NRPN bytes of number = value on channel 1.
@@ -134,7 +195,7 @@ public:
     // Waits for bytes to reach the instrument.
     bool sentContains(const Bytes& bytes)
     {
-        return m_Sent.waitFor([&](const Bytes& sent) { return holds(sent, bytes); }, 5000);
+        return m_Sent.waitFor([&](const Bytes& sent) { return holds(sent, bytes); }, 10000);
     }
 
     // Everything the instrument received up to now: a marker sent after it is waited for, so
@@ -295,8 +356,7 @@ TEST_F(MidiWindow, APortIsOpenedByItsDeviceNotByItsPlaceInTheList)
                 EXPECT_EQ(w.m_StatusLabel->m_Text, juce::String(input ? "MIDI In" : "MIDI Out")
                                                        + " not available: " + c.choose);
             }
-            m_Window->show_MIDI(false);
-            pump();
+            closeMidi();
         }
 }
 
@@ -336,14 +396,12 @@ TEST_F(MidiWindow, NoneClosesTheInputAndTheOutput)
             answer("NONE");
             clickWindow(200, 140);
         }
-        m_Window->show_MIDI(false);
-        pump();
+        closeMidi();
 
         auto& again = openMidi();
         EXPECT_EQ((input ? again.m_InList : again.m_OutList)[input ? again.m_InPos : again.m_OutPos], "NONE");
         EXPECT_FALSE(input ? again.m_InOpen : again.m_OutOpen);
-        m_Window->show_MIDI(false);
-        pump();
+        closeMidi();
         state().ChoosePort(true, {});
         state().ChoosePort(false, {});
     }
@@ -378,8 +436,7 @@ TEST_F(MidiWindow, TheBoxesNameTheOpenPortsAfterTheDeviceListChanged)
         clickWindow(200, 90);
         clickWindow(200, 140);
         ASSERT_TRUE(w.m_InOpen && w.m_OutOpen);
-        m_Window->show_MIDI(false);
-        pump();
+        closeMidi();
 
         c.change(*this);
         auto& again = openMidi();
@@ -388,8 +445,7 @@ TEST_F(MidiWindow, TheBoxesNameTheOpenPortsAfterTheDeviceListChanged)
         EXPECT_TRUE(again.m_InOpen && again.m_OutOpen);
         const auto* in = again.ListedDevice(true, again.m_InPos);
         EXPECT_EQ(in != nullptr ? in->identifier : juce::String(), m_Other->getIdentifier());
-        m_Window->show_MIDI(false);
-        pump();
+        closeMidi();
         state().ChoosePort(true, {});
         state().ChoosePort(false, {});
     }
@@ -415,23 +471,26 @@ TEST_F(MidiWindow, SysexOptionAndClockSwitchReachTheirFiles)
     ASSERT_NE(w.m_ClockBox, nullptr);
     EXPECT_EQ(w.m_SysexLabel->m_Text, "SySex Size");
 
+    // The label's change message opens the menu; the choice is taken as it returns.
+    auto menus = m_Menus.size();
     answer("256");
     PanelMouse(*w.m_SysexLabel).click(50, 8);
-    pump();
+    ASSERT_TRUE(menusShown(++menus));
     EXPECT_EQ(m_Menus.back().texts, juce::StringArray("SySex Size", "256"));
     EXPECT_EQ(state().m_Ports->m_SysexSize, 1);
     EXPECT_EQ(w.m_SysexLabel->m_Text, "256");
     // A dismissed menu keeps the option.
     m_Answer = nullptr;
     PanelMouse(*w.m_SysexLabel).click(50, 8);
-    pump();
+    ASSERT_TRUE(menusShown(++menus));
     EXPECT_EQ(state().m_Ports->m_SysexSize, 1);
 
     // The clock box: each press sends 206 with the new state, and the settings file follows.
     for (const int expected : { 1, 0 })
     {
         PanelMouse(*w.m_ClockBox).click(5, 5);
-        pump();
+        // The box tells the window, the window the main window: two change messages.
+        EXPECT_TRUE(arrives([&] { return state().m_ClockSend.load() == (expected == 1); }));
         EXPECT_EQ(w.m_Code, 206);
         EXPECT_EQ(state().m_ClockSend.load(), expected == 1);
         juce::MemoryBlock file;
@@ -441,9 +500,8 @@ TEST_F(MidiWindow, SysexOptionAndClockSwitchReachTheirFiles)
 
     // OK closes the window and writes the port file with the option; a new window shows it.
     PanelMouse(*w.m_OkButton).click(30, 16);
-    pump();
+    EXPECT_TRUE(arrives([&] { return m_Window->m_MidiWindow == nullptr; })) << "OK closed the window";
     EXPECT_FALSE(m_Window->m_MidiShown);
-    EXPECT_EQ(m_Window->m_MidiWindow, nullptr);
     state().m_Ports->m_SysexSize = 0;
     ASSERT_TRUE(state().ReadWritePorts(0));
     EXPECT_EQ(state().m_Ports->m_SysexSize, 1);
@@ -465,8 +523,7 @@ TEST_F(MidiWindow, OkSaysWhenThePortChoiceCouldNotBeSaved)
         answer("Prophet 12");
         clickWindow(200, 140);
         PanelMouse(*w.m_OkButton).click(30, 16);
-        pump();
-        ASSERT_EQ(m_Window->m_MidiWindow, nullptr);
+        ASSERT_TRUE(arrives([&] { return m_Window->m_MidiWindow == nullptr; })) << "OK closed the window";
         const auto saved = DeviceFiles::read(portFile);
 
         auto& again = openMidi();
@@ -475,7 +532,8 @@ TEST_F(MidiWindow, OkSaysWhenThePortChoiceCouldNotBeSaved)
         {
             const WriteFault injected(readOnly, portFile.getParentDirectory(), 5);
             PanelMouse(*again.m_OkButton).click(30, 16);
-            pump();
+            // The main window hears OK, and tries to save, while the fault holds.
+            deliverPosted();
         }
         ASSERT_EQ(m_Window->m_MidiWindow, &again) << "the window closed without a word";
         EXPECT_TRUE(m_Window->m_MidiShown);
@@ -490,8 +548,7 @@ TEST_F(MidiWindow, OkSaysWhenThePortChoiceCouldNotBeSaved)
         EXPECT_EQ(DeviceFiles::read(portFile), saved) << "the old choice stays in the file";
 
         PanelMouse(notice.m_NoButton).click(20, 10);
-        pump();
-        EXPECT_EQ(m_Window->m_MidiWindow, nullptr);
+        EXPECT_TRUE(arrives([&] { return m_Window->m_MidiWindow == nullptr; })) << "the notice's OK closed the window";
         EXPECT_FALSE(m_Window->m_MidiShown);
         EXPECT_EQ(state().m_PortNames[1], "NONE") << "the choice holds for this session";
         EXPECT_TRUE(DeviceFiles::strayFiles(portFile.getParentDirectory(),
@@ -526,7 +583,7 @@ TEST_F(MidiWindow, WhileAnOverlayIsOpenItTakesEveryClickAndAfterwardsTheWindowWo
     {
         SCOPED_TRACE(id);
         m_Window->Show_Window(id, true, 0);
-        pump();
+        deliverPosted();
         juce::Component* overlay = id == 104 ? static_cast<juce::Component*>(m_Window->m_MidiWindow)
                                              : static_cast<juce::Component*>(m_Window->m_AboutBox);
         ASSERT_NE(overlay, nullptr);
@@ -537,9 +594,11 @@ TEST_F(MidiWindow, WhileAnOverlayIsOpenItTakesEveryClickAndAfterwardsTheWindowWo
             PanelMouse(*midi().m_OkButton).click(30, 16);   // closed by the user
         else
             PanelMouse(*m_Window->m_AboutBox).click(700, 30);
-        pump();
-        EXPECT_EQ(id == 104 ? static_cast<void*>(m_Window->m_MidiWindow) : static_cast<void*>(m_Window->m_AboutBox),
-                  nullptr);
+        // Closed when the main window hears the overlay's change message.
+        EXPECT_TRUE(arrives([&] {
+            return (id == 104 ? static_cast<void*>(m_Window->m_MidiWindow) : static_cast<void*>(m_Window->m_AboutBox))
+                   == nullptr;
+        }));
         for (size_t i = 0; i < std::size(points); ++i)
             EXPECT_EQ(under(points[i]), before[i]) << points[i].toString();
     }
@@ -570,11 +629,11 @@ TEST_F(MidiWindow, LatencyPanelEditsTheDelayOfTheSampleRateOrOfTheDelayMode)
         slider.dragTo(22, 9);   // 4 / 0.164: 24 ms
         slider.dragTo(23, 9);   // 30 ms
         slider.release();
-        pump();
+        // The slider tells the panel, the panel the main window: two change messages.
+        EXPECT_TRUE(arrives([&] { return state().m_UserDelays[3].load() == 30; }));
         EXPECT_EQ(state().m_UserDelays[3].load(), 30);
         EXPECT_EQ(state().m_DelayMode.load(), 0);
-        m_Window->show_MIDI(false);
-        pump();
+        closeMidi();
     }
 
     // Buffer-range mode: the mode menu; USER shows the slider at the 0 it stores.
@@ -588,9 +647,13 @@ TEST_F(MidiWindow, LatencyPanelEditsTheDelayOfTheSampleRateOrOfTheDelayMode)
         EXPECT_FALSE(latency.m_Slider->isVisible());
         EXPECT_FALSE(latency.m_DelayLabel->isVisible());
 
+        // The label's change message opens the menu; the panel's change message then tells the
+        // main window the mode.
+        auto menus = m_Menus.size();
         answer("USER");
         PanelMouse(*latency.m_ModeLabel).click(30, 7);
-        pump();
+        ASSERT_TRUE(menusShown(++menus));
+        EXPECT_TRUE(arrives([&] { return state().m_DelayMode.load() == 400; }));
         EXPECT_EQ(m_Menus.back().texts, juce::StringArray("USER", "SMALL", "MEDIUM", "LARGE"));
         EXPECT_TRUE(latency.m_Slider->isVisible());
         EXPECT_EQ(latency.m_Slider->m_Value, 0.0f) << "USER shows the 0 it stores";
@@ -599,18 +662,18 @@ TEST_F(MidiWindow, LatencyPanelEditsTheDelayOfTheSampleRateOrOfTheDelayMode)
 
         answer("LARGE");
         PanelMouse(*latency.m_ModeLabel).click(30, 7);
-        pump();
-        EXPECT_EQ(state().m_DelayMode.load(), 403);
+        ASSERT_TRUE(menusShown(++menus));
+        EXPECT_TRUE(arrives([&] { return state().m_DelayMode.load() == 403; }));
         EXPECT_FALSE(latency.m_Slider->isVisible());
         EXPECT_EQ(latency.m_ModeLabel->m_Text, "LARGE");
 
-        // A dismissed menu changes nothing.
+        // A dismissed menu changes nothing: the panel tells nothing once it returns.
         m_Answer = nullptr;
         PanelMouse(*latency.m_ModeLabel).click(30, 7);
-        pump();
+        ASSERT_TRUE(menusShown(++menus));
+        deliverPosted();
         EXPECT_EQ(state().m_DelayMode.load(), 403);
-        m_Window->show_MIDI(false);
-        pump();
+        closeMidi();
     }
 
     // Stored delays out of the slider's range show at its ends.
@@ -619,8 +682,7 @@ TEST_F(MidiWindow, LatencyPanelEditsTheDelayOfTheSampleRateOrOfTheDelayMode)
     {
         state().m_UserDelays[3] = stored;
         EXPECT_EQ(openMidi().m_Latency->m_Slider->m_Value, shown) << stored;
-        m_Window->show_MIDI(false);
-        pump();
+        closeMidi();
     }
 }
 
@@ -687,10 +749,18 @@ TEST_F(MidiWindow, GlobalsButtonTogglesThePanelAndItsCloseBoxClosesItOnTheTimer)
         ASSERT_NE(w.m_Globals, nullptr);
         PanelMouse(*w.m_Globals).click(x, y);
         EXPECT_NE(w.m_Globals, nullptr) << "still there right after the press";
-        const bool closed = Wait::until([&] { return w.m_Globals == nullptr; }, closes ? 3000 : 300, true);
-        EXPECT_EQ(closed, closes);
-        if (! closed)
+        if (closes)
+        {
+            EXPECT_TRUE(arrives([&] { return w.m_Globals == nullptr; })) << "the close box did not close it";
+        }
+        else
+        {
+            // Past the close delay in the order JUCE calls its timers: a close the press started
+            // has been done by then.
+            awaitTimersDueWithin(100);
+            EXPECT_NE(w.m_Globals, nullptr) << "closed by a press beside the close box";
             globals.click(30, 16);
+        }
     }
 }
 
@@ -732,9 +802,10 @@ TEST_F(MidiWindow, GlobalRowsStoreAndSendOnlyChangedValues)
     // Value box: the channel menu lists 17 items; channel 5 is item 6 and NRPN 1026 = 5.
     set(2, 0);
     sentSoFar();
+    auto menus = m_Menus.size();
     m_Answer = [](const Menu&) { return 6; };
     PanelMouse(*rows[2]).click(50, 10);
-    pump();
+    ASSERT_TRUE(menusShown(++menus));
     ASSERT_FALSE(m_Menus.empty());
     EXPECT_EQ(m_Menus.back().texts.size(), 17);
     EXPECT_EQ(m_Menus.back().texts[0], "ALL CHANNELS");
@@ -744,12 +815,12 @@ TEST_F(MidiWindow, GlobalRowsStoreAndSendOnlyChangedValues)
     // The same choice again sends nothing.
     sentSoFar();
     PanelMouse(*rows[2]).click(50, 10);
-    pump();
+    ASSERT_TRUE(menusShown(++menus));
     EXPECT_FALSE(holds(sentSoFar(), nrpn(1026, 5)));
 
     m_Answer = nullptr;
     PanelMouse(*rows[4]).click(50, 10);
-    pump();
+    ASSERT_TRUE(menusShown(++menus));
     EXPECT_EQ(m_Menus.back().texts, juce::StringArray("MIDI port", "USB", "2"));
 
     // LED: each click toggles and sends.
@@ -801,13 +872,15 @@ TEST_F(MidiWindow, StatusLineFollowsTheConnection)
     m_Window->show_MIDI(true);
     auto& w = midi();
     EXPECT_EQ(w.m_StatusLabel->m_Text, "------");
-    pump();
+    // Each code reaches the window by the main window's async update.
+    const auto shows = [&](const char* text) { return arrives([&] { return w.m_StatusLabel->m_Text == text; }); };
+    shows("OFF-LINE");
     EXPECT_EQ(w.m_StatusLabel->m_Text, "OFF-LINE") << "the window's own poll";
     state().Internal_UpdInt(UpdateCode::plain(UpdateCode::GlobalsReceived));
-    pump();
+    shows("DSI:  PROPHET 12 MDL ON-LINE");
     EXPECT_EQ(w.m_StatusLabel->m_Text, "DSI:  PROPHET 12 MDL ON-LINE");
     state().Internal_UpdInt(UpdateCode::plain(UpdateCode::GlobalRequestSent));
-    pump();
+    shows("OFF-LINE");
     EXPECT_EQ(w.m_StatusLabel->m_Text, "OFF-LINE");
 }
 
@@ -818,7 +891,7 @@ TEST_F(MidiWindow, AboutBoxFromTheFileMenuIsCentredAndFollowsTheWindowSize)
     m_Window->setSize(1000, 730);
     answer("About");
     m_Window->Action_Button(MainComp::kFile);
-    pump();
+    deliverPosted();
     auto* box = m_Window->m_AboutBox;
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(m_Window->m_AboutShown);
@@ -845,7 +918,8 @@ TEST_F(MidiWindow, AboutBoxFromTheFileMenuIsCentredAndFollowsTheWindowSize)
     juce::Component::SafePointer<juce::Component> clicked(m_Window->m_AboutBox);
     PanelMouse(*m_Window->m_AboutBox).click(5, 5);
     EXPECT_NE(m_Window->m_AboutBox, nullptr) << "not closed inside its own mouse handler";
-    pump();
+    // The box's change message closes it, and its deletion is posted from there: the last to come.
+    arrives([&] { return clicked.getComponent() == nullptr; });
     EXPECT_EQ(m_Window->m_AboutBox, nullptr);
     EXPECT_FALSE(m_Window->m_AboutShown);
     EXPECT_EQ(clicked.getComponent(), nullptr) << "deleted";
@@ -871,7 +945,7 @@ TEST_F(MidiWindow, AboutBoxBlocksOnlyItsOwnWindow)
     ASSERT_NE(other->m_AboutBox, nullptr) << "the other window's splash";
     EXPECT_EQ(juce::Component::getNumCurrentlyModalComponents(), 0);
     other->Show_Window(102, false, 0);
-    pump();
+    deliverPosted();
 
     m_Window->setVisible(true);
     m_Window->Show_Window(102, true, 0);
@@ -886,11 +960,12 @@ TEST_F(MidiWindow, AboutBoxBlocksOnlyItsOwnWindow)
     // The other editor's own box comes and goes; the first stays up.
     other->Show_Window(102, true, 0);
     other->Show_Window(102, false, 0);
-    pump();
+    // Whatever the other box's going posted has been delivered.
+    deliverPosted();
     EXPECT_EQ(m_Window->m_AboutBox, box);
 
     m_Window->Show_Window(102, false, 0);
-    pump();
+    deliverPosted();
     other.reset();
     otherProcessor.reset();
 }
@@ -907,7 +982,7 @@ TEST_F(MidiWindow, TransferOverlayBlocksOnlyItsOwnWindow)
     other->setVisible(true);
     m_Window->Show_Window(102, false, 0);
     m_Window->setVisible(true);
-    pump();
+    deliverPosted();
 
     state().m_Bank = -1;
     m_Window->BankPopupMIDI(100);
@@ -934,7 +1009,7 @@ TEST_F(MidiWindow, TransferOverlayBlocksOnlyItsOwnWindow)
     EXPECT_FALSE(cancel->isCurrentlyBlockedByAnotherModalComponent());
 
     m_Window->HmsBut_Change(cancel);
-    pump();
+    deliverPosted();
     EXPECT_EQ(m_Window->m_TransferBar, nullptr);
     other.reset();
     otherProcessor.reset();
@@ -945,20 +1020,27 @@ TEST_F(MidiWindow, EveryOpeningShowsTheSplashForTwoSeconds)
     for (int opening = 1; opening <= 2; ++opening)
     {
         SCOPED_TRACE(opening);
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        auto window = std::make_unique<MainComp>(m_Processor.get());
+        // Not before 2000 ms from the opening (timers may fire a little early): a mark of 1900 ms
+        // started before the opening is called while the splash's timer still runs. Read from the
+        // clock, the time would fail on a loaded machine, where JUCE may call both timers early.
+        std::unique_ptr<MainComp> window;
+        bool splashTimedAtMark = false;
+        TimerMark mark([&] {
+            splashTimedAtMark = window != nullptr && window->m_AboutBox != nullptr && window->m_AboutBox->m_TimerRunning;
+        });
+        mark.start(1900);
+        window = std::make_unique<MainComp>(m_Processor.get());
         window->Constuct();
         ASSERT_NE(window->m_AboutBox, nullptr);
         EXPECT_TRUE(window->m_AboutBox->m_TimerRunning);
         EXPECT_TRUE(window->m_AboutBox->isVisible());
         juce::Component::SafePointer<juce::Component> splash(window->m_AboutBox);
-        // Gone, and not before 2000 ms from the opening (timers may fire a little early): the
-        // opening itself may take long on a loaded machine, so the time counts from before it.
         EXPECT_TRUE(Wait::until([&] { return window->m_AboutBox == nullptr; }, 10000, true));
-        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-        EXPECT_GE(elapsed, 1900.0);
+        EXPECT_TRUE(mark.called());
+        EXPECT_TRUE(splashTimedAtMark) << "the splash closed before 1900 ms";
         EXPECT_FALSE(window->m_AboutShown);
-        pump();
+        // Deleted from the message loop after the close.
+        arrives([&] { return splash.getComponent() == nullptr; });
         EXPECT_EQ(splash.getComponent(), nullptr);
     }
 }
@@ -1046,7 +1128,8 @@ TEST_F(MidiWindow, PictureOfTheEditorWithTheDrawerAndTheGlobalPanelOpen)
     m_Window->changeListenerCallback(&drawer);
     for (const int note : { 48, 67 })
         state().Internal_UpdInt(UpdateCode::noteOn(1, note, 100));
-    pump();
+    // The notes reach the drawer by the main window's async update.
+    deliverPosted();
     writeShot(*m_Window, "editor-drawer-notes-1.0.png");
     answer("Prophet 12");
     auto& w = openMidi();
@@ -1054,8 +1137,7 @@ TEST_F(MidiWindow, PictureOfTheEditorWithTheDrawerAndTheGlobalPanelOpen)
     PanelMouse(*w.m_GlobalsButton).click(30, 16);
     ASSERT_NE(w.m_Globals, nullptr);
     writeShot(*m_Window, "editor-drawer-globals-1.0.png");
-    m_Window->show_MIDI(false);
-    pump();
+    closeMidi();
 }
 
 TEST_F(MidiWindow, PicturesOfTheWindowsAtScaleOneAndAtTheSmallestZoom)
@@ -1083,8 +1165,7 @@ TEST_F(MidiWindow, PicturesOfTheWindowsAtScaleOneAndAtTheSmallestZoom)
             auto& w = openMidi();
             writeShot(*m_Window, juce::String(rangeModes == 1 ? "latency-panel-range" : "latency-panel-rate") + suffix,
                       m_Window->getLocalArea(&w, juce::Rectangle<int>(360, 170, 330, 100)));
-            m_Window->show_MIDI(false);
-            pump();
+            closeMidi();
         }
 
         answer("Prophet 12");
@@ -1094,13 +1175,12 @@ TEST_F(MidiWindow, PicturesOfTheWindowsAtScaleOneAndAtTheSmallestZoom)
         writeShot(*m_Window, "midi-window" + suffix);
         PanelMouse(*w.m_GlobalsButton).click(30, 16);
         writeShot(*m_Window, "global-settings" + suffix);
-        m_Window->show_MIDI(false);
-        pump();
+        closeMidi();
 
         m_Window->Show_Window(102, true, 0);
         writeShot(*m_Window, "about-box" + suffix);
         m_Window->Show_Window(102, false, 0);
-        pump();
+        deliverPosted();
     }
 }
 
@@ -1124,6 +1204,6 @@ TEST_F(MidiWindow, AboutBoxOpensWithTheLogoWholeAtEveryHeight)
         if (height == 560)
             writeShot(*m_Window, "about-box-560.png");
         m_Window->Show_Window(102, false, 0);
-        pump();
+        deliverPosted();
     }
 }
