@@ -119,10 +119,11 @@ public:
         }).join();
     }
 
-    // The beat runs, then an audio block hands over what waits for the host.
+    // The beat runs (it applies what the host handed over from other threads and hands on what
+    // moved), then an audio block hands over what waits for the host.
     void settle()
     {
-        pump(120);
+        awaitBeats();
         processOnAudioThread();
     }
 
@@ -292,7 +293,8 @@ TEST_F(ArdourHost, NoReReadReachesItFromThePresetItLoadsOn)
         processor().setStateInformation(project.getData(), (int) project.getSize());
         ASSERT_TRUE(asked());
         processor().SelectProgramOnScreen(7);
-        pump(100);
+        // Whatever the beat does after the pick is done before the re-reads are counted.
+        awaitBeats();
         processor().setStateInformation(project.getData(), (int) project.getSize());
         ASSERT_TRUE(asked());
         EXPECT_EQ(ardour.reReads, expected);

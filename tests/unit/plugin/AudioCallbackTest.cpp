@@ -13,6 +13,39 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 
+// Everything the timed output of the fixture's processor was given before this call, once it has
+// all been handed on: a marker forwarded behind it leaves the queue after it. The instrument
+// edition's thru forwards the marker, switched on for that one block with the clock off; the
+// marker itself is left out. The records are cleared.
+std::vector<Bytes> sentBeforeMarker(ProcessorFixture& fixture)
+{
+    auto& state = fixture.state();
+    const Bytes marker { 0xF0, 0x7D, 0x7F, 0xF7 };
+    {
+        const ScopedEdition instrument(false);
+        const bool thru = state.m_ThruToDevice.load();
+        const bool clock = state.m_ClockSend.load();
+        state.m_ThruToDevice = true;
+        state.m_ClockSend = false;
+        juce::AudioBuffer<float> audio(2, kBlock);
+        audio.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent(marker.data(), static_cast<int>(marker.size()), 0);
+        fixture.processor().processBlock(audio, midi);
+        state.m_ThruToDevice = thru;
+        state.m_ClockSend = clock;
+    }
+    std::vector<Bytes> bytes;
+    EXPECT_TRUE(Wait::until([&] {
+        bytes = fixture.sentBytes();
+        return ! bytes.empty() && bytes.back() == marker;
+    }, 10000)) << "the marker arrives last";
+    if (! bytes.empty() && bytes.back() == marker)
+        bytes.pop_back();
+    fixture.m_Backend.clearRecords();
+    return bytes;
+}
+
 class AudioCallback : public ProcessorFixture
 {
 public:
@@ -133,7 +166,7 @@ TEST_F(AudioCallback, ThruFilterAndProgramSelection)
     const auto& program = state().m_Banks[1]->m_Data;
     ASSERT_TRUE(Wait::until([&] {
         return std::memcmp(state().m_PresetBank->m_Patch.begin(), program.begin() + 5 * 1024, 1024) == 0;
-    }, 5000, true)) << "program 1:5 in the edit buffer";
+    }, 10000, true)) << "program 1:5 in the edit buffer";
     EXPECT_EQ(codes(), (std::vector<juce::uint32> { UpdateCode::noteOn(1, 60, 100), UpdateCode::controller(1, 7, 100),
                                                     UpdateCode::controller(1, 98, 5), UpdateCode::controller(1, 6, 5),
                                                     UpdateCode::controller(1, 38, 5), UpdateCode::controller(1, 99, 5),
@@ -144,9 +177,7 @@ TEST_F(AudioCallback, ThruFilterAndProgramSelection)
     block({ { juce::MidiMessage::controllerEvent(1, 32, 2), 0 }, { juce::MidiMessage::controllerEvent(1, 32, 2), 1 } });
     EXPECT_EQ(state().m_Bank.load(), 2);
     EXPECT_EQ(state().m_Program.load(), 5);
-    waitForSent(2);
-    juce::Thread::sleep(20);
-    EXPECT_EQ(sentBytes(), (std::vector<Bytes> { { 0xB0, 0x20, 0x02 }, { 0xC0, 0x05 } }));
+    EXPECT_EQ(sentBeforeMarker(*this), (std::vector<Bytes> { { 0xB0, 0x20, 0x02 }, { 0xC0, 0x05 } }));
 }
 
 TEST_F(AudioCallback, ThruOffOrNoOutputForwardsNothing)
@@ -155,9 +186,8 @@ TEST_F(AudioCallback, ThruOffOrNoOutputForwardsNothing)
     openOutput();
     state().m_ThruToDevice = false;
     block({ { juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100), 0 } });
-    juce::Thread::sleep(20);
-    EXPECT_TRUE(sent().empty());
     EXPECT_EQ(codes().size(), 2u) << "the screen still follows";
+    EXPECT_TRUE(sentBeforeMarker(*this).empty());
 }
 
 TEST_F(AudioCallback, ForwardedMidiLeavesAfterTheOutputDelayInOrder)
@@ -216,8 +246,7 @@ TEST_F(AudioCallback, ClockSwitchedOffOrWithoutOutputReachesNothing)
     state().m_ClockSend = false;
     block();
     block();
-    juce::Thread::sleep(20);
-    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(sentBeforeMarker(*this).empty());
     EXPECT_TRUE(processor().m_Clock.m_WasPlaying) << "the holder still follows the transport";
 
     // Tempo 0: transport messages only, no timing clock and no division by zero.
@@ -226,13 +255,14 @@ TEST_F(AudioCallback, ClockSwitchedOffOrWithoutOutputReachesNothing)
     m_Head.bpm = 0.0;
     m_Head.ppq = 8.0;
     block();   // still the position captured before
-    juce::Thread::sleep(20);
+    // What it sends has left before the records are cleared: the transport stood still while
+    // playing, a jump back to 0 (stop, song position, continue), and the tick on the beat.
+    waitForSent(4);
+    EXPECT_EQ(sentBytes(), (std::vector<Bytes> { { 0xFC }, { 0xF2, 0x00, 0x00 }, { 0xFB }, { 0xF8 } }));
     m_Backend.clearRecords();
     block();
     block();
-    waitForSent(3);
-    juce::Thread::sleep(20);
-    EXPECT_EQ(sentBytes(), (std::vector<Bytes> { { 0xFC }, { 0xF2, 0x20, 0x00 }, { 0xFB } })) << "jump to 8: no ticks";
+    EXPECT_EQ(sentBeforeMarker(*this), (std::vector<Bytes> { { 0xFC }, { 0xF2, 0x20, 0x00 }, { 0xFB } })) << "jump to 8: no ticks";
 }
 
 TEST_F(AudioCallback, InstrumentNotesSpreadOverTheBlock)
@@ -292,8 +322,7 @@ TEST_F(ControlEditionCallback, TakesAndGivesNoHostMidi)
     state().SendVST3_Message(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100));
     processor().processBlock(audio, midi);
     EXPECT_TRUE(midi.isEmpty()) << "no host route in this edition";
-    juce::Thread::sleep(20);
-    EXPECT_TRUE(sent().empty()) << "no clock, no thru";
     EXPECT_TRUE(codes().empty());
     EXPECT_EQ(state().m_Program.load(), 0);
+    EXPECT_TRUE(sentBeforeMarker(*this).empty()) << "no clock, no thru";
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
 
@@ -31,6 +32,25 @@ Bytes joined(const std::vector<Bytes>& messages)
     return all;
 }
 
+// A timer that runs its callback once.
+class OneShot : private juce::Timer
+{
+public:
+    explicit OneShot(std::function<void()> call) : m_Call(std::move(call)) {}
+    ~OneShot() override { stopTimer(); }
+    using juce::Timer::startTimer;
+    bool ran = false;
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        ran = true;
+        m_Call();
+    }
+    std::function<void()> m_Call;
+};
+
 class HostParameters : public ProcessorFixture
 {
 public:
@@ -43,6 +63,48 @@ public:
             state().m_HostParamQueue.add(id << 16 | v);
         }
         state().sendChangeMessage();
+    }
+
+    // Runs the message loop until the change messages have drained the host-parameter queue.
+    bool queueDrained()
+    {
+        return Wait::until([&] {
+            const juce::ScopedLock sl(state().m_HostParamLock);
+            return state().m_HostParamQueue.isEmpty();
+        }, 10000, true);
+    }
+
+    // Runs the message loop, adding what the host hears to heard, until done(heard) holds.
+    bool hearUntil(std::vector<Event>& heard, const std::function<bool(const std::vector<Event>&)>& done)
+    {
+        return Wait::until([&] {
+            const auto more = m_Host.take();
+            heard.insert(heard.end(), more.begin(), more.end());
+            return done(heard);
+        }, 10000, true);
+    }
+
+    // What the host hears until the gesture timer has run once more: a gesture begun now on a
+    // parameter the tests leave alone ends on that run, and any end an earlier run still owed
+    // comes by then. The marker's own events are left out.
+    std::vector<Event> heardUntilTheGestureTimerRunsAgain()
+    {
+        constexpr int markerId = 3;
+        const int marker = state().m_IdToHost[markerId];
+        processor().CHANGE_PARAMETER(markerId, editByte(markerId) == 1 ? 2 : 1, false, false, false);
+        std::vector<Event> heard;
+        EXPECT_TRUE(hearUntil(heard, [&](const std::vector<Event>& h) { return ends(h, marker) > 0; })) << "the gesture timer ran";
+        heard.erase(std::remove_if(heard.begin(), heard.end(), [&](const Event& e) { return e.index == marker; }), heard.end());
+        return heard;
+    }
+
+    static long ends(const std::vector<Event>& events, int index)
+    {
+        return std::count(events.begin(), events.end(), Event { end, index, 0 });
+    }
+    static long begins(const std::vector<Event>& events, int index)
+    {
+        return std::count(events.begin(), events.end(), Event { begin, index, 0 });
     }
 };
 } // namespace
@@ -227,6 +289,7 @@ TEST_F(HostParameters, ScreenEditInsideAGestureEndedAfter200ms)
 {
     openOutput();
     auto& p = processor();
+    const double changed = juce::Time::getMillisecondCounterHiRes();
     p.CHANGE_PARAMETER(5, 70, false, true, true);
     EXPECT_EQ(editByte(5), 70);
     EXPECT_EQ(m_Host.take(), (std::vector<Event> { { begin, 5, 0 }, { value, 5, 0.7f } }));
@@ -234,55 +297,76 @@ TEST_F(HostParameters, ScreenEditInsideAGestureEndedAfter200ms)
     EXPECT_EQ(sent()[0].dueMs, sent()[3].dueMs);
     EXPECT_EQ(codes(), (std::vector<juce::uint32> { UpdateCode::parameter(5, 70) }));
 
-    pump(400);
-    EXPECT_EQ(m_Host.take(), (std::vector<Event> { { end, 5, 0 } }));
-    pump(300);
-    EXPECT_TRUE(m_Host.take().empty()) << "ended once";
+    std::vector<Event> heard;
+    ASSERT_TRUE(hearUntil(heard, [](const std::vector<Event>& h) { return ends(h, 5) > 0; })) << "the gesture ends";
+    EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - changed, 190.0) << "not before its 200 ms";
+    EXPECT_EQ(heard, (std::vector<Event> { { end, 5, 0 } }));
+    EXPECT_TRUE(heardUntilTheGestureTimerRunsAgain().empty()) << "ended once";
 }
 
 TEST_F(HostParameters, EachGestureEnds200msAfterItsOwnLastChange)
 {
-    // Parameter 1 is edited once; parameter 2 keeps changing every 50 ms for 700 ms, as an
-    // instrument sending a stream of edits does. Gesture 1 ends on its own meanwhile; gesture 2
-    // ends once, after its last change.
+    // Parameter 1 is edited once; parameter 2 keeps changing every 50 ms, as an instrument
+    // sending a stream of edits does, for 700 ms and on until gesture 1 has ended (a loaded
+    // machine may run the timer late). Gesture 1 ends on its own meanwhile; gesture 2 ends once,
+    // after its last change.
     auto& p = processor();
     const double start = juce::Time::getMillisecondCounterHiRes();
     p.CHANGE_PARAMETER(1, 10, false, true, true);
-    std::vector<Event> during;
+    std::vector<Event> during, after;
+    bool streaming = true;
     double endOfOne = -1.0;
+    const auto collect = [&] {
+        const double now = juce::Time::getMillisecondCounterHiRes();
+        for (const auto& e : m_Host.take())
+        {
+            (streaming ? during : after).push_back(e);
+            if (e == Event { end, 1, 0 } && endOfOne < 0.0)
+                endOfOne = now - start;
+        }
+    };
+    // Started with gesture 1's timer, on the same timer thread, which runs timers in the order
+    // they fall due however late: gesture 1, due after 200 ms, has ended by the time this one
+    // of 400 ms runs, unless it was held open.
+    bool endedBeforeProbe = false;
+    OneShot probe([&] {
+        collect();
+        endedBeforeProbe = endOfOne >= 0.0;
+    });
+    probe.startTimer(400);
+
     double longestGap = 0.0;
     double last = start;
-    for (int k = 0; k < 14; ++k)
+    for (int k = 0; k < 14 || (endOfOne < 0.0 && last - start < 10000.0); ++k)
     {
+        // Paces the stream; the check that depends on its timing is judged by the gaps measured.
         pump(50);
         const double now = juce::Time::getMillisecondCounterHiRes();
         longestGap = std::max(longestGap, now - last);
         last = now;
-        p.CHANGE_PARAMETER(2, 20 + k, false, true, true);
-        for (const auto& e : m_Host.take())
-        {
-            during.push_back(e);
-            if (e == Event { end, 1, 0 } && endOfOne < 0.0)
-                endOfOne = now - start;
-        }
+        p.CHANGE_PARAMETER(2, 20 + k % 64, false, true, true);
+        collect();
     }
-    pump(500);
-    const auto after = m_Host.take();
+    streaming = false;
+    ASSERT_TRUE(Wait::until([&] {
+        collect();
+        return probe.ran && ends(during, 1) + ends(after, 1) > 0 && ends(during, 2) + ends(after, 2) > 0;
+    }, 10000, true)) << "both gestures end";
+    const auto later = heardUntilTheGestureTimerRunsAgain();
+    after.insert(after.end(), later.begin(), later.end());
 
-    const auto ends = [](const std::vector<Event>& events, int index) {
-        return std::count(events.begin(), events.end(), Event { end, index, 0 });
-    };
     EXPECT_EQ(ends(during, 1), 1) << "gesture 1 ends while parameter 2 keeps changing";
     EXPECT_GE(endOfOne, 190.0) << "not before its 200 ms";
+    EXPECT_TRUE(endedBeforeProbe) << "gesture 1 ended within 400 ms; it ended after " << endOfOne << " ms";
     EXPECT_EQ(ends(during, 1) + ends(after, 1), 1);
-    EXPECT_EQ(ends(during, 2) + ends(after, 2), 1);
-    // Judged only when the loop kept time (each change of parameter 2 within 200 ms of the one
-    // before): gesture 2 stays open until its changes stop.
+    // Its last gesture ends after the changes stop, each one it begins ends once.
+    EXPECT_EQ(ends(after, 2), 1);
+    EXPECT_EQ(begins(during, 2) + begins(after, 2), ends(during, 2) + ends(after, 2));
+    // Judged only when the loop kept time (each change of parameter 2 within 150 ms of the one
+    // before, so the gesture timer never found it 200 ms old): gesture 2 stays open until its
+    // changes stop, one gesture.
     if (longestGap < 150.0)
-    {
         EXPECT_EQ(ends(during, 2), 0);
-        EXPECT_LT(endOfOne, 450.0);
-    }
 }
 
 TEST_F(HostParameters, ExplicitGestureEndAndUnexposedIds)
@@ -351,7 +435,13 @@ TEST_F(HostParameters, QueueDrainKeepsParameterAndHostEntriesApart)
     queueParameterEntry(64, 5);      // not exposed to the host
     queueParameterEntry(700, 3);     // layer-B id 700, not host parameter 700
     state().Send_ParamVST3(625, 64); // the modulation wheel
-    pump(50);
+    ASSERT_TRUE(queueDrained());
+    // The drain tells the host at once; the timer ends the gestures later (on a loaded machine
+    // maybe in the same turn of the message loop).
+    std::vector<Event> heard;
+    ASSERT_TRUE(hearUntil(heard, [](const std::vector<Event>& h) { return h.size() >= 9; })) << "the gestures end";
+    const auto later = heardUntilTheGestureTimerRunsAgain();
+    heard.insert(heard.end(), later.begin(), later.end());
 
     EXPECT_EQ(editByte(1), 100);
     EXPECT_EQ(editByte(64), 5);
@@ -362,13 +452,18 @@ TEST_F(HostParameters, QueueDrainKeepsParameterAndHostEntriesApart)
     EXPECT_TRUE(sent().empty()) << "nothing goes back to the instrument";
 
     const int host700 = state().m_IdToHost[700];
-    EXPECT_EQ(m_Host.take(), (std::vector<Event> { { begin, 1, 0 }, { value, 1, 100.0f / 120.0f },
-                                                    { begin, host700, 0 }, { value, host700, 3.0f / state().m_ParMax[700] },
-                                                    { begin, 625, 0 }, { value, 625, 64.0f / 127.0f } }));
+    const std::vector<Event> told(heard.begin(), heard.begin() + std::min<long>(6, static_cast<long>(heard.size())));
+    EXPECT_EQ(told, (std::vector<Event> { { begin, 1, 0 }, { value, 1, 100.0f / 120.0f },
+                                          { begin, host700, 0 }, { value, host700, 3.0f / state().m_ParMax[700] },
+                                          { begin, 625, 0 }, { value, 625, 64.0f / 127.0f } }));
     EXPECT_EQ(codes(), (std::vector<juce::uint32> { UpdateCode::parameter(1, 100), UpdateCode::parameter(64, 5),
                                                     UpdateCode::parameter(700, 3) }));
-    pump(400);
-    EXPECT_EQ(m_Host.take().size(), 3u) << "each gesture ended by the timer";
+    std::vector<Event> ended(heard.begin() + static_cast<long>(told.size()), heard.end());
+    std::vector<Event> expected { { end, 1, 0 }, { end, host700, 0 }, { end, 625, 0 } };
+    const auto byIndex = [](const Event& a, const Event& b) { return a.index < b.index; };
+    std::sort(ended.begin(), ended.end(), byIndex);
+    std::sort(expected.begin(), expected.end(), byIndex);
+    EXPECT_EQ(ended, expected) << "each gesture ended by the timer, once";
 }
 
 TEST_F(HostParameters, InstrumentControllersReachTheQueue)

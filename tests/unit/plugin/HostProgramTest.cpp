@@ -389,7 +389,8 @@ TEST_F(HostPrograms, RestoredProgramNamesAreToldToTheHostOnItsThread)
     auto& p = processor();
     p.setIComponentHandler(host.handler());
     p.prepareToPlay(48000.0, 512);
-    pump(50);
+    // What the beat tells a host that just connected is told before the notices are counted.
+    awaitBeats();
     const auto plain = bankChunk();
     p.changeProgramName(5, "Renamed Five");
     const auto renamedState = bankChunk();
@@ -425,7 +426,9 @@ TEST_F(HostPrograms, RestoredProgramNamesAreToldToTheHostOnItsThread)
         {
             std::thread(restore).join();
             EXPECT_EQ(host.listChanges, before) << "not from another thread";
-            pump(100);
+            // Told by the plug-in's next turn on the host's thread; after that, nothing more.
+            EXPECT_TRUE(Wait::until([&] { return host.listChanges - before >= c.told; }, 10000, true));
+            awaitBeats();
         }
         else
         {

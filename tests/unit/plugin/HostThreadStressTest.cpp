@@ -89,8 +89,11 @@ TEST_F(HostThreadStress, HostThreadChangesProgramsAndStateWhileTheMessageThreadS
             }
         });
 
+        // 200 rounds of host calls, and on until the audio thread has run its blocks alongside
+        // (a loaded machine may hold it back); the pauses only pace the calls.
         juce::Random random(12);
-        for (int k = 0; k < 200; ++k)
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        for (int k = 0; k < 200 || (blocks.load() <= 20 && juce::Time::getMillisecondCounterHiRes() - start < 20000.0); ++k)
         {
             lastProgram = random.nextInt(Numbering::kSlots);
             processor().setCurrentProgram(lastProgram);

@@ -159,8 +159,9 @@ public:
             processor().setIComponentHandler(static_cast<Steinberg::Vst::IComponentHandler*>(m_Handler.get()));
             processor().prepareToPlay(48000.0, 256);
         });
-        // The new instance's program waits for the host's thread too.
-        pumpHere(100);
+        // The new instance's program waits for the host's thread too. Two beats: the second is
+        // posted after the first ran, so every message the host's calls posted ran before it.
+        awaitBeats(2);
         m_HostThread.run([this] { juce::MemoryBlock state; processor().getStateInformation(state); });
         m_Host.take();
     }
@@ -181,7 +182,7 @@ public:
 
     // Lets the message loop run, wherever it runs now, until done() holds; false when timeoutMs
     // passed first.
-    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
     {
         const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
         while (! done())
@@ -191,6 +192,19 @@ public:
             pumpHere(20);
         }
         return true;
+    }
+
+    // The test's thread being the message thread: runs the message loop until what the other
+    // threads handed over has landed (the instrument's edits drained from their queue, the rest
+    // applied by the next beat) and a beat has run with it applied: when the plug-in's own
+    // message thread would tell the host.
+    void settleOnMessageThread()
+    {
+        EXPECT_TRUE(Wait::until([&] {
+            const juce::ScopedLock sl(state().m_HostParamLock);
+            return state().m_HostParamQueue.isEmpty();
+        }, 10000, true)) << "the instrument's edits are drained";
+        awaitBeats(2);
     }
 
     // From a thread of its own: the audio thread's host MIDI, the MIDI input's messages.
@@ -283,13 +297,14 @@ TEST_F(HostThreadView, WithTheWindowNeverShownNothingReachesTheHostFromAnotherTh
 
     // Each of these used to be told from the plug-in's own message thread on its beat.
     hostProgramChangeOnAudioThread(2, 5);
-    pumpHere(150);
+    settleOnMessageThread();
     instrumentEdit(knob, 77);
-    pumpHere(150);
+    settleOnMessageThread();
+    EXPECT_EQ(state().m_PresetBank->m_Patch[knob], 77) << "the instrument's edit landed";
     instrumentDump(3, 1, 20);
-    pumpHere(150);
+    settleOnMessageThread();
     hostProgramChangeOnAudioThread(3, 40);
-    pumpHere(150);
+    settleOnMessageThread();
     EXPECT_EQ(listed(offThread()), "");
     EXPECT_TRUE(editsOf(-1).empty()) << "nothing is told before the host's thread runs";
     EXPECT_GT(hostMismatches(), 0) << "the host's view waits";

@@ -9,6 +9,7 @@
 
 #include "params/Numbering.h"
 
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -41,7 +42,16 @@ public:
     {
         processor().setParameter(kProgramNumber, numberValue(kStart));
         processor().setCurrentProgram(1);
-        pump(60);
+        // Whatever the beat tells of it is told before the test clears its record.
+        awaitBeats();
+    }
+
+    // Runs the message loop until landed() holds (what the audio thread handed over is applied
+    // by the beat), then one more beat: whatever the beat tells of it has been told.
+    void settle(const std::function<bool()>& landed)
+    {
+        EXPECT_TRUE(Wait::until(landed, 10000, true)) << "the host's values land";
+        awaitBeats();
     }
 
     // One block on the calling thread, with the host's values set before it as a host sets them.
@@ -85,7 +95,7 @@ TEST_P(HostValueOrder, TheValueTheHostSetsWinsOverTheProgramItSelected)
     for (int index = 0; index < kProgramNumber; ++index)
         before[(size_t) index] = held(index);
     block({ { kProgramNumber, numberValue(kSelected) } });
-    pump(60);
+    settle([&] { return held(kProgramNumber) == kSelected; });
     ASSERT_EQ(state().m_PresetBank->m_Patch.size() > 0, true);
     int knob = -1;
     for (int index = 0; index < kProgramNumber && knob < 0; ++index)
@@ -125,7 +135,10 @@ TEST_P(HostValueOrder, TheValueTheHostSetsWinsOverTheProgramItSelected)
                         block({ { knob, norm(wanted) } });
                     }
                 });
-                pump(80);
+                settle([&] {
+                    return held(kProgramNumber) == kSelected && held(knob) == wanted
+                           && std::abs(m_Host.held(knob) - norm(wanted)) <= 1.0e-6;
+                });
                 EXPECT_EQ(held(kProgramNumber), kSelected);
                 EXPECT_EQ(held(knob), wanted) << "in the plug-in";
                 EXPECT_NEAR(m_Host.held(knob), norm(wanted), 1.0e-6) << "in the host's view";
@@ -154,7 +167,7 @@ TEST_P(HostValueOrder, AProgramWithTheWholeSoundHandedBackInItsBlockHoldsWithIts
     const auto savedName = name();
     const auto saved = sound();
     block({ { kProgramNumber, numberValue(kSelected) } });
-    pump(60);
+    settle([&] { return held(kProgramNumber) == kSelected; });
     const auto laneName = name();
     const auto lane = sound();
     ASSERT_NE(laneName, savedName) << "the two programs' names differ";
@@ -173,7 +186,14 @@ TEST_P(HostValueOrder, AProgramWithTheWholeSoundHandedBackInItsBlockHoldsWithIts
                 block({});
                 block(values);
             });
-            pump(80);
+            settle([&] {
+                if (held(kProgramNumber) != kSelected || name() != laneName)
+                    return false;
+                for (const auto& [index, value] : lane)
+                    if (std::abs(processor().getParameter(index) - value) > 1.0e-6f || std::abs(m_Host.held(index) - value) > 1.0e-6)
+                        return false;
+                return true;
+            });
             EXPECT_EQ(held(kProgramNumber), kSelected);
             EXPECT_EQ(name(), laneName) << "not the saved sound's name, " << savedName;
             int differing = 0;

@@ -13,8 +13,19 @@ namespace
 struct WheelCount : juce::Component
 {
     void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++notches; }
+    void paint(juce::Graphics&) override { ++paints; }
     int notches = 0;
+    int paints = 0;
 };
+
+// A round trip to the X server: every event that what was asked of it so far brought is in the X
+// library's queue.
+void roundTrip()
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    juce::X11Symbols::getInstance()->xSync(display, False);
+}
 
 // A wheel notch on the component's window, read by the X library into its own queue before the
 // message loop looks at the connection: the server is asked for an answer right after the notch,
@@ -59,10 +70,15 @@ TEST(PendingWindowEvents, AWheelNotchTheXLibraryReadAheadIsHandledWithoutWaiting
     target.addToDesktop(0);
     target.setVisible(true);
     ASSERT_NE(target.getPeer(), nullptr);
-    // What the window's creation brought is handled first.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-    while (PendingWindowEvents::handleQueued())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    // What the window's creation brought is handled first: its mapping and exposure, the paint
+    // that asks for, and the server's word that the paint is done. Nothing is left to come.
+    roundTrip();
+    PendingWindowEvents::handleQueued();
+    const int painted = target.paints;
+    ASSERT_TRUE(Wait::until([&] { return target.paints > painted; }, 10000, true)) << "the exposed window is painted";
+    do
+        roundTrip();
+    while (PendingWindowEvents::handleQueued());
     const auto before = target.notches;
 
     // Handed over at once, nothing left behind.
@@ -75,6 +91,6 @@ TEST(PendingWindowEvents, AWheelNotchTheXLibraryReadAheadIsHandledWithoutWaiting
     // The editor's pump does the same on its own within a tick.
     const PendingWindowEvents pump;
     wheelNotchReadAhead(target);
-    EXPECT_TRUE(Wait::until([&] { return target.notches == before + 2; }, 2000, true));
+    EXPECT_TRUE(Wait::until([&] { return target.notches == before + 2; }, 10000, true));
     EXPECT_FALSE(PendingWindowEvents::handleQueued()) << "nothing left in the X library's queue";
 }

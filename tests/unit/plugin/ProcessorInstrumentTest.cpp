@@ -40,7 +40,7 @@ public:
         return messages;
     }
 
-    static bool waitUntil(const std::function<bool()>& done) { return Wait::until(done, 5000, true); }
+    static bool waitUntil(const std::function<bool()>& done) { return Wait::until(done, 10000, true); }
 
     static int countOf(const std::vector<Bytes>& messages, const Bytes& message)
     {
@@ -65,9 +65,17 @@ TEST_F(ProcessorWithInstrument, ClockAndHostMidiReachTheInstrument)
     host.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 99), 10);
     host.addEvent(juce::MidiMessage::controllerEvent(1, 99, 1), 11);   // held back
     block(host);
+    // Forwarded after both: once it has arrived, a forwarded controller would have too.
+    juce::MidiBuffer marker;
+    marker.addEvent(juce::MidiMessage::noteOff(1, 60), 0);
+    block(marker);
 
     const Bytes note { 0x90, 60, 99 };
-    ASSERT_TRUE(waitUntil([&] { return countOf(received(), note) == 1 && countOf(received(), { 0xF8 }) >= 13; }));
+    const Bytes noteOff { 0x80, 60, 0 };
+    ASSERT_TRUE(waitUntil([&] {
+        const auto messages = received();
+        return countOf(messages, note) == 1 && countOf(messages, noteOff) == 1 && countOf(messages, { 0xF8 }) >= 13;
+    }));
     const auto messages = received();
     EXPECT_EQ(messages.front(), (Bytes { 0xFC })) << "the first call: stop and song position";
     EXPECT_EQ(countOf(messages, { 0xFB }), 1);
@@ -78,7 +86,7 @@ TEST_F(ProcessorWithInstrument, InstrumentNotesAndControllersReachTheHost)
 {
     sim().sendNote(1, 64, 100);
     sim().sendNote(1, 64, 0);
-    ASSERT_TRUE(sim().waitUntilIdle(5000));
+    ASSERT_TRUE(sim().waitUntilIdle(10000));
 
     juce::MidiBuffer notes;
     ASSERT_TRUE(waitUntil([&] {

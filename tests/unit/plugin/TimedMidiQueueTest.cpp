@@ -127,12 +127,13 @@ TEST(TimedMidiQueue, TheTimerHandsOverAndStopEndsIt)
     juce::MidiBuffer block;
     block.addEvent(juce::MidiMessage::midiClock(), 0);
     queue.Push(block, 0.0, 1000.0, floor);
-    Wait::until([&] { return count.load() != 0; });
+    EXPECT_TRUE(Wait::until([&] { return count.load() != 0; }, 10000));
     EXPECT_EQ(count.load(), 1);
 
+    // Flushes run one at a time: once the one by hand has returned, whatever it or the timer
+    // would have handed on has reached the sink.
     queue.Stop();
     queue.Push(block, 0.0, 1000.0, floor);
     queue.Flush();
-    juce::Thread::sleep(5);
     EXPECT_EQ(count.load(), 1) << "nothing after Stop";
 }
