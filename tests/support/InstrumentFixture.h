@@ -60,8 +60,12 @@ public:
         return taken;
     }
 
-    // Both sides silent, what the input received applied (SettleWithInstrument).
-    void settle() { SettleWithInstrument(state(), *m_Sim, ports().m_OutIndex == deviceIndex(m_SimDevice)); }
+    // Both sides silent, what the input received applied (SettleWithInstrument); what was queued
+    // to leave up to markerDueMs has left too.
+    void settle(double markerDueMs = 0.0)
+    {
+        SettleWithInstrument(state(), *m_Sim, ports().m_OutIndex == deviceIndex(m_SimDevice), markerDueMs);
+    }
 
     // Bank receive as the main window starts it.
     void startBankReceive(int mode, int firstBank)

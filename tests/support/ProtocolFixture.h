@@ -44,7 +44,7 @@ public:
     }
 
     // Polls until done(bytes so far) holds; false after timeoutMs.
-    bool waitFor(const std::function<bool(const Bytes&)>& done, int timeoutMs = 5000) const
+    bool waitFor(const std::function<bool(const Bytes&)>& done, int timeoutMs = 10000) const
     {
         // The message loop runs meanwhile: it applies what the MIDI input received.
         return Wait::until([&] { return done(peek()); }, timeoutMs, true);
@@ -145,18 +145,22 @@ public:
     }
 
     // Everything sent "now" so far, in order: a marker is sent after it and awaited.
-    Bytes sentNow()
+    Bytes sentNow() { return sentUpTo(m_Sent); }
+
+    // What log received of the open output until a marker queued after it, due now or at
+    // dueMs if that is later: all that the output queued to leave by then, in order.
+    Bytes sentUpTo(ByteLog& log, double dueMs = 0.0)
     {
         // Queued on the clock the device state sends by, so that it leaves after all of that.
         juce::MidiBuffer sentinel;
         sentinel.addEvent(kSentinel, static_cast<int>(sizeof(kSentinel)), 0);
-        ports().sendBlockAt(sentinel, juce::Time::getMillisecondCounterHiRes(), 1000.0);
+        ports().sendBlockAt(sentinel, juce::jmax(juce::Time::getMillisecondCounterHiRes(), dueMs), 1000.0);
         const Bytes marker(std::begin(kSentinel), std::end(kSentinel));
-        const bool arrived = m_Sent.waitFor([&](const Bytes& bytes) {
+        const bool arrived = log.waitFor([&](const Bytes& bytes) {
             return std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end()) != bytes.end();
         });
         EXPECT_TRUE(arrived) << "the output stopped sending";
-        auto bytes = m_Sent.take();
+        auto bytes = log.take();
         const auto at = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
         if (at != bytes.end())
             bytes.erase(at, at + static_cast<long>(marker.size()));

@@ -10,9 +10,11 @@
 // Everything the plug-in sent "now" has reached the instrument, and every answer the plug-in:
 // an active-sensing byte queued behind it is awaited (when the output reaches the instrument),
 // then both directions run dry. What the MIDI input handed to the message thread is then applied;
-// what that sends (a program change asks for its dump) is settled in another round. The caller
-// is the message thread.
-inline void SettleWithInstrument(MidiCntrState& state, SimulatedProphet12& sim, bool outputReachesInstrument)
+// what that sends (a program change asks for its dump) is settled in another round. The first
+// marker is due no earlier than markerDueMs, so that it also follows what was queued to leave
+// later (delayed edits due up to then). The caller is the message thread.
+inline void SettleWithInstrument(MidiCntrState& state, SimulatedProphet12& sim, bool outputReachesInstrument,
+                                 double markerDueMs = 0.0)
 {
     auto sensed = [&sim] {
         int count = 0;
@@ -27,7 +29,8 @@ inline void SettleWithInstrument(MidiCntrState& state, SimulatedProphet12& sim, 
             const int before = sensed();
             juce::MidiBuffer marker;
             marker.addEvent(juce::MidiMessage(0xFE), 0);
-            state.m_Ports->sendBlockAt(marker, juce::Time::getMillisecondCounterHiRes(), 1000.0);
+            const double now = juce::Time::getMillisecondCounterHiRes();
+            state.m_Ports->sendBlockAt(marker, round == 0 ? juce::jmax(now, markerDueMs) : now, 1000.0);
             // The message loop waits: what it would apply meanwhile could send after the marker.
             Wait::until([&] { return sensed() != before; }, 20000);
         }

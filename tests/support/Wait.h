@@ -46,6 +46,22 @@ inline bool posted(int timeoutMs = 20000)
     return until([&] { return ran->load(); }, timeoutMs, true);
 }
 
+// A timer of periodMs started now has fired turns times: a timer of that period or a shorter one
+// that was running at this call has had its turns too (the timer thread serves the one due first
+// first), and what its callbacks posted has been delivered. The caller is the message thread.
+inline bool timerTurns(int periodMs, int turns, int timeoutMs = 10000)
+{
+    struct Counter : juce::Timer
+    {
+        void timerCallback() override { ++fired; }
+        int fired = 0;
+    } counter;
+    counter.startTimer(periodMs);
+    const bool done = until([&] { return counter.fired >= turns; }, timeoutMs, true);
+    counter.stopTimer();
+    return done && posted(timeoutMs);
+}
+
 // Polls every 50 us: processes that wait for one sign go on within a fraction of a millisecond
 // of each other.
 inline bool closely(const std::function<bool()>& done, int timeoutMs)

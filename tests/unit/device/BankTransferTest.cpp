@@ -52,11 +52,21 @@ public:
         return n;
     }
 
-    int programDumpsReceived()
+    // Program dumps the instrument received, into bank (any bank for -1).
+    int programDumpsReceived(int bank = -1)
     {
         int n = 0;
         for (const auto& m : sim().getReceivedSysex())
-            n += m.getSysExDataSize() == 1176 && m.getSysExData()[2] == 0x02 ? 1 : 0;
+            n += m.getSysExDataSize() == 1176 && m.getSysExData()[2] == 0x02 && (bank < 0 || m.getSysExData()[3] == bank) ? 1 : 0;
+        return n;
+    }
+
+    // Answers the instrument has sent through.
+    int answersSent()
+    {
+        int n = 0;
+        for (const auto& entry : sim().getLog())
+            n += entry.isAnswer ? 1 : 0;
         return n;
     }
 
@@ -66,16 +76,18 @@ public:
         return takeCodes();
     }
 
-    // Another plug-in instance of the process on the same instrument, input and output.
+    // Another plug-in instance of the process on the same instrument (or another device), input
+    // and output.
     struct Other
     {
-        explicit Other(BankTransfer& f) : state(std::make_unique<MidiCntrState>())
+        explicit Other(BankTransfer& f) : Other(f, f.m_SimDevice) {}
+        Other(BankTransfer& f, const VirtualMidiDevice::Ptr& device) : state(std::make_unique<MidiCntrState>())
         {
             state->addUpdateListener(&updates);
             for (bool isInput : { false, true })
             {
                 state->m_Ports->updateDeviceList(isInput);
-                state->open_Device(isInput, f.deviceIndex(f.m_SimDevice));
+                state->open_Device(isInput, f.deviceIndex(device));
             }
             EXPECT_TRUE(state->m_Ports->m_InOpen.load() && state->m_Ports->m_OutOpen.load());
         }
@@ -112,6 +124,47 @@ public:
         settle();
         SettleWithInstrument(*other.state, sim(), true);
         settle();
+    }
+
+    // A timeout no answer runs into on a loaded machine, and one the tests wait out.
+    static constexpr int kPatientMs = 20000;
+    static constexpr int kShortMs = 300;
+
+    // Keeps the message thread busy, applying nothing, until this instance's receive (patient)
+    // has had an answer arrive (beyond answersBefore) and has then waited past a short timeout:
+    // a receive of another instance with that timeout, asking later on a port that never
+    // answers, has given up on its answer. The other instance is gone afterwards, and the answers
+    // that came before it started are no dumps of its receive. Patient again afterwards.
+    void busyPastTheTimeout(int answersBefore)
+    {
+        ASSERT_TRUE(Wait::until([&] { return answersSent() > answersBefore; }, 10000));
+        // Short only now: the answer is in, however late a loaded machine brought it.
+        state().m_TransferTimeoutMs = kShortMs;
+        Other silent(*this, m_Device);
+        silent.state->m_TransferTimeoutMs = kShortMs;
+        ASSERT_TRUE(silent.state->StartBankTransfer(0, kSilentBank, true));
+        ASSERT_TRUE(Wait::until([&] { return silent.state->TakeUpdateCodes().contains(stopped(MidiCntrState::kStopNoAnswer)); },
+                                20000))
+            << "the other receive never gave up";
+        silent.state->CancelBankTransfer();
+        state().m_TransferTimeoutMs = kPatientMs;
+    }
+    // The bank the other receive asks for, which no answer here names.
+    static constexpr int kSilentBank = 1;
+
+    // Runs the message loop while another instance transmits, paced as this one: when it has
+    // sent count dumps into bank, a transmit here still running has had as many turns to send.
+    void pacedTurns(int count, int bank)
+    {
+        Other other(*this);
+        other.state->m_CableBytesPerSecond = state().m_CableBytesPerSecond.load();
+        other.state->m_TransmitGapMs = state().m_TransmitGapMs.load();
+        other.state->m_Bank = 0;
+        const int before = programDumpsReceived(bank);
+        ASSERT_TRUE(other.state->StartBankTransfer(100, bank, false));
+        ASSERT_TRUE(Wait::until([&] { return programDumpsReceived(bank) >= before + count; }, 20000, true));
+        other.state->CancelBankTransfer();
+        settle(other);
     }
 };
 
@@ -175,14 +228,14 @@ TEST_F(BankTransfer, CancelStopsATransmitAfterTheDumpInFlight)
     state().m_CableBytesPerSecond = 3125.0 * 10.0;
     state().m_Bank = 0;
     ASSERT_TRUE(state().StartBankTransfer(100, 3, false));
-    ASSERT_TRUE(Wait::until([&] { return programDumpsReceived() >= 5; }, 20000, true));
+    ASSERT_TRUE(Wait::until([&] { return programDumpsReceived(3) >= 5; }, 20000, true));
     state().CancelBankTransfer();
     settle();
-    const int sent = programDumpsReceived();
+    const int sent = programDumpsReceived(3);
     EXPECT_LT(sent, 99);
-    juce::Thread::sleep(300);
+    pacedTurns(3, 2);
     settle();
-    EXPECT_EQ(programDumpsReceived(), sent);
+    EXPECT_EQ(programDumpsReceived(3), sent);
     EXPECT_FALSE(contains(takeCodes(), kFinished));
 }
 
@@ -201,10 +254,11 @@ TEST_F(BankTransfer, ALateAnswerAfterCancelFillsItsSlotOnly)
     takeCodes();
 
     ASSERT_TRUE(state().StartBankTransfer(0, 5, true));
-    juce::Thread::sleep(20);
+    // The request has reached the instrument, which answers 250 ms later.
+    ASSERT_TRUE(Wait::until([&] { return programRequests() == 1; }, 10000));
     state().CancelBankTransfer();
-    settle();
-    juce::Thread::sleep(400);
+    // The answer has come and been applied, and what it set off has settled.
+    ASSERT_TRUE(Wait::until([&] { return pluginSlot(5, 0) == sim().getProgram(5, 0); }, 10000, true));
     settle();
 
     EXPECT_EQ(pluginSlot(5, 0), sim().getProgram(5, 0));
@@ -230,9 +284,9 @@ TEST_F(BankTransfer, ABusyMessageThreadDoesNotMakeAnAnswerLate)
 {
     for (int p = 0; p < 99; ++p)
         sim().setProgram(6, p, pattern(600 + p));
-    state().m_TransferTimeoutMs = 300;
+    state().m_TransferTimeoutMs = kPatientMs;
     ASSERT_TRUE(state().StartBankTransfer(0, 6, true));
-    juce::Thread::sleep(900);   // this thread is the message thread: nothing is applied meanwhile
+    busyPastTheTimeout(0);
     auto codes = waitForEnd(kFinished);
     state().CancelBankTransfer();
     EXPECT_FALSE(contains(codes, stopped(MidiCntrState::kStopNoAnswer)));
@@ -247,9 +301,14 @@ TEST_F(BankTransfer, ABusyMessageThreadDoesNotMakeAnAnswerLate)
     state().SEND_PROGRAM(false, 0, 0, pattern(78));
     settle();
     takeCodes();
+    const int answersBefore = answersSent();
     ASSERT_TRUE(state().StartBankTransfer(0, 5, true));
     state().CancelBankTransfer();
-    juce::Thread::sleep(MidiCntrState::kLateAnswerWindowMs + 400);
+    // Busy, applying nothing, until the answer has arrived and the time it had has run out.
+    const double windowClosed = juce::Time::getMillisecondCounterHiRes() + MidiCntrState::kLateAnswerWindowMs;
+    ASSERT_TRUE(Wait::until([&] { return answersSent() > answersBefore; }, 10000));
+    ASSERT_TRUE(Wait::until([&] { return juce::Time::getMillisecondCounterHiRes() > windowClosed; },
+                            MidiCntrState::kLateAnswerWindowMs + 10000));
     settle();
     EXPECT_EQ(pluginSlot(5, 0), sim().getProgram(5, 0));
     EXPECT_EQ(state().m_PresetBank->m_Patch, pattern(78)) << "the late answer replaced the edit buffer";
@@ -274,10 +333,11 @@ TEST_F(BankTransfer, TransfersStopOnTheirOwnAndSayWhy)
         { "receive without an output", [](auto&) {}, true, true, MidiCntrState::kStopNoOutput, 0 },
         { "transmit without an output", [](auto&) {}, true, false, MidiCntrState::kStopNoOutput, 0 },
     };
-    state().m_TransferTimeoutMs = 300;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
+        // Short where it is waited out; elsewhere the answers are in however late they come.
+        state().m_TransferTimeoutMs = c.reason == MidiCntrState::kStopNoAnswer ? kShortMs : kPatientMs;
         SimulatedProphet12::Options options;
         c.change(options);
         sim().setOptions(options);
@@ -316,7 +376,7 @@ TEST_F(BankTransfer, AnAnswerNamingAnotherBankCarriesTheChainOn)
         { "one bank", 0, 2, 6 },
         { "all user banks", 777, 0, 3 },
     };
-    state().m_TransferTimeoutMs = 300;
+    state().m_TransferTimeoutMs = kPatientMs;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -329,7 +389,7 @@ TEST_F(BankTransfer, AnAnswerNamingAnotherBankCarriesTheChainOn)
         sim().clearLog();
 
         ASSERT_TRUE(state().StartBankTransfer(c.mode, c.firstBank, true));
-        juce::Thread::sleep(900);   // this thread is the message thread: the first answer waits
+        busyPastTheTimeout(0);   // the first answer waits
         const auto codes = waitForEnd(kFinished);
         state().CancelBankTransfer();
         EXPECT_FALSE(contains(codes, stopped(MidiCntrState::kStopNoAnswer)));
@@ -427,8 +487,8 @@ TEST_F(BankTransfer, AnotherInstancesDumpsAppliedLateAreStillItsDumps)
     ASSERT_TRUE(state().StartBankTransfer(0, 4, true));
     for (int answered = 1; answered <= 4; ++answered)
     {
-        ASSERT_TRUE(Wait::until([&] { return programRequests() >= answered && sim().waitUntilIdle(0); }, 5000));
-        ASSERT_TRUE(sim().waitUntilIdle(5000));
+        ASSERT_TRUE(Wait::until([&] { return programRequests() >= answered && sim().waitUntilIdle(0); }, 10000));
+        ASSERT_TRUE(sim().waitUntilIdle(10000));
         state().ApplyReceived();
     }
     state().CancelBankTransfer();

@@ -147,7 +147,9 @@ TEST_F(DeviceOutput, NothingIsSentOrRememberedWithoutAnOutput)
 TEST_F(DeviceOutput, DelayedEditsGoOutWholeAndShortenNothingBeforeTheyArrive)
 {
     const ScopedEdition instrument(false);
-    constexpr int delayMs = 400;
+    // What is sent now below is all sent before the delayed pair is due, also when a loaded
+    // machine holds this thread up for a while: the product decides by due times.
+    constexpr int delayMs = 2000;
 
     const int osc2 = state().m_IdToNrpn[2];
     sendParam(2, 4, 0);
@@ -162,7 +164,7 @@ TEST_F(DeviceOutput, DelayedEditsGoOutWholeAndShortenNothingBeforeTheyArrive)
     ASSERT_TRUE(m_Sent.waitFor([&](const Bytes& b) { return b.size() >= delayed.size(); }));
     EXPECT_EQ(m_Sent.take(), delayed);
 
-    juce::Thread::sleep(5);
+    // The pair has arrived, so its due time has passed on the clock the sends are timed by.
     sendParam(2, 7, 0);
     sendParam(2, 8, 0);
     EXPECT_EQ(sentNow(), concat({ nrpn(1, osc2, 7), { 0xB0, 0x26, 0x08 } }));

@@ -58,9 +58,12 @@ TEST(ListenerStress, ListenersComeAndGoWhileTwoThreadsPost)
     std::unique_ptr<Window> kept = std::make_unique<Window>();
     kept->registered = true;
     state.addUpdateListener(kept.get());
-    // Both posters under way before the windows start: the list lock is not fair, and a busy
-    // machine could otherwise run every round before a poster got in once.
-    while (posts.load() < 2)
+    // The posters under way before the windows start: the list lock is not fair, and a busy
+    // machine could otherwise run every round before a poster got in once. Three rounds of
+    // theirs done since the window came: one at least was wholly posted to it (two may have been
+    // under way before).
+    const long before = posts.load();
+    while (posts.load() < before + 3)
         std::this_thread::yield();
     for (int round = 0; round < 3000; ++round)
     {

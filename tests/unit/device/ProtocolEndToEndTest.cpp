@@ -3,6 +3,7 @@
 // the instrument's edits reaching the processor's queue.
 
 #include "support/InstrumentFixture.h"
+#include "support/Wait.h"
 
 #include "support/TestEdition.h"
 
@@ -139,7 +140,9 @@ TEST_P(EndToEnd, BankReceiveWaitsForEachAnswer)
     sim().clearLog();
     startBankReceive(0, 6);
     settle();
-    juce::Thread::sleep(50);
+    // Three turns of a timer of the receive's watch period: a request sent on a beat rather than
+    // after an answer would have gone meanwhile.
+    ASSERT_TRUE(Wait::timerTurns(20, 3));
     settle();
     expectRequests({ { 6, 0 } });
     EXPECT_TRUE(takeCodes().empty());
@@ -223,15 +226,18 @@ TEST_P(EndToEnd, EditsInAnyOrderReachTheRightParameters)
         return ids[static_cast<size_t>(index)];
     };
 
+    // What reaches the other port, kept for as long as its device may deliver.
+    auto otherLog = std::make_shared<ByteLog>();
+    other->setReceiver([otherLog](const juce::uint8* data, int size) { otherLog->add(data, size); });
+
     std::map<int, int> meant;
     bool onInstrument = true;
     double lastDue = 0;
 
-    // Once everything sent has landed, the instrument holds exactly what was meant.
+    // Once everything sent has landed, the delayed edits too, the instrument holds exactly what
+    // was meant.
     auto wrongValues = [&] {
-        while (juce::Time::getMillisecondCounterHiRes() < lastDue + 5)
-            juce::Thread::sleep(1);
-        settle();
+        settle(lastDue);
         const auto result = sim().getEditBuffer();
         int wrong = 0;
         for (int id = 0; id < 1024 && id < result.size(); ++id)
@@ -288,8 +294,10 @@ TEST_P(EndToEnd, EditsInAnyOrderReachTheRightParameters)
             {
                 ASSERT_EQ(wrongValues(), 0) << "at step " << step;
             }
-            while (juce::Time::getMillisecondCounterHiRes() < lastDue + 5)
-                juce::Thread::sleep(1);
+            else
+            {
+                sentUpTo(*otherLog, lastDue);
+            }
             onInstrument = ! onInstrument;
             state().open_Device(false, deviceIndex(onInstrument ? m_SimDevice : other));
         }

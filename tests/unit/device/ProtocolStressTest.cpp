@@ -81,7 +81,8 @@ TEST_F(ProtocolStress, SendersOnThreeThreadsWhilePortsChange)
     std::mt19937 random(3);
     const auto end = juce::Time::getMillisecondCounterHiRes() + 2000;
     int flips = 0;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
+    // Two seconds of it, and more than a hundred changes however slowly a loaded machine runs.
+    while (juce::Time::getMillisecondCounterHiRes() < end || flips <= 100)
     {
         switch (std::uniform_int_distribution<int>(0, 5)(random))
         {

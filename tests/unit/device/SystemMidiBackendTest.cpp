@@ -7,6 +7,7 @@
 #include "device/MidiCntrState.h"
 #include "device/simulated/SimulatedProphet12.h"
 #include "device/SystemMidiBackend.h"
+#include "params/Numbering.h"
 #include "params/ParamList.h"
 #include "support/ProtocolFixture.h"
 #include "support/TempHome.h"
@@ -76,7 +77,7 @@ TEST_F(SavedSimulatedPort, ConnectsToTheSimulatedInstrument)
     // The instrument answers like a real one.
     product.getSimulator()->setGlobal(0, 42);
     state.getPOLL();
-    EXPECT_TRUE(Wait::until([&] { return state.m_GlobalsReceived.load(); }, 5000, true));
+    EXPECT_TRUE(Wait::until([&] { return state.m_GlobalsReceived.load(); }, 10000, true));
     EXPECT_EQ(static_cast<const juce::uint8*>(state.m_GlobalData.getData())[0], 42);
 }
 
@@ -84,14 +85,33 @@ TEST_F(SavedSimulatedPort, AHeldInputHearsNothingUntilItIsStarted)
 {
     MidiCntrState state(false);
     ASSERT_TRUE(state.m_Ports->m_InOpen.load());
-    product.getSimulator()->setGlobal(0, 42);
+    // A started instance on the same port hears what passes the held one.
+    MidiCntrState started;
+    ASSERT_TRUE(started.m_Ports->m_InOpen.load());
+    auto* sim = product.getSimulator();
+    const auto globalsAnswered = [sim] {
+        int n = 0;
+        for (const auto& entry : sim->getLog())
+            n += entry.isAnswer && entry.message.isSysEx() && entry.message.getSysExData()[2] == Numbering::kGlobalDump ? 1 : 0;
+        return n;
+    };
+    const auto firstGlobal = [](MidiCntrState& s) { return static_cast<const juce::uint8*>(s.m_GlobalData.getData())[0]; };
 
+    sim->setGlobal(0, 42);
     state.getPOLL();
-    EXPECT_FALSE(Wait::until([&] { return state.m_GlobalsReceived.load(); }, 300, true));
+    // Once the instrument has sent its answer, it answers the started instance with another
+    // value. The inputs take the answers in the order sent, and what one hands the message
+    // thread is applied in that order: when the started one holds the second, the first has
+    // passed the held input and whatever it handed over has been applied.
+    ASSERT_TRUE(Wait::until([&] { return globalsAnswered() == 1; }, 10000));
+    sim->setGlobal(0, 43);
+    started.getPOLL();
+    ASSERT_TRUE(Wait::until([&] { return firstGlobal(started) == 43; }, 10000, true));
+    EXPECT_FALSE(state.m_GlobalsReceived.load());
 
     state.StartMidiInput();
     state.getPOLL();
-    EXPECT_TRUE(Wait::until([&] { return state.m_GlobalsReceived.load(); }, 5000, true));
+    EXPECT_TRUE(Wait::until([&] { return state.m_GlobalsReceived.load(); }, 10000, true));
 }
 
 // Two bundles in one process (the two editions in one host) each have their own product ports:
@@ -131,10 +151,10 @@ TEST(SystemMidiBackendProcess, InstancesOfTwoBundlesShareTheInstrumentAndOutlive
         ASSERT_NE(sim, nullptr);
         EXPECT_EQ(bundles[1].ports->getSimulator(), sim) << "one instrument in this code";
         const auto instrumentHolds = [&](int id, int value) {
-            return Wait::until([&] { return sim->getEditBuffer()[id] == value; }, 5000, true);
+            return Wait::until([&] { return sim->getEditBuffer()[id] == value; }, 10000, true);
         };
         const auto shows = [](MidiCntrState& state, int id, int value) {
-            return Wait::until([&] { return state.EditBufferRecord()[id] == value; }, 5000, true);
+            return Wait::until([&] { return state.EditBufferRecord()[id] == value; }, 10000, true);
         };
 
         // Each edits, and the other receives the instrument's edit buffer.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GroupFixture.h"
+#include "support/Wait.h"
 #include "support/PanelMouse.h"
 #include "widgets/Envel.h"
 #include "widgets/MenuRunner.h"
@@ -676,7 +677,8 @@ TEST_F(GroupFixture, DestroyedWithMessagesPending)
             }
             g.askForFlash(1);
         }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+        // What was queued before the group went has been delivered.
+        ASSERT_TRUE(Wait::posted()) << kind;
         EXPECT_EQ(count.n, 0) << kind;
     }
     EXPECT_TRUE(changes().empty());

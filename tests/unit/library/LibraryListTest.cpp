@@ -3,8 +3,11 @@
 #include "library/HmsFile.h"
 #include "support/LibraryRecorders.h"
 #include "support/LibraryRecords.h"
-#include "support/PanelMouse.h"
 #include "support/Wait.h"
+#include "support/PanelMouse.h"
+
+#include <algorithm>
+#include <limits>
 
 using LibraryRecords::record;
 
@@ -29,6 +32,23 @@ struct ListFixture
     CallLog log;
     ListRecorder recorder { log };
     PanelMouse mouse { list };
+};
+
+// A timer of the list's repeat period, started before the press that starts the repeat: the timer
+// thread serves the one due first first, so at each of its turns the list has stepped no more
+// often than it has turned, however late a loaded machine serves them.
+struct RepeatReference : juce::Timer
+{
+    explicit RepeatReference(const HmsFile& l) : list(l) { startTimer(RowListView::kRepeatMs); }
+    ~RepeatReference() override { stopTimer(); }
+    void timerCallback() override
+    {
+        ++turns;
+        ahead = std::max(ahead, list.m_TopRow - 1 - turns);   // the press itself stepped once
+    }
+    const HmsFile& list;
+    int turns = 0;
+    int ahead = std::numeric_limits<int>::min();
 };
 
 bool near(juce::Colour a, juce::uint32 argb, int tolerance = 3)
@@ -158,15 +178,17 @@ TEST(HmsFileView, TheFirstRowStaysWithinTheRowsWhateverScrollsIt)
 TEST(HmsFileView, HoldingOnTheTrackKeepsScrollingUntilRelease)
 {
     ListFixture f(100);
+    RepeatReference reference(f.list);
     f.mouse.press(316, 400);
     EXPECT_EQ(f.list.m_TopRow, 1) << "one row at once";
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE(Wait::until([&] { return f.list.m_TopRow >= 3; }, 3000, true));
-    EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - start, 380.0) << "one row each 200 ms";
+    ASSERT_TRUE(Wait::until([&] { return f.list.m_TopRow >= 3 && reference.turns >= 5; }, 10000, true));
+    EXPECT_LE(reference.ahead, 0) << "one row each 200 ms";
+    reference.stopTimer();
     f.mouse.release();
     EXPECT_FALSE(f.list.isTimerRunning());
     const int stopped = f.list.m_TopRow;
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(450);
+    // Two turns of a timer of the repeat's period: a repeat still running had them too.
+    ASSERT_TRUE(Wait::timerTurns(RowListView::kRepeatMs, 2));
     EXPECT_EQ(f.list.m_TopRow, stopped);
 
     // Held above the thumb it scrolls up.

@@ -7,6 +7,7 @@
 #include "support/LibraryRecorders.h"
 #include "support/PanelMouse.h"
 #include "support/PresetPageFixture.h"
+#include "support/Wait.h"
 
 #include <typeinfo>
 #include <vector>
@@ -687,6 +688,15 @@ TEST_F(PresetBankPage, AMenuItemsDialogFindsTheMenuGone)
 {
     PageWindow window(*m_Page);
     const int windows = juce::Desktop::getInstance().getNumComponents();
+    // The window has the keyboard focus, as when the user presses its buttons: a menu of an
+    // application without it closes at its first look, which a loaded machine may take before
+    // the item is picked.
+    ASSERT_TRUE(Wait::until([&] {
+        auto* peer = window.getPeer();
+        if (peer != nullptr && ! peer->isFocused())
+            peer->grabFocus();
+        return peer != nullptr && peer->isFocused() && juce::Process::isForegroundProcess();
+    }, 10000, true));
     MenuRunner::setRunner({});
     const struct
     {

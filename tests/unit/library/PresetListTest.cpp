@@ -1,3 +1,4 @@
+#include "support/Wait.h"
 #include "support/PanelMouse.h"
 #include "support/PresetPageFixture.h"
 
@@ -85,11 +86,12 @@ TEST_F(PresetList, ScrollsOverRowsZeroToEightyFour)
     // The track below the thumb scrolls one row at once, and on while held.
     mouse.press(310, 400);
     EXPECT_EQ(m_List->m_TopRow, 1);
-    Wait::until([this] { return m_List->m_TopRow >= 3; }, 3000, true);
+    ASSERT_TRUE(Wait::until([this] { return m_List->m_TopRow >= 3; }, 10000, true));
     mouse.release();
     const int stopped = m_List->m_TopRow;
     EXPECT_GE(stopped, 3);
-    ProcessorFixture::pump(450);
+    // Two turns of a timer of the repeat's period: a repeat still running had them too.
+    ASSERT_TRUE(Wait::timerTurns(RowListView::kRepeatMs, 2));
     EXPECT_EQ(m_List->m_TopRow, stopped) << "the release stops the repeat";
 
     // Above the thumb at the top stays at the top.

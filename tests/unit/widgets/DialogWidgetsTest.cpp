@@ -6,11 +6,11 @@
 #include "device/MidiCntrState.h"
 #include "resources/ImageSet.h"
 #include "support/ChangeCount.h"
+#include "support/Wait.h"
 #include "support/PanelMouse.h"
 #include "support/ProtocolFixture.h"
 #include "support/RecordingMidiBackend.h"
 #include "support/TempHome.h"
-#include "support/Wait.h"
 #include "widgets/Check_But.h"
 #include "widgets/HmsBut.h"
 #include "widgets/OctaveKeyClass.h"
@@ -296,7 +296,8 @@ TEST(RateSlider, AHeldArrowStepsEveryHundredMillisecondsUntilReleased)
         slider.dispatchPendingMessages();
         const float released = slider.m_Value;
         count.count = 0;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(350);
+        // Three turns of a timer of the step's period: a step timer still running had them too.
+        ASSERT_TRUE(Wait::timerTurns(100, 3)) << c.x;
         slider.dispatchPendingMessages();
         EXPECT_EQ(count.count, 0) << c.x;
         EXPECT_EQ(slider.m_Value, released) << c.x;

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "support/PanelMouse.h"
+#include "support/Wait.h"
 
 #include <functional>
 #include <vector>
@@ -35,11 +36,9 @@ public:
     }
 
     // Runs the message loop until a message arrives or timeoutMs passes.
-    std::vector<int> waitForMessage(int timeoutMs = 3000)
+    std::vector<int> waitForMessage(int timeoutMs = 10000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-        while (m_Codes.empty() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        Wait::until([this] { return ! m_Codes.empty(); }, timeoutMs, true);
         return take();
     }
 

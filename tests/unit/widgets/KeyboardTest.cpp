@@ -455,7 +455,7 @@ TEST_F(Keyboards, PlayerStatusTextGoesAfterAMoment)
     Fingers keys(player);
     keys.tap('p');
     EXPECT_EQ(player.m_Status, "Octave 2");
-    EXPECT_TRUE(Wait::until([&] { return player.m_Status.isEmpty(); }, 3000, true));
+    EXPECT_TRUE(Wait::until([&] { return player.m_Status.isEmpty(); }, 10000, true));
 }
 
 namespace

@@ -3,6 +3,7 @@
 
 #include "resources/ImageSet.h"
 #include "support/Artefacts.h"
+#include "support/Wait.h"
 #include "widgets/CorButton.h"
 #include "widgets/HorScrollClass.h"
 
@@ -136,7 +137,8 @@ TEST(HorScrollClass, OwnerReadsEachPositionInItsCallback)
     for (int i = 0; i < 13; ++i)
     {
         bar->mouseDown(mouseAt(*bar, 1140, 7, {1140, 7}));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        // Each click's message is delivered before the next click.
+        ASSERT_TRUE(Wait::posted());
     }
     bar->removeChangeListener(&reader);
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
@@ -394,7 +396,7 @@ TEST(CorButton, MessagesCoalesceToTheStateAtDelivery)
     box->mouseDown(mouseAt(*box, 45, 5, {45, 5}));
     box->mouseDrag(mouseAt(*box, 45, 9, {45, 5}, true));
     box->mouseDrag(mouseAt(*box, 45, 12, {45, 5}, true));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    ASSERT_TRUE(Wait::posted());
     EXPECT_EQ(owner.seen, (std::vector<Report>{{321, 737}}));
 }
 

@@ -6,6 +6,7 @@
 #include "device/simulated/VirtualMidiBackend.h"
 #include "resources/BuiltinData.h"
 #include "support/RecordingMidiCallback.h"
+#include "support/Wait.h"
 
 #include <vector>
 
@@ -99,10 +100,9 @@ protected:
                 n += entry.isAnswer ? 0 : 1;
             return n;
         };
-        for (int i = 0; i < 5000 && received() < m_Sent; ++i)
-            juce::Thread::sleep(1);
+        Wait::until([&] { return received() >= m_Sent; }, 10000);
         ASSERT_EQ(received(), m_Sent);
-        ASSERT_TRUE(sim.waitUntilIdle(5000));
+        ASSERT_TRUE(sim.waitUntilIdle(10000));
     }
 
     int m_Sent = 0;
@@ -135,7 +135,7 @@ TEST_F(SimulatedProphet12Test, AnswersTheThreeRequestsWithDumps)
     send(blockOf({ 0xF0, 0x01, 0x2B, 0x05, 0x02, 0x0A, 0xF7 }));
     send(blockOf({ 0xF0, 0x01, 0x2B, 0x06, 0xF7 }));
     send(blockOf({ 0xF0, 0x01, 0x2B, 0x0E, 0xF7 }));
-    ASSERT_TRUE(callback.waitForMessages(3));
+    ASSERT_TRUE(callback.waitForMessages(3, 10000));
     const auto answers = callback.getMessages();
 
     const auto program = bytesOf(answers[0]);
@@ -320,7 +320,7 @@ TEST_F(SimulatedProphet12Test, AnswerOptions)
         callback.clear();
         sim.setOptions(c.options);
         send(blockOf({ 0xF0, 0x01, 0x2B, 0x05, 0x02, 0x03, 0xF7 }));
-        ASSERT_TRUE(callback.waitForMessages(1));
+        ASSERT_TRUE(callback.waitForMessages(1, 10000));
         const auto answer = bytesOf(callback.getMessages()[0]);
         EXPECT_EQ((int) answer.size(), c.size);
         EXPECT_EQ(answer[(size_t) c.index], c.value);
@@ -341,7 +341,7 @@ TEST_F(SimulatedProphet12Test, FrontPanelTrafficReachesThePlugIn)
     sim.sendNote(1, 60, 100);
     sim.sendNote(1, 60, 0);
     sim.sendController(16, 1, 64);
-    ASSERT_TRUE(callback.waitForMessages(9));
+    ASSERT_TRUE(callback.waitForMessages(9, 10000));
 
     std::vector<Bytes> got;
     for (const auto& m : callback.getMessages())
@@ -359,6 +359,6 @@ TEST_F(SimulatedProphet12Test, FrontPanelTrafficReachesThePlugIn)
     EXPECT_EQ(sim.getCurrentProgram(), 5);
     EXPECT_EQ(sim.getEditBuffer(), sim.getProgram(2, 5));
     sim.sendNrpn(1, 18, 77);
-    ASSERT_TRUE(sim.waitUntilIdle(5000));
+    ASSERT_TRUE(sim.waitUntilIdle(10000));
     EXPECT_EQ(sim.getEditBuffer()[1], 77);
 }

@@ -3,6 +3,7 @@
 #include "device/simulated/MidiStreamAssembler.h"
 #include "device/simulated/VirtualMidiBackend.h"
 #include "support/RecordingMidiCallback.h"
+#include "support/Wait.h"
 
 #include <vector>
 
@@ -129,9 +130,9 @@ TEST_F(VirtualMidiTest, TimedMessagesLeaveByTimeAndInQueueOrder)
 {
     auto output = backend.openOutput(device->getIdentifier());
     ASSERT_NE(output, nullptr);
-    output->startBackgroundThread();
-    EXPECT_TRUE(output->isBackgroundThreadRunning());
 
+    // Both blocks wait before the thread starts, however late this thread queues them: the one
+    // queued second is due first.
     const double start = juce::Time::getMillisecondCounterHiRes() + 20.0;
     juce::MidiBuffer later, together;
     later.addEvent(juce::MidiMessage::controllerEvent(1, 38, 9), 30);    // start + 30 ms
@@ -140,10 +141,22 @@ TEST_F(VirtualMidiTest, TimedMessagesLeaveByTimeAndInQueueOrder)
     together.addEvent(juce::MidiMessage::controllerEvent(1, 6, 3), 0);
     output->sendBlockOfMessages(later, start, 1000.0);
     output->sendBlockOfMessages(together, start, 1000.0);
+    output->startBackgroundThread();
+    EXPECT_TRUE(output->isBackgroundThreadRunning());
 
-    const Bytes expected = { 0xB0, 99, 1, 0xB0, 98, 2, 0xB0, 6, 3, 0xB0, 38, 9 };
-    for (int i = 0; i < 5000 && receivedBytes().size() < expected.size(); ++i)
-        juce::Thread::sleep(1);
+    Bytes expected = { 0xB0, 99, 1, 0xB0, 98, 2, 0xB0, 6, 3, 0xB0, 38, 9 };
+    ASSERT_TRUE(Wait::until([&] { return receivedBytes().size() >= expected.size(); }, 10000));
+    EXPECT_EQ(receivedBytes(), expected);
+
+    // A thread waiting for a block due in a minute sends one queued after it for now at once, and
+    // not the other.
+    juce::MidiBuffer inAMinute, now;
+    inAMinute.addEvent(juce::MidiMessage::controllerEvent(1, 7, 1), 0);
+    now.addEvent(juce::MidiMessage::controllerEvent(1, 7, 2), 0);
+    output->sendBlockOfMessages(inAMinute, juce::Time::getMillisecondCounterHiRes() + 60000.0, 1000.0);
+    output->sendBlockOfMessages(now, juce::Time::getMillisecondCounterHiRes(), 1000.0);
+    expected.insert(expected.end(), { 0xB0, 7, 2 });
+    ASSERT_TRUE(Wait::until([&] { return receivedBytes().size() >= expected.size(); }, 10000));
     EXPECT_EQ(receivedBytes(), expected);
 }
 
@@ -160,7 +173,7 @@ TEST_F(VirtualMidiTest, StoppingTheThreadDropsWhatWaitsAndAnImmediateSendStillGo
     const juce::uint8 chunk[] = { 0x04, 0x05, 0x06, 0xF7 }; // the tail of a long System Exclusive block
     output->sendMessageNow(juce::MidiMessage(chunk, 4));
     output->startBackgroundThread();
-    ASSERT_TRUE(device->waitUntilIdle(5000));
+    ASSERT_TRUE(device->waitUntilIdle(10000));
     EXPECT_EQ(receivedBytes(), (Bytes { 0x04, 0x05, 0x06, 0xF7 }));
 }
 
@@ -172,7 +185,7 @@ TEST_F(VirtualMidiTest, AnInputDeliversFromStartUntilStop)
 
     const juce::uint8 note[] = { 0x90, 0x3C, 0x64 };
     device->sendToHost(note, 3);
-    ASSERT_TRUE(device->waitUntilIdle(5000));
+    ASSERT_TRUE(device->waitUntilIdle(10000));
     EXPECT_TRUE(callback.getMessages().isEmpty()) << "not started";
 
     input->start();
@@ -181,14 +194,14 @@ TEST_F(VirtualMidiTest, AnInputDeliversFromStartUntilStop)
     device->sendToHost(note, 3);
     device->sendToHost(split, 3);
     device->sendToHost(rest, 3);
-    ASSERT_TRUE(callback.waitForMessages(2));
+    ASSERT_TRUE(callback.waitForMessages(2, 10000));
     EXPECT_EQ(bytesOf(callback.getMessages()[1]), (Bytes { 0xF0, 0x01, 0x2B, 0x0F, 0x05, 0xF7 }));
     ASSERT_EQ(callback.getPartials().size(), 1);
     EXPECT_EQ(bytesOf(callback.getPartials()[0]), (Bytes { 0xF0, 0x01, 0x2B }));
 
     input->stop();
     device->sendToHost(note, 3);
-    ASSERT_TRUE(device->waitUntilIdle(5000));
+    ASSERT_TRUE(device->waitUntilIdle(10000));
     EXPECT_EQ(callback.getMessages().size(), 2);
 }
 
@@ -197,6 +210,6 @@ TEST_F(VirtualMidiTest, AnOpenPortOutlivesTheRemovalOfItsDevice)
     auto output = backend.openOutput(device->getIdentifier());
     backend.removeDevice(device);
     output->sendMessageNow(juce::MidiMessage(0xB0, 7, 100));
-    ASSERT_TRUE(device->waitUntilIdle(5000));
+    ASSERT_TRUE(device->waitUntilIdle(10000));
     EXPECT_EQ(receivedBytes(), (Bytes { 0xB0, 7, 100 }));
 }
