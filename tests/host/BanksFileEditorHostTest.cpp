@@ -45,7 +45,7 @@ public:
         const auto clickOn = [&](const std::optional<BundleProbes::Shown>& s) {
             return s.has_value() && window.click(s->bounds.getCentre());
         };
-        if (! clickOn(button("BANKS", false)) || ! Wait::until([&] { return find("BankComp").has_value(); }, 5000, true))
+        if (! clickOn(button("BANKS", false)) || ! Wait::until([&] { return find("BankComp").has_value(); }, kPatienceMs, true))
             return "BANKS";
         if (! clickOn(button("BANK U2", true)))
             return "BANK U2";

@@ -2,6 +2,7 @@
 
 #include "BundleProbes.h"
 #include "DesktopUser.h"
+#include "Hosted.h"
 #include "PluginHost.h"
 #include "support/ParamGolden.h"
 #include "support/RunningPlayHead.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 
 // What the demanding hosts and the plug-in validators do to a plug-in, through JUCE's VST3 hosting,
@@ -90,6 +92,7 @@ private:
                 if (event.samplePosition < 0 || event.samplePosition >= m_BlockSize)
                     ++misplacedEvents;
             ++blocks;
+            // The threads' pace: what is checked of them is counted, not timed.
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
@@ -220,17 +223,22 @@ TEST_P(BatteryEditorHost, FiftyEditorCyclesWhileAutomationAndAudioRun)
     {
         auto editor = openEditor(*instance);
         ASSERT_NE(editor, nullptr) << "cycle " << cycle;
-        // Long enough for the editor's first timers and paints, while the threads go on.
+        // The cycle's pace: long enough for the editor's first timers and paints, while the
+        // threads go on. Nothing checked depends on it.
         DesktopUser::pumpMessages(cycle % 10 == 0 ? 300 : 40);
         ASSERT_GT(editor->getWidth(), 0);
         editor.reset();
         DesktopUser::pumpMessages(10);
     }
+    // However slowly a loaded machine ran them, the threads have had their share meanwhile.
+    EXPECT_TRUE(Wait::until([&] { return threads.blocks.load() > 50 && threads.edits.load() > 200; },
+                            DesktopUser::kPatienceMs, true));
     threads.stop();
     EXPECT_GT(threads.blocks.load(), 50);
     EXPECT_GT(threads.edits.load(), 200);
     EXPECT_EQ(threads.misplacedEvents.load(), 0) << "MIDI given back outside its block";
-    EXPECT_TRUE(Wait::until([&] { return DesktopUser::topLevelWindowCount() <= windowsBefore; }, 5000, true))
+    EXPECT_TRUE(Wait::until([&] { return DesktopUser::topLevelWindowCount() <= windowsBefore; },
+                            DesktopUser::kPatienceMs, true))
         << "a window stayed behind";
 
     // Still a working instance.
@@ -255,6 +263,9 @@ TEST_P(BatteryEditorHost, EditorAndProcessorTornDownInEitherOrder)
         auto threads = std::make_unique<HostThreads>(*instance, 128);
         auto editor = openEditor(*instance);
         ASSERT_NE(editor, nullptr);
+        // The tear-downs' pace: the editor runs a while with the threads, and each step of the
+        // tear-down lets the host's loop run before the next. Nothing is checked here: the
+        // sanitizer and the process's survival are the test.
         DesktopUser::pumpMessages(300);
         if (editorFirst)
         {
@@ -394,6 +405,7 @@ TEST_P(BatteryHost, HostProgramChangesDuringProcessing)
             buffer.clear();
             instance->processBlock(buffer, midi);
             ++blocks;
+            // The blocks' pace.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
@@ -403,8 +415,11 @@ TEST_P(BatteryHost, HostProgramChangesDuringProcessing)
     {
         last = random.nextInt(kPrograms);
         instance->setCurrentProgram(last);
+        // The picks' pace, the host's loop running between them.
         DesktopUser::pumpMessages(3);
     }
+    // However slowly a loaded machine ran it, the audio thread has had its share meanwhile.
+    EXPECT_TRUE(Wait::until([&] { return blocks.load() > 20; }, DesktopUser::kPatienceMs, true));
     stop = true;
     audio.join();
     instance->releaseResources();
@@ -432,6 +447,8 @@ TEST_P(BatteryHost, ParameterTextsAgreeWithTheirValues)
 
     auto instance = load();
     ASSERT_NE(instance, nullptr);
+    const BundleProbes probes(GetParam());
+    ASSERT_TRUE(probes.isAvailable());
     const auto own = ownParameters(*instance);
     ASSERT_EQ(own.size(), 882u);
     RunningPlayHead head;
@@ -452,7 +469,8 @@ TEST_P(BatteryHost, ParameterTextsAgreeWithTheirValues)
                 set[index] = juce::roundToInt(value * (float) maximum.at(index));
             }
         ASSERT_TRUE(processBlocks(*instance, 64, 2, head));
-        DesktopUser::pumpMessages(50);
+        // What the sets posted to the plug-in's message thread has run.
+        ASSERT_TRUE(awaitPluginMessages(probes));
         for (const auto& [index, value] : set)
         {
             const auto text = own.at(index)->getCurrentValueAsText();
@@ -512,6 +530,7 @@ TEST_P(BatteryHost, NewInstancesWhileTheInstrumentKeepsEditing)
     for (int round = 0; round < 12 && ! HasFailure(); ++round)
     {
         addInstance();
+        // The instances' pace, the host's loop running between them.
         DesktopUser::pumpMessages(10);
     }
     stop = true;
@@ -533,7 +552,8 @@ TEST_P(BatteryHost, NewInstancesWhileTheInstrumentKeepsEditing)
             instances[k]->getStateInformation(state);
             stateSize = state.getSize();
             return std::abs(parameter->getValue() - expected) < 1.0e-3f;
-        }, 5000, true)) << "host holds " << parameter->getValue() << ", the instrument's last value is " << expected;
+        }, DesktopUser::kPatienceMs, true))
+            << "host holds " << parameter->getValue() << ", the instrument's last value is " << expected;
         EXPECT_GT(stateSize, 0u);
     }
 }
@@ -560,16 +580,20 @@ TEST(BatteryHostProcess, TwoInstancesOfEachEdition)
 
     std::vector<std::thread> audio;
     std::atomic<bool> stop { false };
+    std::vector<std::unique_ptr<std::atomic<int>>> processed;
     for (auto& instance : instances)
     {
         instance->prepareToPlay(48000.0, 256);
-        audio.emplace_back([&stop, p = instance.get()] {
+        processed.push_back(std::make_unique<std::atomic<int>>(0));
+        audio.emplace_back([&stop, p = instance.get(), blocks = processed.back().get()] {
             juce::AudioBuffer<float> buffer(2, 256);
             while (! stop)
             {
                 juce::MidiBuffer midi;
                 buffer.clear();
                 p->processBlock(buffer, midi);
+                ++*blocks;
+                // The blocks' pace.
                 std::this_thread::sleep_for(std::chrono::milliseconds(3));
             }
         });
@@ -581,7 +605,19 @@ TEST(BatteryHostProcess, TwoInstancesOfEachEdition)
         instances[k]->setCurrentProgram(10 + (int) k);
         ownParameters(*instances[k]).at(631)->setValueNotifyingHost((20.0f + 10.0f * (float) k) / 127.0f);
     }
-    DesktopUser::pumpMessages(200);
+    // Every instance has processed with them: a block that had begun before they were set, and
+    // one more that takes them.
+    std::vector<int> from;
+    for (const auto& blocks : processed)
+        from.push_back(blocks->load());
+    EXPECT_TRUE(Wait::until(
+        [&] {
+            for (size_t k = 0; k < processed.size(); ++k)
+                if (processed[k]->load() < from[k] + 2)
+                    return false;
+            return true;
+        },
+        DesktopUser::kPatienceMs, true));
     stop = true;
     for (auto& thread : audio)
         thread.join();

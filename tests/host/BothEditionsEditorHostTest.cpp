@@ -53,6 +53,8 @@ public:
     {
         m_OtherWindow.reset();
         DesktopUser::closeEditor(m_OtherEditor);
+        // Lets the host's loop take what the closing stirred up before the instance goes; the
+        // checks after it wait for what they check.
         DesktopUser::pumpMessages(100);
         if (m_Other != nullptr)
             m_Other->releaseResources();
@@ -99,7 +101,7 @@ public:
         return Wait::until([&] {
             const auto record = m_Probes->editBuffer();
             return (size_t) id < record.size() && record[(size_t) id] == value;
-        }, 5000, true);
+        }, kPatienceMs, true);
     }
 
     static bool shows(const BundleProbes& probes, int id, int value)
@@ -107,7 +109,7 @@ public:
         return Wait::until([&] {
             const auto c = findIn(probes, "HmsCont", [id](const BundleProbes::Shown& s) { return s.id == id; });
             return c.has_value() && c->value == value;
-        }, 5000, true);
+        }, kPatienceMs, true);
     }
 
     std::unique_ptr<juce::AudioPluginInstance> m_Other;
@@ -195,16 +197,18 @@ TEST_F(BothEditionsEditorHost, AReceiveInOneWindowLeavesTheOthersSound)
     const auto banks = otherButton("BANKS", false);
     ASSERT_TRUE(banks.has_value());
     ASSERT_TRUE(m_OtherWindow->click(banks->bounds.getCentre()));
-    ASSERT_TRUE(Wait::until([&] { return otherButton("MIDI", true).has_value(); }, 5000, true));
+    ASSERT_TRUE(Wait::until([&] { return otherButton("MIDI", true).has_value(); }, kPatienceMs, true));
     {
         MenuPicker picker(*m_OtherProbes, "Receive All User Banks");
         ASSERT_TRUE(m_OtherWindow->click(otherButton("MIDI", true)->bounds.getCentre()));
         ASSERT_TRUE(picker.finish()) << picker.seenItems().joinIntoString(", ").toStdString();
     }
-    EXPECT_TRUE(Wait::until([&] { return findIn(*m_OtherProbes, "ProgBar").has_value(); }, 5000, true)) << "no overlay";
+    EXPECT_TRUE(Wait::until([&] { return findIn(*m_OtherProbes, "ProgBar").has_value(); }, kPatienceMs, true)) << "no overlay";
     ASSERT_TRUE(Wait::until([&] { return ! findIn(*m_OtherProbes, "ProgBar").has_value(); }, 120000, true))
         << "the receive never ended";
-    DesktopUser::pumpMessages(300);
+    // The instrument edition hears the same dumps on its own input, maybe later: it has taken them
+    // all once a bend the instrument sends after them shows on its window.
+    EXPECT_TRUE(windowTookAllFromInstrument());
 
     EXPECT_TRUE(shows(*m_Probes, knob->id, turned)) << "the instrument edition's edit went";
     EXPECT_EQ(lcdName(*m_Probes), nameBefore) << "the instrument edition's program followed the other's receive";

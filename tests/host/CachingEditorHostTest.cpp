@@ -210,6 +210,7 @@ public:
     };
     std::map<int, Row> m_Table;
     std::map<int, std::pair<int, int>> m_Values;
+    const DesktopUser::XErrorLog m_XErrors;
 };
 
 } // namespace
@@ -230,18 +231,21 @@ TEST_P(CachingEditorHost, AfterThePluginsNextTurnOnTheHostsThreadTheHostHoldsIts
             const BundleProbes probes(GetParam());
             ASSERT_TRUE(probes.isAvailable());
             hosted.block();
-            DesktopUser::pumpMessages(300);
+            // What the new instance posted to its message thread as it started has run.
+            ASSERT_TRUE(awaitPluginMessages(probes));
             CachingHost host(hosted);
 
             // The window never shown: the sound moved by the host.
             const auto fresh = plugin(hosted);
             if (move == Move::pick)
             {
+                // Each pick is taken on the worker's thread; what it posted to the plug-in's own
+                // thread has run before the next.
                 for (const int program : { 3, 12, 3 })
                 {
                     host.pickFromWorker(program);
                     hosted.block();
-                    DesktopUser::pumpMessages(100);
+                    ASSERT_TRUE(awaitPluginMessages(probes));
                 }
             }
             else if (move == Move::lane)
@@ -251,7 +255,13 @@ TEST_P(CachingEditorHost, AfterThePluginsNextTurnOnTheHostsThreadTheHostHoldsIts
                         hosted.own.at(kProgramNumber)->setValue(number / 791.0f);
                         hosted.block();
                     }).join();
-                DesktopUser::pumpMessages(200);
+                // The last number has reached the plug-in, which sends the program on to the
+                // instrument; the hosting has handed the numbers to the controller too, and what
+                // they posted to the plug-in has run.
+                ASSERT_TRUE(Wait::until([&] { return instrumentHeardProgram(probes, 4, 50); }, DesktopUser::kPatienceMs,
+                                        true));
+                ASSERT_TRUE(awaitHostDispatch());
+                ASSERT_TRUE(awaitPluginMessages(probes));
             }
             else
             {
@@ -266,7 +276,8 @@ TEST_P(CachingEditorHost, AfterThePluginsNextTurnOnTheHostsThreadTheHostHoldsIts
                 ReadStream stream(state);
                 component->setState(&stream);
                 component->release();
-                DesktopUser::pumpMessages(200);
+                // What the state posted to the plug-in's message thread has run.
+                ASSERT_TRUE(awaitPluginMessages(probes));
             }
             const auto sound = plugin(hosted);
             ASSERT_NE(sound, fresh) << "the host moved the sound";
@@ -279,8 +290,8 @@ TEST_P(CachingEditorHost, AfterThePluginsNextTurnOnTheHostsThreadTheHostHoldsIts
                     return false;
                 editor->addToDesktop(0);
                 editor->setVisible(true);
-                DesktopUser::pumpMessages(400);
-                return true;
+                // What the opening posted to the plug-in has run.
+                return awaitPluginMessages(probes);
             };
             if (turn == Turn::window)
             {
@@ -290,8 +301,11 @@ TEST_P(CachingEditorHost, AfterThePluginsNextTurnOnTheHostsThreadTheHostHoldsIts
             {
                 juce::MemoryBlock saved;
                 hosted.instance().getStateInformation(saved);
-                DesktopUser::pumpMessages(100);
             }
+            // Until the turn has brought the host the plug-in's values, read from the host's cache
+            // alone: a state read would be another turn.
+            Wait::until([&] { return stale([&](int index) { return host.cached(index); }, sound).empty(); },
+                        DesktopUser::kPatienceMs, true);
             EXPECT_EQ(listed(stale(host, hosted)), listed({})) << "the host's form shows the plug-in's values";
 
             // A knob edited (on the instrument, which the plug-in reports as the musician's edit),
@@ -309,15 +323,24 @@ TEST_P(CachingEditorHost, AfterThePluginsNextTurnOnTheHostsThreadTheHostHoldsIts
                 ASSERT_TRUE(showWindow());
             }
             ASSERT_TRUE(probes.sendNrpn(1, row.nrpn, edited));
-            ASSERT_TRUE(Wait::until([&] { return std::abs(host.cached(knob) - edited / (double) row.max) < 1.0e-6; }, 5000, true))
+            ASSERT_TRUE(Wait::until([&] { return std::abs(host.cached(knob) - edited / (double) row.max) < 1.0e-6; },
+                                    DesktopUser::kPatienceMs, true))
                 << "the edit reached the host";
             ASSERT_TRUE(host.undo());
             hosted.block();
-            DesktopUser::pumpMessages(300);
+            // The plug-in sends the value the undo set on to the instrument; what that posted to
+            // the plug-in has run.
+            const int undone = juce::roundToInt(host.cached(knob) * row.max);
+            EXPECT_TRUE(Wait::until([&] { return instrumentByte(probes, row.id) == undone; }, DesktopUser::kPatienceMs,
+                                    true))
+                << "the undo reached the instrument";
+            EXPECT_TRUE(awaitPluginMessages(probes));
             EXPECT_NEAR(plugin(hosted)[(size_t) knob], sound[(size_t) knob], 0.5 / row.max)
                 << "the undo put knob " << knob << " back to the program's value, not to " << fresh[(size_t) knob];
             if (editor != nullptr)
                 DesktopUser::closeEditor(editor);
+            // Lets the host's loop take what the closing stirred up before the instance goes;
+            // nothing is checked after it.
             DesktopUser::pumpMessages(100);
         }
 }
@@ -360,7 +383,7 @@ TEST_P(CachingLoopHost, WithNoWindowTheLoopsNextTurnsBringTheHostThePickedProgra
         ASSERT_TRUE(Wait::until([&] {
             hosted.turn();
             return moved() >= 0;
-        })) << "the loop's turns brought the host the picked program";
+        }, DesktopUser::kPatienceMs)) << "the loop's turns brought the host the picked program";
         std::map<int, double> seen;
         for (const auto& [index, row] : m_Table)
             seen[index] = host.cached(index);

@@ -11,6 +11,10 @@
 // so the plug-in sees the events as they come.
 namespace DesktopUser
 {
+// How long a check waits for what it expects the plug-in to show, send or write: only a failing
+// run waits this long, so it leaves a loaded machine plenty of room.
+constexpr int kPatienceMs = 15000;
+
 // Xlib made thread-safe before anything opens a display: the plug-in draws into X windows of its
 // own, from a JUCE copy of its own.
 bool threadsReady();

@@ -111,7 +111,7 @@ TEST_F(EditorHostUser, SplitPointStripShadingFollowsThePressAndTheDrag)
     }, 10000, true)) << "the AB MODE section open with its large strip";
     const auto shownEnd = [&] { return shadingEnd(pixelsOf(*strip)); };
     const auto waitForEnd = [&](const std::function<bool(int)>& wanted) {
-        return Wait::until([&] { return wanted(shownEnd()); }, 5000, true);
+        return Wait::until([&] { return wanted(shownEnd()); }, kPatienceMs, true);
     };
     const int keyWidth = (int) std::ceil(strip->bounds.getWidth() / 128.0);
     ASSERT_TRUE(waitForEnd([&](int end) { return end >= 0 && end < strip->bounds.getWidth() / 8; }))
@@ -183,7 +183,7 @@ TEST_F(EditorHostUser, EnvelopeOutlineFollowsItsOwnDrag)
     const int margin = (int) (10.0f * scale);
     const auto shownPeak = [&] { return brightestColumn(pixelsOf(*envelope), row, margin); };
     const auto waitForPeak = [&](int attack) {
-        return Wait::until([&] { return std::abs(shownPeak() - peakX(attack)) <= 1; }, 5000, true);
+        return Wait::until([&] { return std::abs(shownPeak() - peakX(attack)) <= 1; }, kPatienceMs, true);
     };
     ASSERT_TRUE(waitForPeak(30)) << "the peak of attack 30 at " << peakX(30) << ", shown at " << shownPeak();
 
@@ -239,7 +239,7 @@ TEST_F(EditorHostUser, PadAndSliderColumnsFollowTheSlidersMovedByTheHost)
     ASSERT_TRUE(Wait::until([&] {
         pad = find("P_Pad");
         return pad.has_value() && inView(*pad);
-    }, 5000, true)) << "the SLIDERS section in view";
+    }, kPatienceMs, true)) << "the SLIDERS section in view";
 
     // 88 of the pad's 90 pixels span the values 0-127; Slider 1 runs up, Slider 2 to the right.
     const float scale = (float) pad->bounds.getWidth() / 90.0f;
@@ -251,7 +251,7 @@ TEST_F(EditorHostUser, PadAndSliderColumnsFollowTheSlidersMovedByTheHost)
     EXPECT_TRUE(Wait::until([&] {
         const auto picture = pixelsOf(*pad);
         return crossLines(picture, false).empty() && crossLines(picture, true).empty();
-    }, 5000, true)) << "no cross lines while both sliders are at 0";
+    }, kPatienceMs, true)) << "no cross lines while both sliders are at 0";
 
     // Slider 1's column is the left one, Slider 2's the right one; their nine squares light from
     // these values up.
@@ -278,9 +278,9 @@ TEST_F(EditorHostUser, PadAndSliderColumnsFollowTheSlidersMovedByTheHost)
             rows = crossLines(picture, false);
             lines = crossLines(picture, true);
             return near(rows, rowOf(c.slider1)) && near(lines, columnOf(c.slider2));
-        }, 5000, true)) << "lines at rows " << listed(rows) << "and columns " << listed(lines) << "; wanted row "
+        }, kPatienceMs, true)) << "lines at rows " << listed(rows) << "and columns " << listed(lines) << "; wanted row "
                         << rowOf(c.slider1) << ", column " << columnOf(c.slider2);
-        EXPECT_TRUE(Wait::until([&] { return lit(0) == squaresOf(c.slider1) && lit(1) == squaresOf(c.slider2); }, 5000, true))
+        EXPECT_TRUE(Wait::until([&] { return lit(0) == squaresOf(c.slider1) && lit(1) == squaresOf(c.slider2); }, kPatienceMs, true))
             << "squares lit: " << lit(0) << " and " << lit(1) << "; wanted " << squaresOf(c.slider1) << " and "
             << squaresOf(c.slider2);
     }

@@ -42,10 +42,11 @@ void runCycles(Edition edition)
             EXPECT_TRUE(window.waitForColour({ 600, 20 }, juce::Colour(0xff141414), 15000));
             EXPECT_TRUE(Wait::until([&] { return BundleProbes(edition).preparedImages() > 0; }, 10000, true));
         }
-        EXPECT_TRUE(Wait::until([&] { return BundleProbes(edition).preparedImages() == 0; }, 5000, true))
+        EXPECT_TRUE(Wait::until([&] { return BundleProbes(edition).preparedImages() == 0; }, DesktopUser::kPatienceMs, true))
             << "the closed window left " << BundleProbes(edition).preparedImages() << " images behind";
         loaded.instance->releaseResources();
         loaded.instance.reset();
+        // Paces the cycles only; what is checked is waited for.
         DesktopUser::pumpMessages(50);
     }
 }

@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+using DesktopUser::kPatienceMs;
+
 // Before any bundle is loaded in this process: the product then offers the simulated instrument.
 inline const bool simulated = [] { return setenv("TERVIX_SIMULATED_INSTRUMENT", "1", 1) == 0; }();
 
@@ -58,6 +60,22 @@ struct HostLog : juce::AudioProcessorListener
     std::map<int, float> changed;
     std::map<int, int> begun, ended;
 };
+
+// The last NRPN of number the instrument received ({ 0, number, -1 } for none), once it is the one
+// expected or the wait has given up.
+inline BundleProbes::Nrpn lastNrpn(const BundleProbes& probes, const BundleProbes::Nrpn& expected)
+{
+    BundleProbes::Nrpn last { 0, expected.number, -1 };
+    Wait::until(
+        [&] {
+            for (const auto& n : probes.receivedNrpns())
+                if (n.number == expected.number)
+                    last = n;
+            return last == expected;
+        },
+        kPatienceMs, true);
+    return last;
+}
 
 class EditorHostUser : public ::testing::Test
 {
@@ -101,6 +119,8 @@ public:
     {
         m_Window.reset();
         DesktopUser::closeEditor(m_Editor);
+        // Lets the host's loop take what the closing stirred up before the instance goes; nothing
+        // is checked after it.
         DesktopUser::pumpMessages(100);
         if (m_Loaded.instance != nullptr)
             m_Loaded.instance->releaseResources();
@@ -109,7 +129,7 @@ public:
     }
 
     // Opens the editor on the desktop and waits for its first frame and, unless told otherwise,
-    // until the start-up splash has closed itself.
+    // until the start-up splash has closed itself and left the screen.
     DesktopUser::Window& openEditor(bool waitForSplash = true)
     {
         m_Window.reset();
@@ -123,12 +143,33 @@ public:
         EXPECT_TRUE(waitForDrawing()) << "the plug-in never drew";
         if (waitForSplash)
         {
-            EXPECT_TRUE(Wait::until([this] { return ! find("AboutPanel").has_value(); }, 6000, true))
+            EXPECT_TRUE(Wait::until([this] { return ! find("AboutPanel").has_value(); }, kPatienceMs, true))
                 << "the splash never closed";
+            EXPECT_TRUE(waitForSplashOffScreen()) << "the window still shows the splash";
         }
         return *m_Window;
     }
 
+    // The splash dims the whole window, and the frame without it comes a moment after it has
+    // closed: true once the editor panel's top bar shows its own colour (0xff141414, 0xff060606
+    // while dimmed) beside the menu button. A window without the panel is not looked at.
+    bool waitForSplashOffScreen()
+    {
+        const auto panel = find("EditorPanel");
+        if (! panel.has_value())
+            return true;
+        const juce::Rectangle<int> corner(panel->bounds.getX() + 2, panel->bounds.getY() + 2, 1, 1);
+        return Wait::until(
+            [&] {
+                const auto image = DesktopUser::grabWindow(panel->window, corner);
+                return image.isValid() && image.getPixelAt(0, 0).getARGB() == 0xff141414u;
+            },
+            kPatienceMs, true);
+    }
+
+    // Lets the host's loop take what the closing stirred up. What the closing writes (the geometry
+    // and library files) is written as the editor is deleted: no check after this depends on how
+    // long the loop runs here.
     void closeEditor()
     {
         m_Window.reset();
@@ -174,19 +215,57 @@ public:
                 return corner.has_value()
                        && corner->bounds.getBottomRight() == juce::Point<int>(m_Editor->getWidth(), m_Editor->getHeight());
             },
-            5000, true);
+            kPatienceMs, true);
         if (! placed)
             return false;
         const auto from = DesktopUser::toScreen(corner->window, corner->bounds.getCentre());
         const auto wanted = juce::Point<int>(m_Editor->getWidth(), m_Editor->getHeight()) + delta;
         if (! DesktopUser::dragOnScreen(from, from + delta))
             return false;
-        return Wait::until([&] { return m_Editor->getWidth() == wanted.x && m_Editor->getHeight() == wanted.y; }, 5000,
-                           true)
+        return Wait::until([&] { return m_Editor->getWidth() == wanted.x && m_Editor->getHeight() == wanted.y; },
+                           kPatienceMs, true)
                && waitForDrawing();
     }
 
     juce::AudioPluginInstance& instance() { return *m_Loaded.instance; }
+
+    // Before a check that nothing came from the instrument. The instrument's cable and the
+    // plug-in's way from it to the window keep their order: once a bend of the instrument's pitch
+    // wheel on channel, sent now, shows on the window's wheel (centred again after it), the window
+    // has taken everything the instrument sent before it.
+    bool windowTookAllFromInstrument(int channel = 1)
+    {
+        const auto wheelShows = [this](int value) {
+            return Wait::until(
+                [&] {
+                    const auto wheel = find("WheelCnt", [](const BundleProbes::Shown& s) { return s.kind == 1; });
+                    return wheel.has_value() && wheel->value == value;
+                },
+                kPatienceMs, true);
+        };
+        return m_Probes->movePitchWheel(channel, 16383) && wheelShows(127) && m_Probes->movePitchWheel(channel, 8192)
+               && wheelShows(64);
+    }
+
+    // Before a check that depends on the instrument having had everything the plug-in sent it. The
+    // plug-in sends in the order it was asked: once the NRPN of a host change made now (to the
+    // first parameter of layer A that host and instrument both know) has reached the instrument on
+    // channel, so has everything sent before it.
+    bool instrumentHasAllFromPlugin(int channel = 1)
+    {
+        for (const auto& [id, row] : goldenById())
+        {
+            if (id >= 512 || row.host >= 618 || row.nrpn < 0 || row.max <= 0)
+                continue;
+            auto* parameter = ownParameters(instance()).at(row.host);
+            const int now = juce::roundToInt(parameter->getValue() * (float) row.max);
+            const int next = now > 0 ? now - 1 : now + 1;
+            parameter->setValue((float) next / (float) row.max);
+            const BundleProbes::Nrpn sent { channel, row.nrpn, next };
+            return lastNrpn(*m_Probes, sent) == sent;
+        }
+        return false;
+    }
 
     // The plug-in's control of parameter id as shown now, if the editor has one.
     std::optional<BundleProbes::Shown> control(int id)
@@ -218,7 +297,7 @@ public:
                 const auto c = control(id);
                 return c.has_value() && c->value == value;
             },
-            5000, true);
+            kPatienceMs, true);
     }
 
     // A knob of layer (0 or 1) in view that the host and the instrument both know, with room for
@@ -258,22 +337,6 @@ public:
     std::unique_ptr<DesktopUser::Window> m_Window;
     const DesktopUser::XErrorLog m_XErrors;
 };
-
-// The last NRPN of number the instrument received ({ 0, number, -1 } for none), once it is the one
-// expected or the wait has given up.
-inline BundleProbes::Nrpn lastNrpn(const BundleProbes& probes, const BundleProbes::Nrpn& expected)
-{
-    BundleProbes::Nrpn last { 0, expected.number, -1 };
-    Wait::until(
-        [&] {
-            for (const auto& n : probes.receivedNrpns())
-                if (n.number == expected.number)
-                    last = n;
-            return last == expected;
-        },
-        5000, true);
-    return last;
-}
 
 // The steps of a long test, so that a hang shows where it is.
 inline void step(const char* what) { std::fprintf(stderr, "-- %s\n", what); }

@@ -2,17 +2,18 @@
 
 #include "DesktopUser.h"
 #include "PluginHost.h"
+#include "support/Wait.h"
 
 // The editor of each edition on the test display, read back from the X server.
 namespace
 {
 using DesktopUser::grabWindow;
-using DesktopUser::pumpMessages;
 
 juce::File geometryFile() { return settingsFile("zad12ltwh.dat"); }
 
-// The keyboard drawer's title bar ("topSide") right of its status text.
-constexpr juce::uint32 kDrawerTitle = 0xff26282cu;
+// The editor panel's top bar between the channel label and the section buttons, and the keyboard
+// drawer's title bar ("topSide") right of its status text.
+constexpr juce::uint32 kTopBar = 0xff141414u, kDrawerTitle = 0xff26282cu;
 
 class EditorHost : public ::testing::TestWithParam<Edition> {};
 } // namespace
@@ -33,19 +34,19 @@ TEST_P(EditorHost, OpensOnTheDesktopDrawsAndWritesItsGeometryWhenClosed)
     editor->setTopLeftPosition(40, 40);
     editor->addToDesktop(0);
     editor->setVisible(true);
-    pumpMessages(1500);
 
     EXPECT_EQ(editor->getWidth(), 1200);
     EXPECT_EQ(editor->getHeight(), 730);
     ASSERT_NE(editor->getPeer(), nullptr);
     const auto window = reinterpret_cast<unsigned long>(editor->getPeer()->getNativeHandle());
-    // A loaded machine may take longer to show the first frame.
-    auto snapshot = grabWindow(window);
-    for (int attempt = 0; attempt < 40 && snapshot.isValid() && snapshot.getPixelAt(600, 720).getARGB() != kDrawerTitle; ++attempt)
-    {
-        pumpMessages(250);
+    // Taken once the window shows the top bar and the drawer's title bar in their own colours: the
+    // first frame has come and the start-up splash, which dims the window, has left it.
+    juce::Image snapshot;
+    EXPECT_TRUE(Wait::until([&] {
         snapshot = grabWindow(window);
-    }
+        return snapshot.isValid() && snapshot.getPixelAt(600, 20).getARGB() == kTopBar
+               && snapshot.getPixelAt(600, 720).getARGB() == kDrawerTitle;
+    }, DesktopUser::kPatienceMs, true)) << "the plug-in never drew without the splash";
     ASSERT_TRUE(snapshot.isValid());
 
     const auto name = juce::String(GetParam() == Edition::instrument ? "instrument" : "control");
@@ -60,13 +61,13 @@ TEST_P(EditorHost, OpensOnTheDesktopDrawsAndWritesItsGeometryWhenClosed)
 
     // The plug-in's own drawing: the editor panel's top bar between the channel label and the
     // section buttons, and the keyboard drawer's title bar under the panel.
-    EXPECT_EQ(snapshot.getPixelAt(600, 20).getARGB(), 0xff141414u);
+    EXPECT_EQ(snapshot.getPixelAt(600, 20).getARGB(), kTopBar);
     EXPECT_EQ(snapshot.getPixelAt(600, 720).getARGB(), kDrawerTitle);
 
     // Closed while still on the desktop, as a host closes it.
-    editor.reset();
-    pumpMessages(200);
-    EXPECT_EQ(geometryFile().getSize(), 100);
+    DesktopUser::closeEditor(editor);
+    EXPECT_TRUE(Wait::until([] { return geometryFile().getSize() == 100; }, DesktopUser::kPatienceMs, true))
+        << "the geometry file has " << geometryFile().getSize() << " bytes";
 
     loaded.instance.reset();
 }

@@ -65,15 +65,27 @@ TEST_P(HostThreadEditorHost, NothingReachesTheHostFromAnotherThreadWithOrWithout
     ASSERT_TRUE(probes.isAvailable()) << "the bundle does not show its simulated instrument";
     const auto rows = loadParamGolden(TERVIX_PARAM_GOLDEN);
     const auto& knob = rows[1];
-    ASSERT_GE(knob.nrpn, 0);
-    DesktopUser::pumpMessages(300);
+    // Moved only to see the plug-in's beat run.
+    const auto& marker = rows[5];
+    ASSERT_TRUE(knob.nrpn >= 0 && marker.nrpn >= 0);
+    // What the new instance posted to its message thread as it started has run.
+    ASSERT_TRUE(awaitPluginMessages(probes));
 
     // The window never shown: the host moves the program from its audio thread, the instrument
-    // edits a knob.
+    // edits a knob. The host's loop stands still until the program has reached the plug-in, which
+    // takes it on its own thread, at its beat, and sends it on to the instrument. Then the hosting
+    // hands the number to the controller too, on the host's thread (a state read would do it
+    // later and have the plug-in take the program again, over the knob's edit).
     blockOnAudioThread(hosted, 3 * 99 + 4, 7);
-    DesktopUser::pumpMessages(300);
+    ASSERT_TRUE(Wait::until([&] { return instrumentHeardProgram(probes, 3, 4); }, DesktopUser::kPatienceMs))
+        << "the program the host moved reached the plug-in";
+    ASSERT_TRUE(awaitHostDispatch());
     ASSERT_TRUE(probes.sendNrpn(1, knob.nrpn, knob.max / 3));
-    DesktopUser::pumpMessages(500);
+    ASSERT_TRUE(Wait::until([&] { return editBufferByte(hosted.instance(), knob.id) == knob.max / 3; },
+                            DesktopUser::kPatienceMs, false))
+        << "the instrument's edit reached the plug-in";
+    // A beat since: what it would tell of both, it has told.
+    ASSERT_TRUE(awaitBeatWithoutWindow(hosted, probes, marker)) << "the plug-in's beat ran";
     EXPECT_EQ(listed(hosted.counting->offThread()), "") << "without the editor";
     EXPECT_EQ(hosted.counting->edits.load(), 0) << "without the editor nothing is told from the plug-in's own thread";
 
@@ -82,15 +94,23 @@ TEST_P(HostThreadEditorHost, NothingReachesTheHostFromAnotherThreadWithOrWithout
     ASSERT_NE(editor, nullptr);
     editor->addToDesktop(0);
     editor->setVisible(true);
-    DesktopUser::pumpMessages(500);
+    // A beat on the host's thread since: the first report of the values there is in the count
+    // below, which then holds only what follows.
+    ASSERT_TRUE(awaitBeatWithWindow(hosted, probes)) << "the plug-in's beat ran on the host's thread";
     const int editsBefore = hosted.counting->edits.load();
     ASSERT_TRUE(probes.sendNrpn(1, knob.nrpn, knob.max / 2));
-    EXPECT_TRUE(Wait::until([&] { return hosted.counting->edits.load() > editsBefore; }, 3000, true))
+    EXPECT_TRUE(Wait::until([&] { return hosted.counting->edits.load() > editsBefore; }, DesktopUser::kPatienceMs,
+                            true))
         << "the instrument's edit is the musician's: reported on the host's thread";
     blockOnAudioThread(hosted, 5 * 99 + 40, 9);
-    DesktopUser::pumpMessages(500);
+    EXPECT_TRUE(Wait::until([&] { return instrumentHeardProgram(probes, 5, 40); }, DesktopUser::kPatienceMs, true))
+        << "the program the host moved reached the plug-in";
+    // Whatever taking the program posted has run too.
+    EXPECT_TRUE(awaitPluginMessages(probes));
     EXPECT_EQ(listed(hosted.counting->offThread()), "") << "with the editor";
     DesktopUser::closeEditor(editor);
+    // Lets the host's loop take what the closing stirred up before the instance goes; nothing is
+    // checked after it.
     DesktopUser::pumpMessages(200);
 }
 

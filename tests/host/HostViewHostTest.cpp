@@ -3,6 +3,7 @@
 #include "BundleProbes.h"
 #include "DesktopUser.h"
 #include "HostStates.h"
+#include "Hosted.h"
 #include "PluginHost.h"
 #include "support/ParamGolden.h"
 #include "support/Wait.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -105,27 +107,52 @@ public:
     }
 
     // Lets both sides run until the host holds what the plug-in holds; the indexes that differ.
+    // Each look reads the whole state: the host's loop runs 20 ms between two.
     std::vector<int> follow(juce::AudioPluginInstance& instance, int programNumber)
     {
         const auto own = ownParameters(instance);
         std::vector<int> differing;
-        const auto end = juce::Time::getMillisecondCounterHiRes() + 5000.0;
-        do
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-            const auto want = expected(instance, programNumber);
-            differing.clear();
-            for (int index = 0; index < kViewed; ++index)
-                if (want.empty() || std::abs(own.at(index)->getValue() - want[(size_t) index]) > 1.0e-3f)
-                    differing.push_back(index);
-        } while (! differing.empty() && juce::Time::getMillisecondCounterHiRes() < end);
+        Wait::polled(
+            [&] {
+                const auto want = expected(instance, programNumber);
+                differing.clear();
+                for (int index = 0; index < kViewed; ++index)
+                    if (want.empty() || std::abs(own.at(index)->getValue() - want[(size_t) index]) > 1.0e-3f)
+                        differing.push_back(index);
+                return differing.empty();
+            },
+            DesktopUser::kPatienceMs, [] { juce::MessageManager::getInstance()->runDispatchLoopUntil(20); });
         return differing;
+    }
+
+    // The bytes of the edit buffer (the stored program of the state) the host sees, as the plug-in
+    // holds them; empty without a state.
+    std::vector<int> viewedBytes(juce::AudioPluginInstance& instance)
+    {
+        const auto chunk = bankChunkOf(instance);
+        if (chunk.getSize() != (size_t) kBankChunkSize)
+            return {};
+        return viewedBytesOf(static_cast<const juce::uint8*>(chunk.getData()) + kHeader + 99 * kRecord, kRecord);
+    }
+
+    // The same of a program record (an instrument's); empty when it is too short.
+    std::vector<int> viewedBytesOf(const juce::uint8* record, size_t size)
+    {
+        std::vector<int> bytes;
+        for (const auto& [index, row] : m_Table)
+            if (row.first < 1024)
+            {
+                if ((size_t) row.first >= size)
+                    return {};
+                bytes.push_back(record[row.first]);
+            }
+        return bytes;
     }
 
     std::map<int, std::pair<int, int>> m_Table;
 };
 
-// Waits until the host has processed n blocks of the transport while its message loop runs.
+// The host's transport: n blocks, its message loop running 5 ms after each, as between blocks.
 void run(juce::AudioPluginInstance& instance, int blocks, juce::MidiBuffer midi = {})
 {
     juce::AudioBuffer<float> audio(2, 512);
@@ -136,6 +163,13 @@ void run(juce::AudioPluginInstance& instance, int blocks, juce::MidiBuffer midi 
         midi.clear();
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     }
+}
+
+// The transport runs, midi in its first block, until done() holds; false if it never does.
+bool runUntil(juce::AudioPluginInstance& instance, const std::function<bool()>& done, const juce::MidiBuffer& midi = {})
+{
+    run(instance, 1, midi);
+    return Wait::polled(done, DesktopUser::kPatienceMs, [&] { run(instance, 1); });
 }
 } // namespace
 
@@ -169,15 +203,27 @@ TEST_P(HostViewHost, HostParametersFollowTheProgramWithoutGestures)
         run(instance, 1, midi);
         EXPECT_EQ(listed(follow(instance, 5 * 99 + 12)), "(0)") << "host program change";
 
-        // The instrument's program dump, asked for through the thru; then its edit buffer.
+        // The instrument's program dump, asked for through the thru; then its edit buffer. Each has
+        // reached the plug-in once it holds the instrument's bytes.
+        const BundleProbes probes(GetParam());
+        ASSERT_TRUE(probes.isAvailable());
+        const auto instrumentBytes = [&](const std::vector<juce::uint8>& record) {
+            return viewedBytesOf(record.data(), record.size());
+        };
         const juce::uint8 programRequest[] = { 0xF0, 0x01, 0x2B, 0x05, 0x02, 0x21, 0xF7 };
         midi.addEvent(programRequest, sizeof(programRequest), 0);
-        run(instance, 40, midi);
+        const auto dumped = instrumentBytes(probes.program(2, 0x21));
+        ASSERT_FALSE(dumped.empty());
+        EXPECT_TRUE(runUntil(instance, [&] { return viewedBytes(instance) == dumped; }, midi))
+            << "the program dump arrived";
         EXPECT_EQ(listed(follow(instance, 2 * 99 + 0x21)), "(0)") << "instrument's program dump";
 
         const juce::uint8 editRequest[] = { 0xF0, 0x01, 0x2B, 0x06, 0xF7 };
         midi.addEvent(editRequest, sizeof(editRequest), 0);
-        run(instance, 40, midi);
+        const auto edited = instrumentBytes(probes.editBuffer());
+        ASSERT_FALSE(edited.empty());
+        EXPECT_TRUE(runUntil(instance, [&] { return viewedBytes(instance) == edited; }, midi))
+            << "the edit buffer dump arrived";
         EXPECT_EQ(listed(follow(instance, 2 * 99 + 0x21)), "(0)") << "instrument's edit buffer";
     }
 
@@ -196,6 +242,8 @@ TEST_P(HostViewHost, AKnobTheHostSetsWithTheProgramItSelectsKeepsItsValue)
     auto loaded = loadPrepared();
     ASSERT_NE(loaded.instance, nullptr) << loaded.error;
     auto& instance = *loaded.instance;
+    const BundleProbes probes(GetParam());
+    ASSERT_TRUE(probes.isAvailable());
     const auto own = ownParameters(instance);
     constexpr int first = 2 * 99 + 5, selected = 6 * 99 + 40;
     // A block on the host's audio thread: values set before it, then "Program No.", then values
@@ -212,7 +260,10 @@ TEST_P(HostViewHost, AKnobTheHostSetsWithTheProgramItSelectsKeepsItsValue)
                 own.at(index)->setValue(value);
             instance.processBlock(audio, midi);
         }).join();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+        // The hosting hands what the audio thread set to the edit controller too, on the host's
+        // thread; then the plug-in's messages posted meanwhile run.
+        EXPECT_TRUE(awaitHostDispatch());
+        EXPECT_TRUE(awaitPluginMessages(probes));
     };
     // Host program 1 (the hosting passes a program on only when it differs from the last it set).
     const auto hostProgram = [&] {
@@ -220,7 +271,8 @@ TEST_P(HostViewHost, AKnobTheHostSetsWithTheProgramItSelectsKeepsItsValue)
         for (const int program : { 0, 1 })
         {
             instance.setCurrentProgram(program);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+            // What the plug-in posted to its message thread as it took the program has run.
+            EXPECT_TRUE(awaitPluginMessages(probes));
         }
         return soundValues(instance, m_Table);
     };
@@ -278,11 +330,14 @@ TEST_P(HostViewHost, StateRestoresEveryParameter)
     EXPECT_GT(moved, 300);
 
     instance.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-    run(instance, 4);
     std::vector<int> differing;
-    for (const auto& [index, p] : own)
-        if (std::abs(p->getValue() - before[index]) > 1.0e-3f)
-            differing.push_back(index);
+    runUntil(instance, [&] {
+        differing.clear();
+        for (const auto& [index, p] : own)
+            if (std::abs(p->getValue() - before[index]) > 1.0e-3f)
+                differing.push_back(index);
+        return differing.empty();
+    });
     EXPECT_EQ(listed(differing), "(0)");
     instance.releaseResources();
 }
@@ -345,6 +400,8 @@ public:
             GTEST_SKIP() << "no display";
     }
 
+    // Opens the editor and waits until the host holds the plug-in's values (the new instance's
+    // program has reached it) and what the opening posted to the plug-in has run.
     void open(juce::AudioPluginInstance& instance)
     {
         m_Editor.reset(instance.createEditorIfNeeded());
@@ -352,12 +409,19 @@ public:
         m_Editor->setTopLeftPosition(40, 40);
         m_Editor->addToDesktop(0);
         m_Editor->setVisible(true);
-        DesktopUser::pumpMessages(500);
+        const auto own = ownParameters(instance);
+        std::vector<int> stale;
+        Wait::polled([&] { return (stale = staleNow(instance, own)).empty(); }, DesktopUser::kPatienceMs,
+                     [] { DesktopUser::pumpMessages(20); });
+        ASSERT_EQ(listed(stale), "(0)") << "the new instance's program reached the host";
+        ASSERT_TRUE(awaitPluginMessages(BundleProbes(GetParam())));
     }
 
     void TearDown() override
     {
         DesktopUser::closeEditor(m_Editor);
+        // Lets the host's loop take what the closing stirred up before the instance goes; nothing
+        // is checked after it.
         DesktopUser::pumpMessages(100);
         HostViewHost::TearDown();
     }
@@ -388,6 +452,8 @@ TEST_P(HostViewEditorHost, ProgramsAndStatesReadAtOnceInARandomOrder)
     auto loaded = loadPrepared();
     ASSERT_NE(loaded.instance, nullptr) << loaded.error;
     auto& instance = *loaded.instance;
+    const BundleProbes probes(GetParam());
+    ASSERT_TRUE(probes.isAvailable());
     open(instance);
     const auto own = ownParameters(instance);
     ASSERT_EQ(own.size(), 882u);
@@ -435,7 +501,10 @@ TEST_P(HostViewEditorHost, ProgramsAndStatesReadAtOnceInARandomOrder)
         EXPECT_EQ(listed(staleNow(instance, own)), "(0)") << "read at once after " << names[step];
         if (step == restore)
         {
-            DesktopUser::pumpMessages(150);
+            // What the restore posted to the plug-in has run, and its messages have gone round
+            // once more: what the plug-in would tell of the restored state, it has told.
+            EXPECT_TRUE(awaitPluginMessages(probes));
+            EXPECT_TRUE(awaitPluginMessages(probes));
             EXPECT_EQ(log.takeEdits(), 0) << "a restored state is reported as edits";
         }
     }
@@ -443,7 +512,7 @@ TEST_P(HostViewEditorHost, ProgramsAndStatesReadAtOnceInARandomOrder)
     // A program picked in the host after a restore reaches it: the hosting announces its values
     // as it reads them back.
     instance.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-    DesktopUser::pumpMessages(100);
+    EXPECT_TRUE(awaitPluginMessages(probes));
     log.takeEdits();
     const int current = instance.getCurrentProgram();
     instance.setCurrentProgram(current == 50 ? 51 : 50);
@@ -465,10 +534,12 @@ TEST_P(HostViewEditorHost, EachGestureEndsOnItsOwnWhileTheInstrumentKeepsEditing
     const BundleProbes probes(GetParam());
     ASSERT_TRUE(probes.isAvailable()) << "the bundle does not show its simulated instrument";
     const auto rows = loadParamGolden(TERVIX_PARAM_GOLDEN);
-    // Two layer-A parameters the host sees.
+    // Two layer-A parameters the host sees, and a third edited once they are done.
     const auto& once = rows[1];
     const auto& stream = rows[5];
-    ASSERT_TRUE(once.nrpn >= 0 && stream.nrpn >= 0 && once.host < kViewed && stream.host < kViewed);
+    const auto& after = rows[9];
+    ASSERT_TRUE(once.nrpn >= 0 && stream.nrpn >= 0 && after.nrpn >= 0);
+    ASSERT_TRUE(once.host < kViewed && stream.host < kViewed && after.host < kViewed);
     // Gestures are told on the host's thread, which runs the plug-in's messages once it shows the
     // editor.
     open(instance);
@@ -480,6 +551,8 @@ TEST_P(HostViewEditorHost, EachGestureEndsOnItsOwnWhileTheInstrumentKeepsEditing
     double longestGap = 0.0;
     for (int k = 0; k < 16; ++k)
     {
+        // The stream's pace: an edit every 50 ms or so, the host's thread running the plug-in's
+        // messages between them.
         DesktopUser::pumpMessages(50);
         const double now = juce::Time::getMillisecondCounterHiRes();
         longestGap = std::max(longestGap, now - lastStreamed);
@@ -491,8 +564,14 @@ TEST_P(HostViewEditorHost, EachGestureEndsOnItsOwnWhileTheInstrumentKeepsEditing
         return std::count_if(log.gestures.begin(), log.gestures.end(),
                              [index](const EditLog::Gesture& g) { return g.index == index && ! g.begins; });
     };
-    EXPECT_TRUE(Wait::until([&] { return ended(stream.host) > 0; }, 3000, true));
-    DesktopUser::pumpMessages(300);
+    EXPECT_TRUE(Wait::until([&] { return ended(stream.host) > 0 && ended(once.host) > 0; }, DesktopUser::kPatienceMs,
+                            true))
+        << "both gestures ended";
+    // A third parameter edited now ends its gesture at a beat 200 ms on: the beats that could end
+    // either of the two again have run by then.
+    ASSERT_TRUE(probes.sendNrpn(1, after.nrpn, after.max / 3));
+    EXPECT_TRUE(Wait::until([&] { return ended(after.host) > 0; }, DesktopUser::kPatienceMs, true))
+        << "the third parameter's gesture ended";
     instance.removeListener(&log);
 
     const juce::ScopedLock sl(log.lock);

@@ -1,5 +1,12 @@
 #include "Hosted.h"
 
+#include "DesktopUser.h"
+#include "support/Wait.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
@@ -61,4 +68,115 @@ void Hosted::block()
     juce::AudioBuffer<float> audio(2, 512);
     juce::MidiBuffer midi;
     instance().processBlock(audio, midi);
+}
+
+bool awaitHostDispatch()
+{
+    // JUCE's timers run in the order they fall due, and the dispatcher's (startTimerHz (60): every
+    // 16 ms) falls due before one started now for 17 ms.
+    struct Turn final : juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            ran = true;
+        }
+        bool ran = false;
+    } turn;
+    turn.startTimer(17);
+    return Wait::until([&] { return turn.ran; }, DesktopUser::kPatienceMs, true);
+}
+
+bool awaitPluginMessages(const BundleProbes& probes)
+{
+    if (! probes.isAvailable())
+        return false;
+    // Asked from another thread, the probe posts its question to the plug-in's message thread and
+    // waits five seconds at most for the answer; the host's thread runs the plug-in's messages
+    // meanwhile when the window is open. A window being drawn on a loaded machine may keep it
+    // longer: the question then stays queued and another is asked behind it, until one comes back
+    // in time. Each was asked after the call.
+    struct Asking
+    {
+        std::atomic<bool> answered { false }, stop { false };
+    };
+    auto asking = std::make_shared<Asking>();
+    std::thread asker([&probes, asking] {
+        while (! asking->stop.load())
+        {
+            const auto asked = juce::Time::getMillisecondCounterHiRes();
+            probes.windows();
+            if (juce::Time::getMillisecondCounterHiRes() - asked < 5000.0)
+            {
+                asking->answered.store(true);
+                return;
+            }
+        }
+    });
+    Wait::until([&] { return asking->answered.load(); }, 4 * DesktopUser::kPatienceMs, true);
+    asking->stop.store(true);
+    asker.join();
+    return asking->answered.load();
+}
+
+bool awaitBeatWithoutWindow(Hosted& hosted, const BundleProbes& probes, const GoldenRow& row)
+{
+    auto* parameter = hosted.own.at(row.host);
+    // Not what the instrument holds, nor what the plug-in holds or has told the host: the plug-in
+    // takes a value the host hands back unchanged for the host's view, and sends nothing.
+    const int inInstrument = instrumentByte(probes, row.id);
+    const int inPlugin = editBufferByte(hosted.instance(), row.id);
+    const int told = juce::roundToInt(parameter->getValue() * (float) row.max);
+    int value = 0;
+    while (value == inInstrument || value == told || value == inPlugin)
+        ++value;
+    if (value > row.max)
+        return false;
+    std::thread([&] {
+        parameter->setValue((float) value / (float) row.max);
+        hosted.block();
+    }).join();
+    return Wait::until([&] { return instrumentByte(probes, row.id) == value; }, DesktopUser::kPatienceMs, false)
+           && awaitPluginMessages(probes);
+}
+
+bool awaitBeatWithWindow(Hosted& hosted, const BundleProbes& probes)
+{
+    constexpr int modWheel = 625;
+    const auto shown = [&] {
+        for (const auto& s : probes.windows())
+            if (s.isA("WheelCnt") && s.kind == 0)
+                return s.value;
+        return -1;
+    };
+    auto* parameter = hosted.own.at(modWheel);
+    const int was = shown();
+    const int value = was == 127 || juce::roundToInt(parameter->getValue() * 127.0f) == 127 ? 0 : 127;
+    // The first block makes the thread the plug-in's audio thread, whose update codes are queued
+    // for the message thread without a lock; the value set before the second comes in that block.
+    std::thread([&] {
+        hosted.block();
+        parameter->setValue((float) value / 127.0f);
+        hosted.block();
+    }).join();
+    return Wait::until([&] { return shown() == value; }, DesktopUser::kPatienceMs, true) && awaitPluginMessages(probes);
+}
+
+int instrumentByte(const BundleProbes& probes, int id)
+{
+    const auto record = probes.editBuffer();
+    return id >= 0 && (size_t) id < record.size() ? (int) record[(size_t) id] : -1;
+}
+
+bool instrumentHeardProgram(const BundleProbes& probes, int bank, int program)
+{
+    bool banked = false;
+    for (const auto& m : probes.received())
+    {
+        if (m.isController() && m.getControllerNumber() == 32)
+            banked = m.getControllerValue() == bank;
+        else if (m.isProgramChange() && banked && m.getProgramChangeNumber() == program)
+            return true;
+    }
+    return false;
 }

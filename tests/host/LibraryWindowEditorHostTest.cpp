@@ -34,7 +34,7 @@ TEST_F(EditorHostUser, LibraryWindowFromTheMenuButtonAppliesAndRenamesHostProgra
 
     // A click on row 4 makes preset 3 the current host program: the host follows.
     ASSERT_TRUE(DesktopUser::clickOnScreen(DesktopUser::toScreen(list->window, rowCentre(*list, 3))));
-    EXPECT_TRUE(Wait::until([&] { return instance().getCurrentProgram() == 3; }, 5000, true))
+    EXPECT_TRUE(Wait::until([&] { return instance().getCurrentProgram() == 3; }, kPatienceMs, true))
         << "the host's current program is " << instance().getCurrentProgram();
     const auto selected = find("Plugin_File");
     ASSERT_TRUE(selected.has_value());
@@ -50,7 +50,7 @@ TEST_F(EditorHostUser, LibraryWindowFromTheMenuButtonAppliesAndRenamesHostProgra
             field = find("NameField", [&](const BundleProbes::Shown& s) { return s.window == list->window; });
             return field.has_value();
         },
-        5000, true));
+        kPatienceMs, true));
     ASSERT_TRUE(DesktopUser::clickOnScreen(DesktopUser::toScreen(field->window, field->bounds.getCentre())));
     ASSERT_TRUE(DesktopUser::key("ctrl+a"));
     ASSERT_TRUE(DesktopUser::xdotool({ "type", "--delay", "30", "Renamed Pad" }));
@@ -58,11 +58,11 @@ TEST_F(EditorHostUser, LibraryWindowFromTheMenuButtonAppliesAndRenamesHostProgra
     ASSERT_TRUE(ok.has_value());
     ASSERT_TRUE(DesktopUser::clickOnScreen(DesktopUser::toScreen(ok->window, ok->bounds.getCentre())));
 
-    EXPECT_TRUE(Wait::until([&] { return instance().getProgramName(3) == "Renamed Pad"; }, 5000, true))
+    EXPECT_TRUE(Wait::until([&] { return instance().getProgramName(3) == "Renamed Pad"; }, kPatienceMs, true))
         << "the host lists program 3 as \"" << instance().getProgramName(3) << "\"";
     EXPECT_EQ(instance().getCurrentProgram(), 3);
 
-    // Looked at: the window after the rename.
+    // Looked at: the window after the rename (nothing checks what it shows).
     DesktopUser::pumpMessages(200);
     const auto shot = DesktopUser::grabWindow(list->window);
     juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("library_window_in_host.png").deleteFile();
@@ -232,25 +232,25 @@ TEST_F(LibraryEditorHost, LoadsABankFiltersRenamesAppliesAndComesBackFromItsFile
 
     step("apply it");
     ASSERT_TRUE(DesktopUser::clickOnScreen(firstRow));
-    EXPECT_TRUE(Wait::until([&] { return lcdName() == "E2E Renamed"; }, 5000, true))
+    EXPECT_TRUE(Wait::until([&] { return lcdName() == "E2E Renamed"; }, kPatienceMs, true))
         << "the editor shows " << lcdName();
 
     step("a double click on NO at Append Programs?");
     const auto before = *list;
     ASSERT_TRUE(loadFromMenu(*m_Probes, "User Bank 2"));
-    ASSERT_TRUE(Wait::until([&] { return question(*m_Probes) == "Append Programs?"; }, 5000, true));
+    ASSERT_TRUE(Wait::until([&] { return question(*m_Probes) == "Append Programs?"; }, kPatienceMs, true));
     const auto no = findIn(*m_Probes, "LibBut", libButton(kNoId));
     ASSERT_TRUE(no.has_value());
     const auto at = DesktopUser::toScreen(no->window, no->bounds.getCentre());
     ASSERT_TRUE(DesktopUser::xdotool({ "mousemove", juce::String(at.x), juce::String(at.y), "sleep", "0.1", "click",
                                        "--repeat", "2", "--delay", "80", "1", "sleep", "0.1" }));
-    EXPECT_TRUE(Wait::until([&] { return question(*m_Probes) == "Save the Current Library?"; }, 5000, true))
+    EXPECT_TRUE(Wait::until([&] { return question(*m_Probes) == "Save the Current Library?"; }, kPatienceMs, true))
         << "the save question is still asked: " << question(*m_Probes);
     // Its CANCEL, a click of its own: after it every press before it has been handled.
     const auto cancel = findIn(*m_Probes, "LibBut", libButton(kCancelId));
     ASSERT_TRUE(cancel.has_value());
     ASSERT_TRUE(click(*cancel));
-    ASSERT_TRUE(Wait::until([&] { return question(*m_Probes).isEmpty(); }, 5000, true));
+    ASSERT_TRUE(Wait::until([&] { return question(*m_Probes).isEmpty(); }, kPatienceMs, true));
     list = findIn(*m_Probes, "HmsFile");
     ASSERT_TRUE(list.has_value());
     EXPECT_EQ(list->id, before.id) << "the library was replaced";
@@ -286,6 +286,7 @@ TEST_F(LibraryEditorHost, BothEditionsOpenAtOnceEachAddARecordAndTheFileKeepsBot
         ~Second()
         {
             DesktopUser::closeEditor(editor);
+            // Lets the host's loop take what the closing stirred up before the instance goes.
             DesktopUser::pumpMessages(100);
             if (loaded.instance != nullptr)
                 loaded.instance->releaseResources();
@@ -313,7 +314,7 @@ TEST_F(LibraryEditorHost, BothEditionsOpenAtOnceEachAddARecordAndTheFileKeepsBot
             findIn(probes, "LibBut", [&](const Shown& s) { return s.window == list->window && s.name == "DONE"; });
         ASSERT_TRUE(done.has_value());
         ASSERT_TRUE(click(*done));
-        ASSERT_TRUE(Wait::until([&] { return ! findIn(probes, "HmsFile").has_value(); }, 5000, true))
+        ASSERT_TRUE(Wait::until([&] { return ! findIn(probes, "HmsFile").has_value(); }, kPatienceMs, true))
             << "DONE hides the window";
     };
 
@@ -339,8 +340,8 @@ TEST_F(LibraryEditorHost, BothEditionsOpenAtOnceEachAddARecordAndTheFileKeepsBot
     step("both close");
     closeEditor();
     EXPECT_TRUE(namesInLibraryFile().contains("From Instrument"));
+    // Written as the editor is deleted.
     DesktopUser::closeEditor(control.editor);
-    DesktopUser::pumpMessages(100);
     const auto names = namesInLibraryFile();
     EXPECT_TRUE(names.contains("From Instrument")) << names.joinIntoString(", ");
     EXPECT_TRUE(names.contains("From Control")) << names.joinIntoString(", ");

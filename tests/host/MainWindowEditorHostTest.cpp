@@ -85,15 +85,14 @@ TEST_F(EditorHostUser, TransferOverlayFollowsTheCornerAndIsDrawnOnce)
     };
     ASSERT_TRUE(m_Probes->silence(true));
     ASSERT_TRUE(clickOn(button("BANKS", false)));
-    ASSERT_TRUE(Wait::until([&] { return find("BankComp").has_value(); }, 5000, true));
+    ASSERT_TRUE(Wait::until([&] { return find("BankComp").has_value(); }, kPatienceMs, true));
     {
         MenuPicker picker(*m_Probes, juce::StringArray { "Receive Program Bank ", "Factory Bank 2" });
         ASSERT_TRUE(clickOn(button("MIDI", true)));
         ASSERT_TRUE(picker.finish()) << picker.seenItems().joinIntoString(", ").toStdString();
     }
-    ASSERT_TRUE(Wait::until([&] { return find("ProgBar").has_value() && bar().has_value(); }, 5000, true));
-    DesktopUser::pumpMessages(300);
-    const auto barColour = window.pixelAt(bar()->bounds.getCentre());
+    ASSERT_TRUE(Wait::until([&] { return find("ProgBar").has_value() && bar().has_value(); }, kPatienceMs, true));
+    juce::Colour barColour;
 
     // The rows where the window shows a long run of the bar's colour, in bands of touching rows:
     // the top and bottom of each band.
@@ -117,6 +116,17 @@ TEST_F(EditorHostUser, TransferOverlayFollowsTheCornerAndIsDrawnOnce)
         }
         return found;
     };
+    // The overlay is drawn a moment after it shows: the bar's colour is the one at its middle once
+    // the window has a band of that colour at the bar's rows.
+    ASSERT_TRUE(Wait::until([&] {
+        const auto b = bar();
+        if (! b.has_value())
+            return false;
+        barColour = window.pixelAt(b->bounds.getCentre());
+        const auto now = bands();
+        return std::any_of(now.begin(), now.end(),
+                           [&](const auto& band) { return std::abs(band.getStart() - b->bounds.getY()) <= 4; });
+    }, kPatienceMs, true)) << "the bar never showed";
     ASSERT_EQ(bands().size(), 1u) << "the bar shown once";
 
     const auto corner = find("juce::ResizableCornerComponent");
@@ -130,15 +140,15 @@ TEST_F(EditorHostUser, TransferOverlayFollowsTheCornerAndIsDrawnOnce)
         const auto to = from + delta;
         const juce::Point<int> size(1200 + delta.x, 730 + delta.y);
         ASSERT_TRUE(DesktopUser::xdotool({ "mousemove", juce::String(to.x), juce::String(to.y), "sleep", "0.1" }));
-        ASSERT_TRUE(Wait::until([&] { return m_Editor->getWidth() == size.x && m_Editor->getHeight() == size.y; }, 5000,
-                                true));
+        ASSERT_TRUE(Wait::until([&] { return m_Editor->getWidth() == size.x && m_Editor->getHeight() == size.y; },
+                                kPatienceMs, true));
         EXPECT_TRUE(waitForDrawing());
         // Until the frame of the new size shows the bar where it belongs (a loaded machine may
         // take its time drawing it); then judged as it stands.
         Wait::until([&] {
             const auto now = bands();
             return now.size() == 1 && std::abs(now.front().getStart() + 12 - (size.y / 2 - 8)) <= 4;
-        }, 5000, true);
+        }, kPatienceMs, true);
         const auto shown = bands();
         ASSERT_EQ(shown.size(), 1u) << "the bar shown once";
         EXPECT_NEAR(shown.front().getStart() + 12, size.y / 2 - 8, 4) << "in the middle";
@@ -148,7 +158,7 @@ TEST_F(EditorHostUser, TransferOverlayFollowsTheCornerAndIsDrawnOnce)
     }
     ASSERT_TRUE(DesktopUser::releaseOnScreen());
     ASSERT_TRUE(clickOn(find("HmsBut", [](const BundleProbes::Shown& s) { return s.name == "CANCEL"; })));
-    EXPECT_TRUE(Wait::until([&] { return ! find("ProgBar").has_value(); }, 5000, true));
+    EXPECT_TRUE(Wait::until([&] { return ! find("ProgBar").has_value(); }, kPatienceMs, true));
     ASSERT_TRUE(m_Probes->silence(false));
 }
 
@@ -224,6 +234,7 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
         }
         else
         {
+            // Open a moment while the edits stream in; nothing is checked on its length.
             DesktopUser::pumpMessages(150);
         }
         closeEditor();
@@ -246,7 +257,7 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
         const juce::ScopedLock sl(host.lock);
         return host.begun == host.ended;
     };
-    EXPECT_TRUE(Wait::until(allEnded, 5000, true)) << "a gesture the host saw begin never ended";
+    EXPECT_TRUE(Wait::until(allEnded, kPatienceMs, true)) << "a gesture the host saw begin never ended";
     {
         const juce::ScopedLock sl(host.lock);
         EXPECT_GT(host.changed.size(), 100u);
@@ -308,7 +319,7 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
                 const juce::ScopedLock sl(host.lock);
                 return host.begun[row.host] >= 1 && host.ended[row.host] == host.begun[row.host];
             },
-            5000, true);
+            kPatienceMs, true);
     };
 
     step("knob A");
@@ -323,7 +334,10 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
     const BundleProbes::Nrpn sentA { 1, rowA.nrpn, valueA };
     EXPECT_EQ(lastNrpn(*m_Probes, sentA), sentA);
     EXPECT_EQ(m_Probes->editBuffer().at((size_t) knobA->id), valueA);
-    EXPECT_FALSE(SameImage(knobPixels, pixelsOf(*control(knobA->id)))) << "the knob was drawn anew";
+    EXPECT_TRUE(Wait::until([&] {
+        const auto shown = control(knobA->id);
+        return shown.has_value() && ! SameImage(knobPixels, pixelsOf(*shown));
+    }, kPatienceMs, true)) << "the knob was drawn anew";
 
     step("switch");
     // 2. The switch, clicked on its LED.
@@ -348,7 +362,7 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
     EXPECT_TRUE(Wait::until([&] {
         const auto label = find("HmsLabel", [](const BundleProbes::Shown& s) { return s.text.startsWith("Chan:"); });
         return label.has_value() && label->text == "Chan: 5";
-    }, 5000, true)) << "the label shows the channel chosen";
+    }, kPatienceMs, true)) << "the label shows the channel chosen";
 
     step("knob B");
     // 4. Knob of layer B, dragged up 30 px: its NRPN goes out on channel 5.
@@ -368,9 +382,12 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
     const int fromInstrument = valueA - 25;
     ASSERT_TRUE(m_Probes->sendNrpn(5, rowA.nrpn, fromInstrument));
     EXPECT_TRUE(waitForShown(knobA->id, fromInstrument)) << "the instrument's edit on screen";
-    DesktopUser::pumpMessages(100);
-    EXPECT_FALSE(SameImage(beforeInstrument, pixelsOf(*control(knobA->id))));
-    EXPECT_NEAR(hostValue(rowA), (float) fromInstrument, 0.01f) << "and at the host";
+    EXPECT_TRUE(Wait::until([&] {
+        const auto shown = control(knobA->id);
+        return shown.has_value() && ! SameImage(beforeInstrument, pixelsOf(*shown));
+    }, kPatienceMs, true)) << "and drawn";
+    EXPECT_TRUE(Wait::until([&] { return std::abs(hostValue(rowA) - (float) fromInstrument) < 0.01f; }, kPatienceMs, true))
+        << "and at the host: " << hostValue(rowA);
 
     step("host program change");
     // 6. A program change from the host's MIDI track: bank 1, program 12 (U2 P 13) on screen.
@@ -386,7 +403,7 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
     EXPECT_TRUE(Wait::until([&] {
         const auto lcd = find("LCD_Comp");
         return lcd.has_value() && lcd->value == 1 * 99 + 12;
-    }, 5000, true)) << "the program display follows the host";
+    }, kPatienceMs, true)) << "the program display follows the host";
     const auto chunk = bankChunkOf(instance());
     ASSERT_EQ(chunk.getSize(), (size_t) kBankChunkSize);
     const auto* editBuffer = static_cast<const juce::uint8*>(chunk.getData()) + 29 + 99 * 1024;
@@ -397,7 +414,7 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
             if (m.isProgramChange() && m.getChannel() == 5 && m.getProgramChangeNumber() == 12)
                 return true;
         return false;
-    }, 5000, true)) << "the instrument was told the program on channel 5";
+    }, kPatienceMs, true)) << "the instrument was told the program on channel 5";
 
     step("section button");
     // 7. A section button: LPF scrolls the strip to the low-pass filter section.
@@ -406,10 +423,11 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
     const auto lpfButton = find("HmsBut", [](const BundleProbes::Shown& s) { return s.name == "LPF"; });
     ASSERT_TRUE(lpfButton.has_value());
     ASSERT_TRUE(window.click(lpfButton->bounds.getCentre()));
-    EXPECT_TRUE(Wait::until([&] { return lpfInView() >= 4; }, 5000, true)) << "the low-pass filter in view";
+    EXPECT_TRUE(Wait::until([&] { return lpfInView() >= 4; }, kPatienceMs, true)) << "the low-pass filter in view";
 
     step("screenshot");
-    // The whole window, for a person to look at.
+    // The whole window, for a person to look at (nothing checks what it shows): a moment for the
+    // last repaint first.
     DesktopUser::pumpMessages(300);
     const auto snapshot = window.grab();
     const auto png = juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("main-window-instrument.png");
@@ -479,7 +497,7 @@ TEST_F(EditorHostUser, EveryGestureHasEndedOnceTheWindowIsGone)
             const juce::ScopedLock sl(log.lock);
             return log.begun[host] > 0;
         },
-        5000, true))
+        kPatienceMs, true))
         << "the notch began a gesture";
 
     m_Window.reset();
@@ -530,7 +548,7 @@ TEST_F(EditorHostUser, SectionZoomAlwaysLeavesAWayOut)
     {
         step(way);
         ASSERT_TRUE(window.click(strip->bounds.getPosition() + juce::Point<int>(200, 100)));
-        ASSERT_TRUE(Wait::until(flashOpen, 5000, true)) << way;
+        ASSERT_TRUE(Wait::until(flashOpen, kPatienceMs, true)) << way;
         // The group travels for 200 ms and a click beside it is ignored meanwhile: waited for
         // until it has landed, centred between the top bar and the bars along the bottom.
         std::optional<BundleProbes::Shown> big;
@@ -554,7 +572,7 @@ TEST_F(EditorHostUser, SectionZoomAlwaysLeavesAWayOut)
             EXPECT_TRUE(window.click(big->bounds.getPosition() + juce::Point<int>(big->bounds.getWidth() / 2, 5)));
         else
             EXPECT_TRUE(window.click({ 5, 5 }));
-        EXPECT_TRUE(Wait::until([&] { return ! flashOpen() && oscOnStrip().has_value(); }, 5000, true))
+        EXPECT_TRUE(Wait::until([&] { return ! flashOpen() && oscOnStrip().has_value(); }, kPatienceMs, true))
             << "closed by " << way;
     }
 }
@@ -655,14 +673,15 @@ TEST_F(EditorHostUser, KeyboardDrawerPlaysTheInstrumentAndShowsWhatItPlays)
 
     step("status line");
     EXPECT_TRUE(Wait::until([&] { return drawer().has_value() && drawer()->text == "DSI:  PROPHET 12 MDL ON-LINE"; },
-                            5000, true))
+                            kPatienceMs, true))
         << "the instrument answered the poll";
     EXPECT_EQ(drawer()->bounds, juce::Rectangle<int>(0, 710, 1200, 172)) << "closed: hanging under the editor";
 
     step("slide the drawer up");
     ASSERT_TRUE(window.drag({ 300, 718 }, { 300, 558 }, 16));
-    EXPECT_TRUE(Wait::until([&] { return drawer()->bounds.getY() == 550; }, 5000, true))
+    EXPECT_TRUE(Wait::until([&] { return drawer()->bounds.getY() == 550; }, kPatienceMs, true))
         << "pulled 160 px up it stays open; at " << drawer()->bounds.toString();
+    // For a person to look at; nothing checks what it shows.
     DesktopUser::pumpMessages(200);
     const auto open = window.grab();
     WritePng(open, juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("keyboard-drawer-open.png"));
@@ -674,14 +693,14 @@ TEST_F(EditorHostUser, KeyboardDrawerPlaysTheInstrumentAndShowsWhatItPlays)
     const auto low = [](const BundleProbes::Shown& s) { return s.bounds.getPosition() + juce::Point<int>(s.bounds.getWidth() / 2, 130); };
     ASSERT_TRUE(window.click(low(*c)));
     ASSERT_TRUE(window.click(cSharp->bounds.getCentre()));
-    EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() == 4; }, 5000, true));
+    EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() == 4; }, kPatienceMs, true));
     EXPECT_EQ(notesOf(received()), (std::vector<std::array<int, 3>> { { 0x90, 24, 100 }, { 0x80, 24, 0 },
                                                                        { 0x90, 25, 100 }, { 0x80, 25, 0 } }));
 
     step("sweep across keys");
     m_Probes->clearLog();
     ASSERT_TRUE(window.drag(low(*c), low(*e), 16));
-    EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() == 6; }, 5000, true));
+    EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() == 6; }, kPatienceMs, true));
     EXPECT_EQ(notesPlayed(received()), (std::vector<int> { 24, 26, 28 }));
     EXPECT_TRUE(pairedOnChannelOne(received()));
     // A sounding key is always released before the next one sounds.
@@ -696,16 +715,17 @@ TEST_F(EditorHostUser, KeyboardDrawerPlaysTheInstrumentAndShowsWhatItPlays)
     const auto player = find("KeyPlayClass");
     ASSERT_TRUE(player.has_value());
     ASSERT_TRUE(window.click(player->bounds.getCentre()));
-    EXPECT_TRUE(Wait::until([&] { return find("KeyPlayClass")->value == 1; }, 5000, true)) << "the player has the focus";
+    EXPECT_TRUE(Wait::until([&] { return find("KeyPlayClass")->value == 1; }, kPatienceMs, true)) << "the player has the focus";
     EXPECT_EQ(drawer()->bounds.getY(), 550) << "a click on the strip leaves the drawer where it is";
     m_Probes->clearLog();
     // Z held while P raises the octave; X then plays in the new octave; Z's release still ends
-    // the note Z began. Then O twice while V is held.
+    // the note Z began. Then O twice while V is held. The pauses only pace the typing: the plug-in
+    // takes the keys in their order and keeps which are down from those events.
     ASSERT_TRUE(DesktopUser::xdotool({ "keydown", "z", "sleep", "0.1", "key", "p", "sleep", "0.1", "keydown", "x",
                                        "sleep", "0.1", "keyup", "z", "sleep", "0.1", "keyup", "x", "sleep", "0.1",
                                        "keydown", "v", "sleep", "0.1", "key", "o", "sleep", "0.05", "key", "o",
                                        "sleep", "0.1", "keyup", "v", "sleep", "0.1", "key", "c", "sleep", "0.2" }));
-    EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() >= 8; }, 5000, true));
+    EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() >= 8; }, kPatienceMs, true));
     EXPECT_EQ(notesPlayed(received()), (std::vector<int> { 36, 50, 53, 28 }));
     EXPECT_TRUE(pairedOnChannelOne(received()));
 
@@ -716,7 +736,7 @@ TEST_F(EditorHostUser, KeyboardDrawerPlaysTheInstrumentAndShowsWhatItPlays)
     EXPECT_EQ(pitch->value, 64);
     ASSERT_TRUE(window.drag(pitch->bounds.getCentre(), pitch->bounds.getCentre() - juce::Point<int>(0, 20), 10));
     ASSERT_TRUE(window.drag(mod->bounds.getCentre(), mod->bounds.getCentre() - juce::Point<int>(0, 30), 10));
-    EXPECT_TRUE(Wait::until([&] { return wheel(false)->value == 30; }, 5000, true));
+    EXPECT_TRUE(Wait::until([&] { return wheel(false)->value == 30; }, kPatienceMs, true));
     EXPECT_EQ(wheel(true)->value, 64) << "the pitch wheel springs back";
     std::vector<int> bends, modulation;
     EXPECT_TRUE(Wait::until(
@@ -732,24 +752,25 @@ TEST_F(EditorHostUser, KeyboardDrawerPlaysTheInstrumentAndShowsWhatItPlays)
             }
             return ! bends.empty() && bends.back() == 8192 && ! modulation.empty() && modulation.back() == 30;
         },
-        5000, true));
+        kPatienceMs, true));
     ASSERT_FALSE(bends.empty());
     EXPECT_EQ(*std::max_element(bends.begin(), bends.end()), (64 + 20) * 128) << "20 px up";
     for (size_t i = 1; i < modulation.size(); ++i)
         EXPECT_GT(modulation[i], modulation[i - 1]) << "each value once, rising";
-    EXPECT_TRUE(Wait::until([&] { return std::abs(own.at(625)->getValue() * 127.0f - 30.0f) < 0.01f; }, 5000, true))
+    EXPECT_TRUE(Wait::until([&] { return std::abs(own.at(625)->getValue() * 127.0f - 30.0f) < 0.01f; }, kPatienceMs, true))
         << "the host saw the modulation wheel";
-    EXPECT_NEAR(own.at(880)->getValue() * 16383.0f, 8192.0f, 0.5f) << "and the pitch bend back at the centre";
+    EXPECT_TRUE(Wait::until([&] { return std::abs(own.at(880)->getValue() * 16383.0f - 8192.0f) < 0.5f; }, kPatienceMs, true))
+        << "and the pitch bend back at the centre";
 
     step("the instrument plays");
     ASSERT_TRUE(m_Probes->playNote(1, 26, 90));
-    EXPECT_TRUE(Wait::until([&] { return key(2)->value == 1; }, 5000, true)) << "its note lights D";
+    EXPECT_TRUE(Wait::until([&] { return key(2)->value == 1; }, kPatienceMs, true)) << "its note lights D";
     ASSERT_TRUE(m_Probes->playNote(1, 26, 0));
-    EXPECT_TRUE(Wait::until([&] { return key(2)->value == 0; }, 5000, true));
+    EXPECT_TRUE(Wait::until([&] { return key(2)->value == 0; }, kPatienceMs, true));
     ASSERT_TRUE(m_Probes->movePitchWheel(1, 16383));
-    EXPECT_TRUE(Wait::until([&] { return wheel(true)->value == 127; }, 5000, true)) << "its pitch wheel moves ours";
+    EXPECT_TRUE(Wait::until([&] { return wheel(true)->value == 127; }, kPatienceMs, true)) << "its pitch wheel moves ours";
     ASSERT_TRUE(m_Probes->movePitchWheel(1, 8192));
-    EXPECT_TRUE(Wait::until([&] { return wheel(true)->value == 64; }, 5000, true));
+    EXPECT_TRUE(Wait::until([&] { return wheel(true)->value == 64; }, kPatienceMs, true));
 
     step("close with a key held");
     m_Probes->clearLog();
@@ -758,10 +779,10 @@ TEST_F(EditorHostUser, KeyboardDrawerPlaysTheInstrumentAndShowsWhatItPlays)
     const auto at = window.toScreen(low(*g));
     // The press goes where the plug-in last saw the pointer: it must have seen it over the keys.
     ASSERT_TRUE(DesktopUser::moveOnScreen(at));
-    EXPECT_TRUE(Wait::until([&] { return find("KeyOverlay")->text == "KeyOverlay"; }, 5000, true));
+    EXPECT_TRUE(Wait::until([&] { return find("KeyOverlay")->text == "KeyOverlay"; }, kPatienceMs, true));
     const auto overlayBefore = find("KeyOverlay");
     ASSERT_TRUE(DesktopUser::xdotool({ "mousedown", "1", "sleep", "0.2" }));
-    EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() == 1; }, 5000, true))
+    EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() == 1; }, kPatienceMs, true))
         << "G sounds: " << g->bounds.toString() << " pressed at " << at.toString() << ", shown " << key(7)->value
         << ", drawer " << drawer()->bounds.toString() << ", window at " << window.toScreen({ 0, 0 }).toString()
         << "; before the press a button was " << (overlayBefore->value == 1 ? "down" : "up") << " over "
@@ -769,19 +790,21 @@ TEST_F(EditorHostUser, KeyboardDrawerPlaysTheInstrumentAndShowsWhatItPlays)
         << find("KeyOverlay")->text;
     closeEditor();
     DesktopUser::xdotool({ "mouseup", "1" });
-    EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() == 2; }, 5000, true));
+    EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() == 2; }, kPatienceMs, true));
     EXPECT_EQ(notesOf(received()), (std::vector<std::array<int, 3>> { { 0x90, 31, 100 }, { 0x80, 31, 0 } }));
 
     step("status line follows the instrument");
     ASSERT_TRUE(m_Probes->silence(true));
     openEditor();
-    DesktopUser::pumpMessages(500);
+    // The new window has polled as it opened; whatever it heard before the wheel's bend, it has taken.
+    EXPECT_TRUE(windowTookAllFromInstrument());
     EXPECT_EQ(drawer()->text, "OFF-LINE") << "no answer to the poll";
     closeEditor();
     ASSERT_TRUE(m_Probes->silence(false));
     auto& again = openEditor();
-    EXPECT_TRUE(Wait::until([&] { return drawer()->text == "DSI:  PROPHET 12 MDL ON-LINE"; }, 5000, true));
+    EXPECT_TRUE(Wait::until([&] { return drawer()->text == "DSI:  PROPHET 12 MDL ON-LINE"; }, kPatienceMs, true));
     EXPECT_EQ(drawer()->bounds.getY(), 710) << "a new window hangs the drawer under the editor";
+    // For a person to look at; nothing checks what it shows.
     DesktopUser::pumpMessages(200);
     WritePng(again.grab(), juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("keyboard-drawer-closed.png"));
 }
@@ -809,16 +832,16 @@ TEST_F(EditorHostUser, PitchWheelHeldAsTheWindowGoesLeavesTheInstrumentUnbent)
         SCOPED_TRACE(hidden ? "host window hidden" : "editor closed");
         auto& window = openEditor();
         ASSERT_TRUE(drawer().has_value());
-        EXPECT_TRUE(Wait::until([&] { return drawer()->text == "DSI:  PROPHET 12 MDL ON-LINE"; }, 5000, true));
+        EXPECT_TRUE(Wait::until([&] { return drawer()->text == "DSI:  PROPHET 12 MDL ON-LINE"; }, kPatienceMs, true));
         ASSERT_TRUE(window.drag({ 300, 718 }, { 300, 558 }, 16));
-        EXPECT_TRUE(Wait::until([&] { return drawer()->bounds.getY() == 550; }, 5000, true)) << "the drawer open";
+        EXPECT_TRUE(Wait::until([&] { return drawer()->bounds.getY() == 550; }, kPatienceMs, true)) << "the drawer open";
         const auto wheel = pitchWheel();
         ASSERT_TRUE(wheel.has_value());
         m_Probes->clearLog();
 
         const auto centre = wheel->bounds.getCentre();
         ASSERT_TRUE(window.holdAndDrag(centre, centre - juce::Point<int>(0, 20), 10));
-        EXPECT_TRUE(Wait::until([&] { return pitchWheel()->value == 84; }, 5000, true)) << "held 20 px up";
+        EXPECT_TRUE(Wait::until([&] { return pitchWheel()->value == 84; }, kPatienceMs, true)) << "held 20 px up";
         const auto hostWindow = juce::String((juce::pointer_sized_uint) m_Editor->getPeer()->getNativeHandle());
         if (hidden)
         {
@@ -835,17 +858,17 @@ TEST_F(EditorHostUser, PitchWheelHeldAsTheWindowGoesLeavesTheInstrumentUnbent)
                 seen = bends();
                 return ! seen.empty() && seen.back() == 8192;
             },
-            5000, true))
+            kPatienceMs, true))
             << "the instrument's last bend is " << (seen.empty() ? -1 : seen.back());
         EXPECT_NE(std::find(seen.begin(), seen.end(), 84 * 128), seen.end()) << "it was bent first";
-        EXPECT_TRUE(Wait::until([&] { return std::abs(own.at(880)->getValue() * 16383.0f - 8192.0f) < 0.5f; }, 5000, true))
+        EXPECT_TRUE(Wait::until([&] { return std::abs(own.at(880)->getValue() * 16383.0f - 8192.0f) < 0.5f; }, kPatienceMs, true))
             << "the host's pitch bend is back at the centre too";
         EXPECT_TRUE(Wait::until(
             [&] {
                 const juce::ScopedLock sl(log.lock);
                 return log.begun[880] > 0 && log.ended[880] == log.begun[880];
             },
-            5000, true))
+            kPatienceMs, true))
             << "the host's gesture ended";
         ASSERT_TRUE(DesktopUser::releaseOnScreen());
         if (! hidden)
@@ -856,7 +879,17 @@ TEST_F(EditorHostUser, PitchWheelHeldAsTheWindowGoesLeavesTheInstrumentUnbent)
         const auto count = bends().size();
         ASSERT_TRUE(window.moveTo(centre + juce::Point<int>(0, 30)));
         ASSERT_TRUE(window.moveTo(centre - juce::Point<int>(0, 30)));
-        DesktopUser::pumpMessages(300);
+        // Then a click on a key: the plug-in takes the moves before it, and its note reaches the
+        // instrument after any bend they would have sent.
+        const auto key = find("PianoKey", [](const BundleProbes::Shown& s) { return s.id == 7; });
+        ASSERT_TRUE(key.has_value());
+        ASSERT_TRUE(window.click(key->bounds.getPosition() + juce::Point<int>(key->bounds.getWidth() / 2, 130)));
+        EXPECT_TRUE(Wait::until([&] {
+            int notes = 0;
+            for (const auto& m : m_Probes->received())
+                notes += m.isNoteOnOrOff() && m.getNoteNumber() == 31 ? 1 : 0;
+            return notes == 2;
+        }, kPatienceMs, true)) << "the key's note and its release";
         EXPECT_EQ(pitchWheel()->value, 64) << "a move is no drag";
         EXPECT_EQ(bends().size(), count) << "nothing more sent";
     }
@@ -905,15 +938,16 @@ TEST_F(EditorHostUser, BankPagesReceiveCancelTransmitAndWrite)
         ASSERT_TRUE(m_Probes->setProgram(5, p, record));
     }
 
-    // From here on at a MIDI cable's speed, both ways.
+    // From here on at a MIDI cable's speed, both ways: a whole bank takes 40 s or more to cross.
     ASSERT_TRUE(m_Probes->setSpeed(3125.0));
+    constexpr int kCableTransferMs = 150000;
     ASSERT_TRUE(clickOn(button("BANKS", false)));
-    ASSERT_TRUE(Wait::until([&] { return find("BankComp").has_value(); }, 5000, true));
+    ASSERT_TRUE(Wait::until([&] { return find("BankComp").has_value(); }, kPatienceMs, true));
     ASSERT_TRUE(clickOn(button("BANK F2", true)));
     ASSERT_TRUE(Wait::until([&] {
         const auto grid = find("HmsGrid");
         return grid.has_value() && grid->name == "F2 P 1";
-    }, 5000, true));
+    }, kPatienceMs, true));
 
     // 1. Receive F2 through the menu.
     {
@@ -936,7 +970,7 @@ TEST_F(EditorHostUser, BankPagesReceiveCancelTransmitAndWrite)
             last = n;
         }
         return false;
-    }, 60000, true)) << "the overlay never closed: " << labels.joinIntoString(" ").toStdString() << " / " << overlayLabel().value_or("none").toStdString();
+    }, kCableTransferMs, true)) << "the overlay never closed: " << labels.joinIntoString(" ").toStdString() << " / " << overlayLabel().value_or("none").toStdString();
     EXPECT_GE(labels.size(), 10) << labels.joinIntoString(" ").toStdString();
     EXPECT_TRUE(ordered) << labels.joinIntoString(" ").toStdString();
     EXPECT_GE(last, 95);
@@ -961,8 +995,11 @@ TEST_F(EditorHostUser, BankPagesReceiveCancelTransmitAndWrite)
         return text.has_value() && text->startsWith("F3:") && text->fromFirstOccurrenceOf(":", false, false).getIntValue() >= 5;
     }, 20000, true));
     ASSERT_TRUE(clickOn(find("HmsBut", [](const BundleProbes::Shown& s) { return s.name == "CANCEL"; })));
-    ASSERT_TRUE(Wait::until([&] { return ! find("ProgBar").has_value(); }, 5000, true));
-    DesktopUser::pumpMessages(1500);
+    ASSERT_TRUE(Wait::until([&] { return ! find("ProgBar").has_value(); }, kPatienceMs, true));
+    // The request still unanswered at the cancel has reached the instrument, which answered it at
+    // once; the window has taken that answer.
+    ASSERT_TRUE(instrumentHasAllFromPlugin());
+    EXPECT_TRUE(windowTookAllFromInstrument());
     EXPECT_EQ(lcdName(), nameBefore) << "the late answer must not replace the edit buffer";
     EXPECT_FALSE(find("ProgBar").has_value());
     step("cancelled");
@@ -970,22 +1007,26 @@ TEST_F(EditorHostUser, BankPagesReceiveCancelTransmitAndWrite)
     // 3. F2 (current) transmitted into U3, confirmed.
     {
         MenuPicker picker(*m_Probes, juce::StringArray { "Transmit Program Factory Bank 2 to:", "User Bank 3" });
-        MenuPicker confirm(*m_Probes, "Overwrite User Bank 3", 30000);
+        MenuPicker confirm(*m_Probes, "Overwrite User Bank 3", 2 * MenuPicker::kTimeoutMs);
         ASSERT_TRUE(clickOn(button("MIDI", true)));
         ASSERT_TRUE(picker.finish()) << picker.seenItems().joinIntoString(", ").toStdString();
         ASSERT_TRUE(confirm.finish()) << confirm.seenItems().joinIntoString(", ").toStdString();
     }
-    ASSERT_TRUE(Wait::until([&] { return find("ProgBar").has_value(); }, 5000, true));
+    ASSERT_TRUE(Wait::until([&] { return find("ProgBar").has_value(); }, kPatienceMs, true));
+    // The overlay a while into the transmit, for a person to look at; nothing checks what it shows.
     DesktopUser::pumpMessages(1500);
     WritePng(DesktopUser::grabWindow(window.handle()), ArtefactsBesideBinary().getChildFile("transfer_overlay.png"));
-    ASSERT_TRUE(Wait::until([&] { return ! find("ProgBar").has_value(); }, 70000, true)) << "the transmit never ended";
+    ASSERT_TRUE(Wait::until([&] { return ! find("ProgBar").has_value(); }, kCableTransferMs, true))
+        << "the transmit never ended";
+    // The overlay closes once the last dump is on its way: the cable still carries the last ones.
+    ASSERT_TRUE(instrumentHasAllFromPlugin());
     for (int p = 0; p < 99; ++p)
         ASSERT_EQ(m_Probes->program(2, p), m_Probes->program(5, p)) << "U3 P " << p + 1;
     step("transmitted");
 
     // 4. WRITE: U3 P 5, renamed.
     ASSERT_TRUE(clickOn(button("WRITE", false)));
-    ASSERT_TRUE(Wait::until([&] { return find("WriteSnd").has_value(); }, 5000, true));
+    ASSERT_TRUE(Wait::until([&] { return find("WriteSnd").has_value(); }, kPatienceMs, true));
     // The write page's own bank button (the bank page's lies under the write page).
     ASSERT_TRUE(clickOn(find("HmsBut", [](const BundleProbes::Shown& s) {
         return s.name == "BANK U3" && s.bounds.getY() == 54 + 80 + 2 * 36;
@@ -993,18 +1034,18 @@ TEST_F(EditorHostUser, BankPagesReceiveCancelTransmitAndWrite)
     const auto writeGrid = [&] {
         return find("HmsGrid", [](const BundleProbes::Shown& s) { return s.bounds.getY() == 54 + 74; });
     };
-    ASSERT_TRUE(Wait::until([&] { return writeGrid().has_value() && writeGrid()->name == "U3 P 1"; }, 5000, true));
+    ASSERT_TRUE(Wait::until([&] { return writeGrid().has_value() && writeGrid()->name == "U3 P 1"; }, kPatienceMs, true));
     ASSERT_TRUE(window.click(writeGrid()->bounds.getPosition() + juce::Point<int>(60, 4 * 46 + 20)));
     const auto display = [&] {
         return find("LCD_Comp", [](const BundleProbes::Shown& s) { return s.bounds.getY() == 54 + 18; });
     };
-    ASSERT_TRUE(Wait::until([&] { return display().has_value() && display()->text.startsWith("U3 P 5"); }, 5000, true));
+    ASSERT_TRUE(Wait::until([&] { return display().has_value() && display()->text.startsWith("U3 P 5"); }, kPatienceMs, true));
     ASSERT_TRUE(window.click(display()->bounds.getPosition() + juce::Point<int>(60, 32)));
-    ASSERT_TRUE(Wait::until([&] { return find("RenameCnt").has_value(); }, 5000, true));
+    ASSERT_TRUE(Wait::until([&] { return find("RenameCnt").has_value(); }, kPatienceMs, true));
     ASSERT_TRUE(DesktopUser::key("ctrl+a"));
     ASSERT_TRUE(DesktopUser::xdotool({ "type", "--delay", "40", "Bass Written" }));
     ASSERT_TRUE(clickOn(find("HmsBut", [](const BundleProbes::Shown& s) { return s.id == 1111; })));
-    ASSERT_TRUE(Wait::until([&] { return display().has_value() && display()->name == "Bass Written"; }, 5000, true));
+    ASSERT_TRUE(Wait::until([&] { return display().has_value() && display()->name == "Bass Written"; }, kPatienceMs, true));
     ASSERT_TRUE(clickOn(find("HmsBut", [](const BundleProbes::Shown& s) { return s.name == "WRITE" && s.bounds.getY() > 54; })));
     ASSERT_TRUE(Wait::until([&] { return nameOf(m_Probes->program(2, 4)) == "Bass Written"; }, 10000, true))
         << nameOf(m_Probes->program(2, 4));
@@ -1040,12 +1081,12 @@ TEST_F(EditorHostUser, HostResizeKeepsTheTransferOverlayAndTheWritePageInFront)
         return Wait::until([&] {
             const auto now = find(inFront);
             return now.has_value() && now->bounds.getWidth() == width;
-        }, 5000, true);
+        }, kPatienceMs, true);
     };
 
     ASSERT_TRUE(m_Probes->silence(true));
     ASSERT_TRUE(clickOn(button("BANKS", onTopBar)));
-    ASSERT_TRUE(Wait::until([&] { return find("BankComp").has_value(); }, 5000, true));
+    ASSERT_TRUE(Wait::until([&] { return find("BankComp").has_value(); }, kPatienceMs, true));
     {
         MenuPicker picker(*m_Probes, juce::StringArray { "Receive Program Bank ", "Factory Bank 2" });
         ASSERT_TRUE(clickOn(button("MIDI", onPage)));
@@ -1055,17 +1096,17 @@ TEST_F(EditorHostUser, HostResizeKeepsTheTransferOverlayAndTheWritePageInFront)
     ASSERT_TRUE(resizeFromHost(1000, 630, "ProgBar"));
     step("resized under the overlay");
     ASSERT_TRUE(clickOn(button("CANCEL", onPage)));
-    EXPECT_TRUE(Wait::until([&] { return ! find("ProgBar").has_value(); }, 5000, true))
+    EXPECT_TRUE(Wait::until([&] { return ! find("ProgBar").has_value(); }, kPatienceMs, true))
         << "one click on CANCEL closes the overlay";
     ASSERT_TRUE(m_Probes->silence(false));
 
     ASSERT_TRUE(clickOn(button("WRITE", onTopBar)));
-    ASSERT_TRUE(Wait::until([&] { return find("WriteSnd").has_value(); }, 5000, true));
+    ASSERT_TRUE(Wait::until([&] { return find("WriteSnd").has_value(); }, kPatienceMs, true));
     ASSERT_TRUE(resizeFromHost(1200, 730, "WriteSnd"));
     step("resized under the write page");
     // The write page's CANCEL (the bank page has none).
     ASSERT_TRUE(clickOn(button("CANCEL", onPage)));
-    EXPECT_TRUE(Wait::until([&] { return ! find("WriteSnd").has_value(); }, 5000, true))
+    EXPECT_TRUE(Wait::until([&] { return ! find("WriteSnd").has_value(); }, kPatienceMs, true))
         << "one click on CANCEL closes the write page";
     EXPECT_TRUE(find("BankComp").has_value());
 }

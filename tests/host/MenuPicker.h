@@ -15,10 +15,14 @@
 class MenuPicker
 {
 public:
-    MenuPicker(const BundleProbes& probes, juce::String itemText, int timeoutMs = 15000);
+    // Long enough for a loaded machine, where every look at the tree and every move of the pointer
+    // may take a while; only a menu that never shows the item waits it out.
+    static constexpr int kTimeoutMs = 60000;
+
+    MenuPicker(const BundleProbes& probes, juce::String itemText, int timeoutMs = kTimeoutMs);
     // Through submenus: the pointer rests on each item of path but the last until the submenu it
     // opens shows the next, then the last is clicked.
-    MenuPicker(const BundleProbes& probes, juce::StringArray path, int timeoutMs = 15000);
+    MenuPicker(const BundleProbes& probes, juce::StringArray path, int timeoutMs = kTimeoutMs);
     ~MenuPicker();
 
     // Waits for the thread; true when the item was found and clicked.
@@ -30,13 +34,14 @@ public:
 
 private:
     void run();
-    std::optional<juce::Point<int>> findItem(const juce::String& text);
+    // The item's middle on the screen; treeRead tells whether the plug-in's tree could be read.
+    std::optional<juce::Point<int>> findItem(const juce::String& text, bool* treeRead = nullptr);
 
     const BundleProbes& m_Probes;
     const juce::StringArray m_Path;
     const juce::String m_ItemText;
     const int m_TimeoutMs;
-    std::atomic<bool> m_Clicked { false };
+    std::atomic<bool> m_Clicked { false }, m_Finished { false };
     mutable std::mutex m_Lock;
     juce::StringArray m_Seen;
     juce::Rectangle<int> m_ItemOnScreen;

@@ -26,7 +26,7 @@ public:
         return b.has_value() && m_Window->click(b->bounds.getCentre());
     }
 
-    bool waitFor(const std::function<bool()>& done, int ms = 8000) { return Wait::until(done, ms, true); }
+    bool waitFor(const std::function<bool()>& done, int ms = kPatienceMs) { return Wait::until(done, ms, true); }
 
     bool shown(const char* type) { return find(type).has_value(); }
 
@@ -62,6 +62,7 @@ public:
         });
     }
 
+    // For a person to look at; nothing checks what it shows.
     void writeScreen(const juce::String& name)
     {
         DesktopUser::pumpMessages(200);
@@ -239,7 +240,8 @@ public:
         ASSERT_TRUE(midi.has_value());
         EXPECT_EQ(midi->text, kSimulated + " | NONE");
         EXPECT_EQ(midi->value, 1);
-        // Its poll went nowhere, so nothing answers it.
+        // Its poll went nowhere, so nothing answers it: not before a bend the instrument sends now.
+        EXPECT_TRUE(windowTookAllFromInstrument());
         EXPECT_FALSE(statusReads(kOnLine));
 
         step("the output chosen again");

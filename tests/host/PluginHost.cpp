@@ -66,6 +66,15 @@ juce::MemoryBlock bankChunkOf(juce::AudioPluginInstance& instance)
     return juce::MemoryBlock(bytes.getData(), (size_t) kBankChunkSize);
 }
 
+int editBufferByte(juce::AudioPluginInstance& instance, int id)
+{
+    constexpr int editBufferAt = 29 + 99 * 1024;
+    const auto chunk = bankChunkOf(instance);
+    if (chunk.getSize() != (size_t) kBankChunkSize || id < 0 || id >= 1024)
+        return -1;
+    return static_cast<const juce::uint8*>(chunk.getData())[editBufferAt + id];
+}
+
 juce::File settingsFile(const char* name)
 {
     return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)

@@ -25,6 +25,9 @@ std::map<int, juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginIns
 // The plug-in's bank chunk (kBankChunkSize bytes) out of the host's state, without the wrapper's
 // trailer; empty when the state holds none.
 constexpr int kBankChunkSize = 102430;
+// Byte id of the edit buffer (the stored program of that chunk), as the host's state read now
+// holds it; -1 when the state holds none.
+int editBufferByte(juce::AudioPluginInstance& instance, int id);
 
 // A file of the plug-in's settings folder, where the bundles look for it.
 juce::File settingsFile(const char* name);

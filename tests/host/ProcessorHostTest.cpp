@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "BundleProbes.h"
+#include "DesktopUser.h"
+#include "Hosted.h"
 #include "PluginHost.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
@@ -149,23 +152,52 @@ TEST_P(ProcessorHost, AudioPassesThroughAndHostMidiReachesTheInstrument)
     const auto returned = process(instance, audio, midi);
     EXPECT_TRUE(returned.isEmpty()) << "the host's own events do not come back";
 
-    bool changed = false;
-    const auto end = juce::Time::getMillisecondCounterHiRes() + (GetParam() == Edition::instrument ? 10000.0 : 1500.0);
-    while (! changed && juce::Time::getMillisecondCounterHiRes() < end)
-    {
+    const auto textsChanged = [&] {
+        for (int index = 0; index < 310; ++index)
+            if (own.at(index)->getCurrentValueAsText() != before[index])
+                return true;
+        return false;
+    };
+    // The transport runs on, the host's loop between its blocks.
+    const auto transport = [&] {
         head.ppq += 512.0 / 24000.0;
         process(instance, audio);
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        for (int index = 0; index < 310 && ! changed; ++index)
-            changed = own.at(index)->getCurrentValueAsText() != before[index];
-    }
+    };
     if (GetParam() == Edition::instrument)
     {
-        EXPECT_TRUE(changed) << "the instrument's edit buffer never arrived";
+        EXPECT_TRUE(Wait::polled(textsChanged, DesktopUser::kPatienceMs, transport))
+            << "the instrument's edit buffer never arrived";
     }
     else
     {
-        EXPECT_FALSE(changed) << "the controller edition forwards nothing";
+        // Whatever it forwarded would have been answered by now: a layer-B value it sends the
+        // instrument afterwards has arrived there, and then one the instrument sends it back has
+        // arrived in the plug-in. Each cable keeps its order.
+        const BundleProbes probes(GetParam());
+        ASSERT_TRUE(probes.isAvailable());
+        const auto golden = loadParamGolden(TERVIX_PARAM_GOLDEN);
+        const auto row = std::find_if(golden.begin(), golden.end(), [](const GoldenRow& r) {
+            return r.host >= 310 && r.host < 618 && r.nrpn >= 0 && r.max >= 3;
+        });
+        ASSERT_NE(row, golden.end());
+        const auto inInstrument = [&] { return instrumentByte(probes, row->id); };
+        const auto inPlugin = [&] { return editBufferByte(instance, row->id); };
+        const auto other = [&](int a, int b) {
+            int value = 0;
+            while (value == a || value == b)
+                ++value;
+            return value;
+        };
+        const int sent = other(inInstrument(), inPlugin());
+        own.at(row->host)->setValueNotifyingHost((float) sent / (float) row->max);
+        EXPECT_TRUE(Wait::polled([&] { return inInstrument() == sent; }, DesktopUser::kPatienceMs, transport))
+            << "the plug-in's own edit reached the instrument";
+        const int back = other(sent, inPlugin());
+        ASSERT_TRUE(probes.sendNrpn(1, row->nrpn, back));
+        EXPECT_TRUE(Wait::polled([&] { return inPlugin() == back; }, DesktopUser::kPatienceMs, transport))
+            << "the instrument's edit reached the plug-in";
+        EXPECT_FALSE(textsChanged()) << "the controller edition forwards nothing";
     }
 
     instance.releaseResources();
@@ -233,7 +265,7 @@ TEST(ProcessorHostProcess, BothEditionsEditAndReceiveTheOneInstrumentInTurn)
             return Wait::until([&] {
                        const auto record = probes.editBuffer();
                        return (size_t) row.id < record.size() && record[(size_t) row.id] == value;
-                   }, 5000, true)
+                   }, DesktopUser::kPatienceMs, true)
                        ? value : -1;
         };
         // Without the editor the host's view follows at its next call on its own thread (here it
@@ -245,7 +277,7 @@ TEST(ProcessorHostProcess, BothEditionsEditAndReceiveTheOneInstrumentInTurn)
                 juce::MemoryBlock state;
                 instances.at(edition)->getStateInformation(state);
                 return std::abs(parameter->getValue() * (float) row.max - (float) value) < 0.01f;
-            }, 5000, true);
+            }, DesktopUser::kPatienceMs, true);
         };
         // The instrument edition asks for the edit buffer through the host's MIDI (its thru).
         const auto receive = [&] {

@@ -36,12 +36,13 @@ public:
                 bars += shown.isA("AppBar") ? 1 : 0;
             return bars == 2 && ! find("AboutPanel").has_value();
         }, 15000, true)) << "the second window never came up";
-        DesktopUser::pumpMessages(300);
     }
 
     void closeSecond()
     {
         DesktopUser::closeEditor(m_SecondEditor);
+        // Lets the host's loop take what the closing stirred up before the instance goes; the
+        // checks after it wait for what they check.
         DesktopUser::pumpMessages(100);
         if (m_Second != nullptr)
             m_Second->releaseResources();
@@ -57,16 +58,10 @@ TEST_P(TwoWindowsEditorHost, WhenOneWindowAndItsInstanceGoTheOtherWindowStillDra
 {
     const auto golden = goldenById();
     auto& window = openEditor();
-    DesktopUser::pumpMessages(300);
-    // The part of the first window the second will cover: knobs of the panel, drawn once.
+    // The part of the first window the second will cover: knobs of the panel, drawn once (the
+    // splash, which dims the whole window, is off the screen).
     const juce::Rectangle<int> covered(700, 440, 440, 220);
     const auto before = window.grab().getClippedImage(covered);
-
-    openSecond(window.toScreen({ 640, 400 }));
-    ASSERT_FALSE(HasFailure());
-    closeSecond();
-
-    // Repaints what the second window covered.
     const auto same = [](const juce::Image& a, const juce::Image& b) {
         for (int y = 0; y < a.getHeight(); ++y)
             for (int x = 0; x < a.getWidth(); ++x)
@@ -74,7 +69,17 @@ TEST_P(TwoWindowsEditorHost, WhenOneWindowAndItsInstanceGoTheOtherWindowStillDra
                     return false;
         return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight();
     };
-    EXPECT_TRUE(Wait::until([&] { return same(window.grab().getClippedImage(covered), before); }, 5000, true))
+
+    openSecond(window.toScreen({ 640, 400 }));
+    ASSERT_FALSE(HasFailure());
+    // The screen shows the second window there, not what the first drew.
+    ASSERT_TRUE(Wait::until([&] { return ! same(window.grab().getClippedImage(covered), before); },
+                            kPatienceMs, true))
+        << "the second window never covered the first";
+    closeSecond();
+
+    // Repaints what the second window covered.
+    EXPECT_TRUE(Wait::until([&] { return same(window.grab().getClippedImage(covered), before); }, kPatienceMs, true))
         << "the window repainted what the gone one covered";
 
     // Reports an edit made in it to the host.
@@ -84,22 +89,33 @@ TEST_P(TwoWindowsEditorHost, WhenOneWindowAndItsInstanceGoTheOtherWindowStillDra
     ASSERT_TRUE(knob.has_value());
     const int hostIndex = golden.at(knob->id).host;
     const auto centre = knob->bounds.getPosition() + juce::Point<int>(knob->bounds.getWidth() / 2, 28);
+    const auto sentValues = [&] {
+        juce::StringArray values;
+        for (const auto& n : m_Probes->receivedNrpns())
+            if (n.number == golden.at(knob->id).nrpn)
+                values.add(juce::String(n.value));
+        return values.joinIntoString(" ");
+    };
+    m_Probes->clearLog();
     ASSERT_TRUE(window.drag(centre, centre - juce::Point<int>(0, 20)));
     const int turned = knob->value + 20;
-    EXPECT_TRUE(waitForShown(knob->id, turned)) << "the knob followed the drag";
+    EXPECT_TRUE(waitForShown(knob->id, turned))
+        << "the knob followed the drag from " << knob->value << " to " << turned << ": it shows "
+        << (control(knob->id).has_value() ? control(knob->id)->value : -1) << "; the instrument received "
+        << sentValues();
     EXPECT_TRUE(Wait::until([&] {
         const juce::ScopedLock sl(host.lock);
         const auto changed = host.changed.find(hostIndex);
         return changed != host.changed.end()
                && std::abs(changed->second - turned / (float) golden.at(knob->id).max) < 0.5f / golden.at(knob->id).max;
-    }, 5000, true)) << "the host heard of the edit";
+    }, kPatienceMs, true)) << "the host heard of the edit";
     instance().removeListener(&host);
 
     // Takes a click: BANKS shows the bank page.
     const auto banks = find("HmsBut", [](const BundleProbes::Shown& s) { return s.name == "BANKS" && s.bounds.getY() < 54; });
     ASSERT_TRUE(banks.has_value());
     ASSERT_TRUE(window.click(banks->bounds.getCentre()));
-    EXPECT_TRUE(Wait::until([&] { return find("BankComp").has_value(); }, 5000, true)) << "BANKS opened the bank page";
+    EXPECT_TRUE(Wait::until([&] { return find("BankComp").has_value(); }, kPatienceMs, true)) << "BANKS opened the bank page";
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, TwoWindowsEditorHost, ::testing::Values(Edition::instrument, Edition::control),

@@ -1,4 +1,5 @@
 #include "EditorHostFixture.h"
+#include "Hosted.h"
 #include "support/RunningPlayHead.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ TEST_F(EditorHostUser, KnobEndsShowingTheEditBufferWhicheverThreadChangedItLast)
         ASSERT_TRUE(Wait::until([&] {
             const auto lcd = find("LCD_Comp");
             return lcd.has_value() && lcd->value == program;
-        }, 5000, true)) << "the instrument's program " << program << " on screen";
+        }, DesktopUser::kPatienceMs, true)) << "the instrument's program " << program << " on screen";
         programValue[program] = editBuffer();
         ASSERT_TRUE(waitForShown(knob->id, programValue[program]));
     }
@@ -65,7 +66,8 @@ TEST_F(EditorHostUser, KnobEndsShowingTheEditBufferWhicheverThreadChangedItLast)
         current = 3 - current;
         EXPECT_TRUE(m_Probes->sendProgramChange(1, 0, current));
         const int wanted = programValue[current];
-        EXPECT_TRUE(Wait::until([&] { return editBuffer() == wanted; }, 5000, false)) << "program " << current;
+        EXPECT_TRUE(Wait::until([&] { return editBuffer() == wanted; }, DesktopUser::kPatienceMs, false))
+            << "program " << current;
         return wanted;
     };
     int lastAutomated = -1, candidate = 0;
@@ -99,11 +101,13 @@ TEST_F(EditorHostUser, KnobEndsShowingTheEditBufferWhicheverThreadChangedItLast)
         const auto& o = orders[round % 4];
         SCOPED_TRACE("round " + std::to_string(round) + ": " + o.order);
         const int last = o.run();
-        EXPECT_TRUE(Wait::until([&] { return shown() == last && editBuffer() == last; }, 5000, true))
+        EXPECT_TRUE(Wait::until([&] { return shown() == last && editBuffer() == last; }, DesktopUser::kPatienceMs,
+                                true))
             << "the knob shows " << shown() << ", the edit buffer holds " << editBuffer() << ", the last change was "
             << last;
-        // Nothing still queued changes it afterwards.
-        DesktopUser::drainMessages();
+        // Nothing still queued changes it afterwards: what was posted to the plug-in's message
+        // thread before now has run.
+        EXPECT_TRUE(awaitPluginMessages(*m_Probes));
         EXPECT_EQ(shown(), editBuffer());
     }
     instance().setPlayHead(nullptr);

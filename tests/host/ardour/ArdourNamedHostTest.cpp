@@ -195,6 +195,8 @@ TEST_P(ArdourNamedHost, ProgramsPresetsAndTheInstrumentWhileItProcesses)
                     probes.sendNrpn(1, 3 + k % 40, k % 100);
                     break;
             }
+            // The stress run's pace, the host's loop running between its calls; what is checked
+            // afterwards is waited for.
             DesktopUser::pumpMessages(15);
         }
         audio.stop();
@@ -203,6 +205,7 @@ TEST_P(ArdourNamedHost, ProgramsPresetsAndTheInstrumentWhileItProcesses)
         // Settled: what the instrument sent has arrived, the window shows it, blocks hand the
         // host what moved. A sanitizer on a loaded machine may take a while to get there.
         std::string differing;
+        // Each look reads the whole state: a block and 100 ms of the host's loop come between two.
         Wait::polled([&] { return (differing = listed(apart(hosted))) == "(0)"; }, 60000, [&] {
             hosted.block();
             DesktopUser::pumpMessages(100);
@@ -211,6 +214,8 @@ TEST_P(ArdourNamedHost, ProgramsPresetsAndTheInstrumentWhileItProcesses)
         if (editor != nullptr)
             DesktopUser::closeEditor(editor);
         component->release();
+        // Lets the host's loop take what the closing stirred up before the instance goes; nothing
+        // is checked after it.
         DesktopUser::pumpMessages(100);
     }
 }
