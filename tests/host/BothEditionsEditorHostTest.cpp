@@ -88,12 +88,16 @@ public:
         });
     }
 
-    // Drags knob up by steps in window; the value it ends at.
-    static int turn(DesktopUser::Window& window, const BundleProbes::Shown& knob, int steps)
+    // Drags knob up by steps in window, whose plug-in probes show; the value it ends at.
+    static int turn(DesktopUser::Window& window, const BundleProbes& probes, const BundleProbes::Shown& knob, int steps)
     {
         const auto centre = knob.bounds.getPosition() + juce::Point<int>(knob.bounds.getWidth() / 2, 28);
-        EXPECT_TRUE(window.drag(centre, centre - juce::Point<int>(0, steps)));
-        return knob.value + steps;
+        const int value = knob.value + steps;
+        EXPECT_TRUE(window.drag(centre, centre - juce::Point<int>(0, steps), [&] {
+            const auto c = findIn(probes, "HmsCont", [&](const BundleProbes::Shown& s) { return s.id == knob.id; });
+            return c.has_value() && c->value == value;
+        })) << "the knob follows the drag to " << value;
+        return value;
     }
 
     bool instrumentHolds(int id, int value)
@@ -133,7 +137,7 @@ TEST_F(BothEditionsEditorHost, EachWindowKeepsItsLinkWhateverTheOtherSends)
     const auto otherKnob = knobIn(other, golden, otherArea);
     ASSERT_TRUE(otherKnob.has_value());
     const int id = otherKnob->id;
-    const int fromOther = turn(*m_OtherWindow, *otherKnob, 20);
+    const int fromOther = turn(*m_OtherWindow, *m_OtherProbes, *otherKnob, 20);
     EXPECT_TRUE(shows(other, id, fromOther));
     EXPECT_TRUE(instrumentHolds(id, fromOther)) << "the controller edition's knob reached the instrument";
 
@@ -150,11 +154,11 @@ TEST_F(BothEditionsEditorHost, EachWindowKeepsItsLinkWhateverTheOtherSends)
         return s.id != id && editable(s, golden) && uncovered.contains(s.bounds);
     });
     ASSERT_TRUE(myKnob.has_value());
-    const int fromMine = turn(window, *myKnob, 25);
+    const int fromMine = turn(window, *m_Probes, *myKnob, 25);
     EXPECT_TRUE(instrumentHolds(myKnob->id, fromMine)) << "the instrument edition's knob reached the instrument";
     const auto otherAgain = knobIn(other, golden, otherArea, id);
     ASSERT_TRUE(otherAgain.has_value());
-    const int again = turn(*m_OtherWindow, *otherAgain, 5);
+    const int again = turn(*m_OtherWindow, *m_OtherProbes, *otherAgain, 5);
     EXPECT_TRUE(instrumentHolds(id, again)) << "the controller edition's knob again";
     EXPECT_TRUE(instrumentHolds(myKnob->id, fromMine)) << "and not into the other's parameter";
 
@@ -162,7 +166,7 @@ TEST_F(BothEditionsEditorHost, EachWindowKeepsItsLinkWhateverTheOtherSends)
     closeOther();
     const auto afterKnob = knobIn(mine, golden, m_Editor->getLocalBounds(), myKnob->id);
     ASSERT_TRUE(afterKnob.has_value());
-    const int after = turn(window, *afterKnob, -10);
+    const int after = turn(window, *m_Probes, *afterKnob, -10);
     EXPECT_TRUE(instrumentHolds(myKnob->id, after)) << "an edit after the other plug-in was deleted";
     const int fromPanel = golden.at(id).max / 2;
     ASSERT_TRUE(mine.sendNrpn(1, golden.at(id).nrpn, fromPanel));
@@ -190,7 +194,7 @@ TEST_F(BothEditionsEditorHost, AReceiveInOneWindowLeavesTheOthersSound)
 
     const auto knob = knobIn(*m_Probes, golden, uncovered);
     ASSERT_TRUE(knob.has_value());
-    const int turned = turn(window, *knob, 20);
+    const int turned = turn(window, *m_Probes, *knob, 20);
     ASSERT_TRUE(shows(*m_Probes, knob->id, turned));
     const auto nameBefore = lcdName(*m_Probes);
 

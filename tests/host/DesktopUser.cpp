@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -199,6 +200,38 @@ bool clickOnScreen(juce::Point<int> p, int button)
                      "sleep", "0.1" });
 }
 
+bool doubleClickOnScreen(juce::Point<int> p)
+{
+    // The XTest library xdotool itself uses; the tests link only Xlib.
+    using FakeButton = int (*)(Display*, unsigned int, Bool, unsigned long);
+    static const auto fakeButton = []() -> FakeButton {
+        void* library = dlopen("libXtst.so.6", RTLD_NOW);
+        return library != nullptr ? reinterpret_cast<FakeButton>(dlsym(library, "XTestFakeButtonEvent")) : nullptr;
+    }();
+    if (fakeButton == nullptr || ! moveOnScreen(p))
+        return false;
+    DisplayConnection connection;
+    if (connection.display == nullptr)
+        return false;
+    // The server has taken the move (sent by another client) before the presses.
+    const bool there = Wait::until(
+        [&] {
+            ::Window root = 0, child = 0;
+            int x = -1, y = -1, wx = 0, wy = 0;
+            unsigned int mask = 0;
+            XQueryPointer(connection.display, DefaultRootWindow(connection.display), &root, &child, &x, &y, &wx, &wy,
+                          &mask);
+            return x == p.x && y == p.y;
+        },
+        kPatienceMs);
+    if (! there)
+        return false;
+    for (const Bool press : { True, False, True, False })
+        fakeButton(connection.display, 1, press, CurrentTime);
+    XSync(connection.display, False);
+    return true;
+}
+
 bool holdAndDragOnScreen(juce::Point<int> a, juce::Point<int> b, int steps)
 {
     juce::StringArray args { "mousemove", juce::String(a.x), juce::String(a.y), "sleep", "0.1", "mousedown", "1",
@@ -215,9 +248,12 @@ bool holdAndDragOnScreen(juce::Point<int> a, juce::Point<int> b, int steps)
 
 bool releaseOnScreen() { return xdotool({ "mouseup", "1", "sleep", "0.1" }); }
 
-bool dragOnScreen(juce::Point<int> a, juce::Point<int> b, int steps)
+bool dragOnScreen(juce::Point<int> a, juce::Point<int> b, const std::function<bool()>& taken, int steps)
 {
-    return holdAndDragOnScreen(a, b, steps) && releaseOnScreen();
+    if (! holdAndDragOnScreen(a, b, steps))
+        return false;
+    const bool arrived = Wait::until(taken, kPatienceMs, true);
+    return releaseOnScreen() && arrived;
 }
 
 bool wheelOnScreen(juce::Point<int> p, int notches)

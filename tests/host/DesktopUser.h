@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 // A person at the test display: finds a hosted editor's X windows, moves the real pointer and
@@ -65,10 +66,18 @@ juce::Point<int> toScreen(unsigned long window, juce::Point<int> local);
 // down from a to b in steps, as a hand drags.
 bool moveOnScreen(juce::Point<int> p);
 bool clickOnScreen(juce::Point<int> p, int button = 1);
-bool dragOnScreen(juce::Point<int> a, juce::Point<int> b, int steps = 12);
-// The same drag with the button still held at b, and its release later.
+// A double click of the left button at p: both clicks handed to the X server at once. JUCE counts
+// a second press as one of a double click only within 400 ms of the first by the server's clock,
+// and a process that paused between them may be held back longer on a loaded machine.
+bool doubleClickOnScreen(juce::Point<int> p);
+// The drag with the button still held at b, and its release later.
 bool holdAndDragOnScreen(juce::Point<int> a, juce::Point<int> b, int steps = 12);
 bool releaseOnScreen();
+// The whole drag, released once taken() holds (the message loop running meanwhile): the plug-in
+// lets go of a drag whose button has been up on the screen for a moment (a release it takes as lost
+// over another window), whatever moves it has still to take, and a loaded machine may lag that far
+// behind the pointer. False when the drag was not taken.
+bool dragOnScreen(juce::Point<int> a, juce::Point<int> b, const std::function<bool()>& taken, int steps = 12);
 // The wheel turned at p by notches (positive: up, away from the user).
 bool wheelOnScreen(juce::Point<int> p, int notches);
 // Keys by xdotool's names ("Return", "Down", "ctrl+c") to the window that has the focus.
@@ -85,9 +94,9 @@ public:
     juce::Point<int> toScreen(juce::Point<int> local) const;
 
     bool click(juce::Point<int> local, int button = 1) { return clickOnScreen(toScreen(local), button); }
-    bool drag(juce::Point<int> from, juce::Point<int> to, int steps = 12)
+    bool drag(juce::Point<int> from, juce::Point<int> to, const std::function<bool()>& taken, int steps = 12)
     {
-        return dragOnScreen(toScreen(from), toScreen(to), steps);
+        return dragOnScreen(toScreen(from), toScreen(to), taken, steps);
     }
     bool moveTo(juce::Point<int> local) { return moveOnScreen(toScreen(local)); }
     bool holdAndDrag(juce::Point<int> from, juce::Point<int> to, int steps = 12)

@@ -220,10 +220,10 @@ public:
             return false;
         const auto from = DesktopUser::toScreen(corner->window, corner->bounds.getCentre());
         const auto wanted = juce::Point<int>(m_Editor->getWidth(), m_Editor->getHeight()) + delta;
-        if (! DesktopUser::dragOnScreen(from, from + delta))
-            return false;
-        return Wait::until([&] { return m_Editor->getWidth() == wanted.x && m_Editor->getHeight() == wanted.y; },
-                           kPatienceMs, true)
+        // The window follows the corner while it is held.
+        return DesktopUser::dragOnScreen(
+                   from, from + delta,
+                   [&] { return m_Editor->getWidth() == wanted.x && m_Editor->getHeight() == wanted.y; })
                && waitForDrawing();
     }
 
@@ -287,6 +287,15 @@ public:
             if (s.isA("HmsCont") && s.id < 512 && golden.count(s.id) != 0 && golden.at(s.id).group == group && inView(s))
                 ++shown;
         return shown;
+    }
+
+    // For a drag's release: the control of id shows value.
+    std::function<bool()> controlShows(int id, int value)
+    {
+        return [this, id, value] {
+            const auto c = control(id);
+            return c.has_value() && c->value == value;
+        };
     }
 
     // Waits, the message loop running, until the control of id shows value.

@@ -352,6 +352,7 @@ struct EditLog : juce::AudioProcessorListener
     {
         const juce::ScopedLock sl(lock);
         ++edits[index];
+        heard[index].push_back(juce::Time::getMillisecondCounterHiRes());
     }
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
@@ -363,6 +364,17 @@ struct EditLog : juce::AudioProcessorListener
     {
         const juce::ScopedLock sl(lock);
         gestures.push_back({ index, false, juce::Time::getMillisecondCounterHiRes() });
+    }
+
+    // The longest time between two values of index the host heard.
+    double longestGap(int index)
+    {
+        const juce::ScopedLock sl(lock);
+        double longest = 0.0;
+        const auto& times = heard[index];
+        for (size_t k = 1; k < times.size(); ++k)
+            longest = std::max(longest, times[k] - times[k - 1]);
+        return longest;
     }
 
     // Edits of the plug-in's parameters 0-623 since the last call.
@@ -384,6 +396,7 @@ struct EditLog : juce::AudioProcessorListener
     };
     juce::CriticalSection lock;
     std::map<int, int> edits;
+    std::map<int, std::vector<double>> heard;
     std::vector<Gesture> gestures;
 };
 
@@ -583,9 +596,10 @@ TEST_P(HostViewEditorHost, EachGestureEndsOnItsOwnWhileTheInstrumentKeepsEditing
     EXPECT_GE(ended(stream.host), 1);
     ASSERT_GT(onceBegun, 0.0);
     EXPECT_GE(onceEnded - onceBegun, 150.0) << "not before its 200 ms";
-    // Judged only when the stream kept its pace (every edit within 200 ms of the one before): on a
-    // loaded machine a longer pause rightly ends the stream's gesture in between.
-    if (longestGap < 150.0)
+    // Judged only when the stream kept its pace (every edit within 150 ms of the one before) as it
+    // was sent and as the host heard it from the plug-in (a stalled thread on the way delays some):
+    // on a loaded machine a longer pause rightly ends the stream's gesture in between.
+    if (longestGap < 150.0 && log.longestGap(stream.host) < 150.0)
     {
         EXPECT_EQ(ended(stream.host), 1);
         EXPECT_LT(onceEnded, lastStreamed) << "the gesture waited for the other parameter's stream";

@@ -72,19 +72,9 @@ void Hosted::block()
 
 bool awaitHostDispatch()
 {
-    // JUCE's timers run in the order they fall due, and the dispatcher's (startTimerHz (60): every
-    // 16 ms) falls due before one started now for 17 ms.
-    struct Turn final : juce::Timer
-    {
-        void timerCallback() override
-        {
-            stopTimer();
-            ran = true;
-        }
-        bool ran = false;
-    } turn;
-    turn.startTimer(17);
-    return Wait::until([&] { return turn.ran; }, DesktopUser::kPatienceMs, true);
+    // The dispatcher's timer runs every 16 ms (startTimerHz (60)): one of 17 ms started now fires
+    // after it.
+    return Wait::timerTurns(17, 1, DesktopUser::kPatienceMs);
 }
 
 bool awaitPluginMessages(const BundleProbes& probes)

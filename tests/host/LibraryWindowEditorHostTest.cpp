@@ -241,9 +241,7 @@ TEST_F(LibraryEditorHost, LoadsABankFiltersRenamesAppliesAndComesBackFromItsFile
     ASSERT_TRUE(Wait::until([&] { return question(*m_Probes) == "Append Programs?"; }, kPatienceMs, true));
     const auto no = findIn(*m_Probes, "LibBut", libButton(kNoId));
     ASSERT_TRUE(no.has_value());
-    const auto at = DesktopUser::toScreen(no->window, no->bounds.getCentre());
-    ASSERT_TRUE(DesktopUser::xdotool({ "mousemove", juce::String(at.x), juce::String(at.y), "sleep", "0.1", "click",
-                                       "--repeat", "2", "--delay", "80", "1", "sleep", "0.1" }));
+    ASSERT_TRUE(DesktopUser::doubleClickOnScreen(DesktopUser::toScreen(no->window, no->bounds.getCentre())));
     EXPECT_TRUE(Wait::until([&] { return question(*m_Probes) == "Save the Current Library?"; }, kPatienceMs, true))
         << "the save question is still asked: " << question(*m_Probes);
     // Its CANCEL, a click of its own: after it every press before it has been handled.

@@ -326,8 +326,8 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
     // 1. Knob of layer A, dragged up 40 px: 40 steps up.
     const auto knobPixels = pixelsOf(*knobA);
     const auto knobCentre = knobA->bounds.getPosition() + juce::Point<int>(knobA->bounds.getWidth() / 2, 28);
-    ASSERT_TRUE(window.drag(knobCentre, knobCentre - juce::Point<int>(0, 40)));
     const int valueA = knobA->value + 40;
+    ASSERT_TRUE(window.drag(knobCentre, knobCentre - juce::Point<int>(0, 40), controlShows(knobA->id, valueA)));
     EXPECT_TRUE(waitForShown(knobA->id, valueA)) << "the knob shows its edit";
     EXPECT_TRUE(gestureClosed(rowA)) << "the host saw the gesture of " << rowA.name << " begin and end";
     EXPECT_NEAR(hostValue(rowA), (float) valueA, 0.01f);
@@ -367,8 +367,8 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
     step("knob B");
     // 4. Knob of layer B, dragged up 30 px: its NRPN goes out on channel 5.
     const auto knobBCentre = knobB->bounds.getPosition() + juce::Point<int>(knobB->bounds.getWidth() / 2, 28);
-    ASSERT_TRUE(window.drag(knobBCentre, knobBCentre - juce::Point<int>(0, 30)));
     const int valueB = knobB->value + 30;
+    ASSERT_TRUE(window.drag(knobBCentre, knobBCentre - juce::Point<int>(0, 30), controlShows(knobB->id, valueB)));
     EXPECT_TRUE(waitForShown(knobB->id, valueB));
     EXPECT_TRUE(gestureClosed(rowB));
     EXPECT_NEAR(hostValue(rowB), (float) valueB, 0.01f);
@@ -471,7 +471,7 @@ TEST_F(EditorHostUser, AKnobStepsFromTheValueItShowsWhenTheHostMovedIt)
     wheelSends(knob->value + 6);
 
     step("moved by the host after the drag");
-    ASSERT_TRUE(window.drag(centre, centre - juce::Point<int>(0, 20)));
+    ASSERT_TRUE(window.drag(centre, centre - juce::Point<int>(0, 20), controlShows(knob->id, knob->value + 6 + 20)));
     EXPECT_TRUE(waitForShown(knob->id, knob->value + 6 + 20)) << "the whole drag taken";
     hostSets(knob->value + 2);
     EXPECT_TRUE(waitForShown(knob->id, knob->value + 2));
@@ -678,7 +678,8 @@ TEST_F(EditorHostUser, KeyboardDrawerPlaysTheInstrumentAndShowsWhatItPlays)
     EXPECT_EQ(drawer()->bounds, juce::Rectangle<int>(0, 710, 1200, 172)) << "closed: hanging under the editor";
 
     step("slide the drawer up");
-    ASSERT_TRUE(window.drag({ 300, 718 }, { 300, 558 }, 16));
+    ASSERT_TRUE(window.drag({ 300, 718 }, { 300, 558 }, [&] { return drawer()->bounds.getY() == 550; }, 16))
+        << "the drawer follows the pull; at " << drawer()->bounds.toString();
     EXPECT_TRUE(Wait::until([&] { return drawer()->bounds.getY() == 550; }, kPatienceMs, true))
         << "pulled 160 px up it stays open; at " << drawer()->bounds.toString();
     // For a person to look at; nothing checks what it shows.
@@ -699,7 +700,8 @@ TEST_F(EditorHostUser, KeyboardDrawerPlaysTheInstrumentAndShowsWhatItPlays)
 
     step("sweep across keys");
     m_Probes->clearLog();
-    ASSERT_TRUE(window.drag(low(*c), low(*e), 16));
+    ASSERT_TRUE(window.drag(low(*c), low(*e), [&] { return notesPlayed(received()).size() == 3; }, 16))
+        << "E sounds while the button is down";
     EXPECT_TRUE(Wait::until([&] { return notesOf(received()).size() == 6; }, kPatienceMs, true));
     EXPECT_EQ(notesPlayed(received()), (std::vector<int> { 24, 26, 28 }));
     EXPECT_TRUE(pairedOnChannelOne(received()));
@@ -734,8 +736,10 @@ TEST_F(EditorHostUser, KeyboardDrawerPlaysTheInstrumentAndShowsWhatItPlays)
     const auto pitch = wheel(true), mod = wheel(false);
     ASSERT_TRUE(pitch.has_value() && mod.has_value());
     EXPECT_EQ(pitch->value, 64);
-    ASSERT_TRUE(window.drag(pitch->bounds.getCentre(), pitch->bounds.getCentre() - juce::Point<int>(0, 20), 10));
-    ASSERT_TRUE(window.drag(mod->bounds.getCentre(), mod->bounds.getCentre() - juce::Point<int>(0, 30), 10));
+    ASSERT_TRUE(window.drag(pitch->bounds.getCentre(), pitch->bounds.getCentre() - juce::Point<int>(0, 20),
+                            [&] { return wheel(true)->value == 84; }, 10));
+    ASSERT_TRUE(window.drag(mod->bounds.getCentre(), mod->bounds.getCentre() - juce::Point<int>(0, 30),
+                            [&] { return wheel(false)->value == 30; }, 10));
     EXPECT_TRUE(Wait::until([&] { return wheel(false)->value == 30; }, kPatienceMs, true));
     EXPECT_EQ(wheel(true)->value, 64) << "the pitch wheel springs back";
     std::vector<int> bends, modulation;
@@ -833,7 +837,7 @@ TEST_F(EditorHostUser, PitchWheelHeldAsTheWindowGoesLeavesTheInstrumentUnbent)
         auto& window = openEditor();
         ASSERT_TRUE(drawer().has_value());
         EXPECT_TRUE(Wait::until([&] { return drawer()->text == "DSI:  PROPHET 12 MDL ON-LINE"; }, kPatienceMs, true));
-        ASSERT_TRUE(window.drag({ 300, 718 }, { 300, 558 }, 16));
+        ASSERT_TRUE(window.drag({ 300, 718 }, { 300, 558 }, [&] { return drawer()->bounds.getY() == 550; }, 16));
         EXPECT_TRUE(Wait::until([&] { return drawer()->bounds.getY() == 550; }, kPatienceMs, true)) << "the drawer open";
         const auto wheel = pitchWheel();
         ASSERT_TRUE(wheel.has_value());

@@ -86,7 +86,7 @@ public:
         if (! knob.has_value())
             return { 0, 0, -1 };
         const auto centre = knob->bounds.getPosition() + juce::Point<int>(knob->bounds.getWidth() / 2, 28);
-        EXPECT_TRUE(m_Window->drag(centre, centre - juce::Point<int>(0, 30)));
+        EXPECT_TRUE(m_Window->drag(centre, centre - juce::Point<int>(0, 30), controlShows(knob->id, knob->value + 30)));
         return { channel(), golden.at(knob->id).nrpn, knob->value + 30 };
     }
 

@@ -97,9 +97,8 @@ TEST_P(TwoWindowsEditorHost, WhenOneWindowAndItsInstanceGoTheOtherWindowStillDra
         return values.joinIntoString(" ");
     };
     m_Probes->clearLog();
-    ASSERT_TRUE(window.drag(centre, centre - juce::Point<int>(0, 20)));
     const int turned = knob->value + 20;
-    EXPECT_TRUE(waitForShown(knob->id, turned))
+    EXPECT_TRUE(window.drag(centre, centre - juce::Point<int>(0, 20), controlShows(knob->id, turned)))
         << "the knob followed the drag from " << knob->value << " to " << turned << ": it shows "
         << (control(knob->id).has_value() ? control(knob->id)->value : -1) << "; the instrument received "
         << sentValues();
