@@ -366,7 +366,9 @@ TEST_F(HostParameters, EachGestureEnds200msAfterItsOwnLastChange)
     // before, so the gesture timer never found it 200 ms old): gesture 2 stays open until its
     // changes stop, one gesture.
     if (longestGap < 150.0)
+    {
         EXPECT_EQ(ends(during, 2), 0);
+    }
 }
 
 TEST_F(HostParameters, ExplicitGestureEndAndUnexposedIds)
