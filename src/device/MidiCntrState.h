@@ -316,7 +316,7 @@ public:
     std::atomic<int> m_Program { 0 };
     int m_TxNrpnId = -1;
     int m_TxDataMsb = 0;
-    int m_TxDataLsb = 0;
+    int m_TxDataLsb = 0;   // -1: the value the instrument holds is not known (ForgetSentValue)
     juce::uint8 m_RxNrpnLsb = 255;
     juce::uint8 m_RxNrpnMsb = 255;
     juce::uint8 m_RxDataMsb = 0;
@@ -385,6 +385,10 @@ private:
     void SendNow(const juce::MidiMessage& message);
     // One System Exclusive frame, whole, now.
     void SendFrame(const juce::Array<juce::uint8>& frame);
+    // The instrument's parameter values may have changed by another road than Send_PARAM (a
+    // program, a dump, its own panel): the next Send_PARAM sends its value again even where it
+    // repeats the last one. The registers still hold what was sent, so that is controller 38 alone.
+    void ForgetSentValue();
     bool isDeviceSlot(int bank, int program) const;
     // Edit buffer = count bytes (0 after them); a bank slot = at most one record. Both in place.
     void SetEditBuffer(const juce::uint8* bytes, int count);

@@ -229,6 +229,8 @@ void MidiCntrState::ReceiveController(int number, juce::uint8 value)
     const int id = m_NrpnToId.getUnchecked(nrpn);
     if (id < 0)
         return;
+    // Edited on the instrument: a value sent before may no longer be what it holds.
+    ForgetSentValue();
     {
         const juce::ScopedLock sl(m_HostParamLock);
         m_HostParamQueue.add(id << 16 | data);

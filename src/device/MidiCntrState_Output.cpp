@@ -206,7 +206,15 @@ void MidiCntrState::PROGRAM_MESSAGE(int programNumber, bool sendToDevice, bool n
         buffer.addEvent(juce::MidiMessage::controllerEvent(channel, kCcBankSelect, bank), 0);
         buffer.addEvent(juce::MidiMessage::programChange(channel, program), 0);
         SendNow(buffer);
+        // The instrument loads the program once this arrives, after the edit buffer was replaced.
+        ForgetSentValue();
     }
+}
+
+void MidiCntrState::ForgetSentValue()
+{
+    if (auto* ports = m_Ports.get())
+        ports->runSendStep([this](juce::uint32) { m_TxDataLsb = -1; });
 }
 
 juce::Array<CableListener*> MidiCntrState::CableListenersLastFirst()
@@ -237,6 +245,7 @@ void MidiCntrState::SetEditBuffer(const juce::uint8* bytes, int count)
     if (copied > 0)
         std::memmove(dest, bytes, static_cast<size_t>(copied));
     std::memset(dest + copied, 0, static_cast<size_t>(size - copied));
+    ForgetSentValue();
 }
 
 void MidiCntrState::StoreInBank(int bank, int program, const juce::uint8* bytes, int count)

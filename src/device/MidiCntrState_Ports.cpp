@@ -156,4 +156,7 @@ void MidiCntrState::SendFrame(const juce::Array<juce::uint8>& frame)
     juce::MidiBuffer buffer;
     buffer.addEvent(frame.begin(), frame.size(), 0);
     SendNow(buffer);
+    // A dump replaces what the instrument holds.
+    if (frame.size() > 3 && (frame[3] == Numbering::kProgramDump || frame[3] == Numbering::kEditBufferDump))
+        ForgetSentValue();
 }
