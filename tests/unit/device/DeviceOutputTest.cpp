@@ -1,6 +1,7 @@
 // What the device state sends to the instrument on its own account: parameter edits as NRPN,
 // plain NRPN messages, notes and program selections, and the output delay.
 
+#include "support/DumpFrames.h"
 #include "support/ProtocolFixture.h"
 
 #include "device/UpdateCode.h"
@@ -125,6 +126,58 @@ TEST_F(DeviceOutput, SendStateIsForgottenWhenTheRegistersMayHaveChanged)
     sentNow();
     sendParam(1, 101);
     EXPECT_EQ(sentNow(), (Bytes { 0xB0, 0x26, 0x65 }));
+}
+
+// After anything that may have changed the instrument's parameter values by another road, the
+// same value goes out again: controller 38 alone, as the registers still hold. A repeat with
+// nothing of that kind between still sends nothing.
+TEST_F(DeviceOutput, SentValueIsForgottenWhenTheInstrumentsValuesMayHaveChanged)
+{
+    const Bytes record(1024, 3);
+    const auto receive = [](DeviceOutput& t, const Bytes& bytes) {
+        t.state().handleIncomingMidiMessage(nullptr, juce::MidiMessage(bytes.data(), static_cast<int>(bytes.size())));
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(DeviceOutput&)> between;
+        bool sentAgain;
+    };
+    const Case cases[] = {
+        { "program selected and sent", [](DeviceOutput& t) { t.state().PROGRAM_MESSAGE(104, true, false); }, true },
+        // The host's program change went out through its own output.
+        { "program loaded without sending", [](DeviceOutput& t) { t.state().PROGRAM_MESSAGE(105, false, false); }, true },
+        { "program change received",
+          [&](DeviceOutput& t) { receive(t, { 0xC0, static_cast<juce::uint8>(t.state().m_Program + 1) }); }, true },
+        { "edit buffer dump received", [&](DeviceOutput& t) { receive(t, DumpFrames::editDump(record)); }, true },
+        { "program dump received", [&](DeviceOutput& t) { receive(t, DumpFrames::programDump(record, 2, 9)); }, true },
+        { "edit on the instrument",
+          [&](DeviceOutput& t) {
+              for (const juce::uint8 cc : { 99, 98, 6, 38 })
+                  receive(t, { 0xB0, cc, static_cast<juce::uint8>(cc == 98 ? 18 : cc == 38 ? 5 : 0) });
+          },
+          true },
+        { "edit buffer sent", [](DeviceOutput& t) { t.state().SendEditBuffer(); }, true },
+        { "program dump sent", [&](DeviceOutput& t) { t.state().SendProgramDump(0, 0, juce::Array<juce::uint8>(record.data(), 1024)); }, true },
+        { "nothing", [](DeviceOutput&) {}, false },
+        { "note received from the instrument",
+          [&](DeviceOutput& t) { receive(t, { 0x90, 60, 100 }); }, false },
+        { "edit buffer requested", [](DeviceOutput& t) { t.state().Dump_Request(0x06, 0, 0); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        sendParam(1, 200);
+        sentNow();
+        c.between(*this);
+        sentNow();
+        sendParam(1, 200);
+        EXPECT_EQ(sentNow(), c.sentAgain ? (Bytes { 0xB0, 0x26, 0x48 }) : Bytes()) << c.what;
+        // Once sent again it is known again.
+        sendParam(1, 200);
+        EXPECT_TRUE(sentNow().empty()) << c.what;
+        codes();
+        hostParams();
+    }
 }
 
 TEST_F(DeviceOutput, NothingIsSentOrRememberedWithoutAnOutput)
