@@ -3,7 +3,10 @@
 
 1. Copies the built bundles into a sandbox HOME and runs Ardour's VST3 scanner on them (headless
    Ardour only reads the scanner's cache). The simulated instrument stands on the saved ports.
-2. Creates a session with both editions on MIDI tracks: 882 parameters and 99 programs listed;
+2. Creates a session with both editions on MIDI tracks, each track bounced with processing as the
+   editor's "Bounce (with processing)" does (Ardour runs the plug-in's blocks on the thread that
+   makes its host calls; this and the play and preset steps bounce before what they set):
+   882 parameters and 99 programs listed;
    the host's view of parameters 0-623 checked against the edit buffer in the state chunk of a
    snapshot saved at the same moment, right after adding, after host programs, after bank select
    and program change from the track, after the instrument's program dump and after "Program No."
@@ -26,6 +29,9 @@
 6. Saves a preset of each edition with Ardour's own preset store and loads it back after another
    program (preset_session.lua): it must load within the step's time limit, with the sound and the
    values it was saved with, shown picked and not modified.
+7. In a new session of its own, each edition's track bounced first (knob_session.lua): a knob set
+   with "Program No." in one call, or before it with the plug-in deactivated, gives way to the
+   program; the state saved before the plug-in runs again holds the program as its banks do.
 
 With --soak, steps 2-4 are the soak instead: ten parameters of each edition automated
 (soak_session.lua), a loop range added, the transport looping for 30 s (soak_play.lua), the
@@ -80,6 +86,8 @@ LANE_POINTS = [("b0", LANE_PROGRAM), ("b%d" % (LANE_CHANGE - 1), LANE_PROGRAM),
 BANKS_FILE = os.path.join("TervixSettings", "Vi12_data.dat")
 BANKS_BEGIN = b"Roruz12 Data>"
 BANKS_SIZE = 2 * len(BANKS_BEGIN) + 8 * PROGRAMS * PROGRAM_SIZE
+# The knob (host index) knob_session.lua sets before "Program No.", and the program it picks.
+KNOB, KNOB_PROGRAM = 311, 2 * 99 + 3
 # The host program (the index byte of the state chunk) a checkpoint leaves, where it is judged.
 PICKED = 23
 HOST_PROGRAM = {"program4": 4, "program57": 57, "midi": 0, "turned": PICKED, "reloaded": PICKED}
@@ -458,6 +466,7 @@ def session_steps(here, work, session, env, probe):
     if program is not None:
         check_reopened(session, program)
     preset_steps(here, work, session, env, env["HOME"])
+    knob_steps(here, work, env)
 
 
 def preset_steps(here, work, session, env, home):
@@ -492,6 +501,32 @@ def preset_steps(here, work, session, env, home):
         uri, modified = presets.get(name, ("", ""))
         check(uri.startswith("VST3-S:") and modified == "0",
               "%s: the loaded preset is shown picked, not modified (%s, modified %s)" % (name, uri, modified))
+
+
+def knob_steps(here, work, env):
+    """A knob set while the plug-in is deactivated, then "Program No.": before the plug-in runs
+    again, its state holds the program as the banks hold it, the knob's value too."""
+    session = os.path.join(work, "knob-session")
+    if not lua_step(os.path.join(here, "knob_session.lua"), dict(env, TERVIX_ARDOUR_SESSION=session),
+                    os.path.join(work, "knob.log"), 180):
+        return
+    index_of = {name: i + 1 for i, name in enumerate(PLUGINS)}
+    program = bank_program(env["HOME"], KNOB_PROGRAM)
+    if program is None:
+        return
+    table = host_table()
+    pid, maximum = table[KNOB]
+    for name in PLUGINS:
+        snapshot = os.path.join(session, "view-%d-deactivated.ardour" % index_of[name])
+        blob = chunks_in(snapshot)[1].get(name, (None,))[0] if os.path.exists(snapshot) else None
+        offset = bank_chunk(name, blob) if blob is not None else None
+        if not check(offset is not None, "%s: state saved while deactivated (%s)" % (name, snapshot)):
+            continue
+        edit = edit_of(blob, offset)
+        check(sound_of(edit, table) == sound_of(program, table),
+              "%s: a knob set while deactivated gives way to program %d picked after it (knob %d at %.4f, the program's "
+              "%.4f; named %r, the program %r)" % (name, KNOB_PROGRAM, KNOB, edit[pid] / float(maximum),
+                                                   program[pid] / float(maximum), bytes(edit[NAME]), bytes(program[NAME])))
 
 
 def add_loop_range(session_file, seconds):

@@ -1,4 +1,5 @@
--- Creates the session: both editions on MIDI tracks, parameters set, session saved.
+-- Creates the session: both editions on MIDI tracks, each track bounced with processing, then
+-- parameters set, session saved.
 dofile(assert(os.getenv("TERVIX_ARDOUR_COMMON")))
 
 ARDOUR.config():set_limit_n_automatables(4096)   -- above 882, before the session exists
@@ -9,6 +10,7 @@ if Tervix.check(s ~= nil, "session created") then
     local proc = Tervix.add_plugin_track(i, name)
     if proc ~= nil then
       local plug = proc:to_insert():plugin(0)
+      Tervix.bounce(i, name)
       Tervix.check_view(i, name, proc)
       Tervix.check_parameters(plug, name)
       Tervix.check_programs(plug, name)

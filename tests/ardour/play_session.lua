@@ -1,6 +1,7 @@
 -- Plays the reopened session: the host moves the instrument edition's program from its track (a
 -- bank select and a program change, as a region's patch change does) and through a played
--- "Program No." lane, whose state is set as the lane in Ardour's window sets it. Nothing the host
+-- "Program No." lane, whose state is set as the lane in Ardour's window sets it, after its track is
+-- bounced with processing. Nothing the host
 -- moves may mark the session modified (the driver reads the probe's lines between "PLAYING" and
 -- "PLAYED"). Then the session is saved as played, the lane still in Play.
 dofile(assert(os.getenv("TERVIX_ARDOUR_COMMON")))
@@ -9,6 +10,7 @@ if Tervix.load_session() then
   Tervix.wait(500)
   local name = Tervix.plugins[1]
   local proc = Session:route_by_name(Tervix.track_name(1)):nth_plugin(0)
+  Tervix.bounce(1, name)
   local control = Tervix.program_lane(proc)
   -- The window's lane sets the state on the control (Automatable::set_parameter_automation_state).
   for _, state in ipairs({ "Write", "Touch", "Play" }) do

@@ -3,7 +3,8 @@
 -- back. Ardour 7.3 loads such a preset holding its process lock, and waits for that lock again if
 -- the plug-in asks it to re-read its values meanwhile: the driver's time limit on this step is the
 -- check that it does not. The driver compares what Ardour shows and the state it saves right after
--- the preset is saved and right after it is loaded back.
+-- the preset is saved and right after it is loaded back. Each track is bounced with processing
+-- first.
 dofile(assert(os.getenv("TERVIX_ARDOUR_COMMON")))
 
 -- Knobs turned before saving: host index and a value every step count holds exactly.
@@ -19,6 +20,7 @@ if Tervix.load_session() then
     local lane = proc:to_automatable():automation_control(
       Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, 618), false)
     if not lane:isnil() then lane:set_automation_state(ARDOUR.AutoState.Off) end
+    Tervix.bounce(i, name)
     for _, knob in ipairs(turned) do
       ARDOUR.LuaAPI.set_processor_param(proc, knob[1], knob[2])
     end

@@ -37,6 +37,17 @@ function Tervix.until_true(done, timeout_ms, poll_ms)
   return true
 end
 
+-- Waits until the engine has run n whole cycles (its processed sample count moves once a cycle);
+-- whether it did.
+function Tervix.cycles(n)
+  local moves, last = 0, AudioEngine:processed_samples()
+  return Tervix.until_true(function()
+    local now = AudioEngine:processed_samples()
+    if now ~= last then moves, last = moves + 1, now end
+    return moves > n
+  end, 5000, 1)
+end
+
 -- Opens the saved session on the dummy backend, every parameter automatable; true when it loaded.
 function Tervix.load_session()
   ARDOUR.config():set_limit_n_automatables(4096)
@@ -55,6 +66,18 @@ function Tervix.add_plugin_track(i, name)
   if not Tervix.check(not proc:isnil(), name .. ": loads") then return nil end
   track:front():add_processor_by_index(proc, 0, nil, true)
   return proc
+end
+
+-- The track's first second bounced with processing, as the editor's "Bounce (with processing)":
+-- Ardour runs the plug-in's blocks on this thread, the one that makes its host calls, and the host
+-- calls after it are the host's own, not a block's values.
+function Tervix.bounce(i, name)
+  local track = Session:route_by_name(Tervix.track_name(i)):to_track()
+  local length = Session:nominal_sample_rate()
+  local region = track:bounce_range(0, length, ARDOUR.InterThreadInfo(), track:main_outs(), false, "")
+  local made = region ~= nil and not region:isnil()
+  Tervix.check(made and region:length():samples() == length, name .. ": its track bounced with processing ("
+    .. (made and (region:length():samples() .. " samples of " .. region:data_type():to_string()) or "nothing") .. ")")
 end
 
 -- The plug-in's own parameters come first; the host adds "Bypass" after them.
@@ -234,4 +257,52 @@ function Tervix.program_lane(proc)
     cl:editor_add(Temporal.timepos_t.from_ticks(point[1]), at(point[2]), point[3])
   end
   return proc:to_automatable():automation_control(Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, 618), false)
+end
+
+-- A knob the host sets, then "Program No." (bank x 99 + program): the program's value replaces the
+-- knob's, set in one call (one block) or, the plug-in deactivated, a moment apart with no block
+-- between. The second program, picked between the checks, holds another value of the knob.
+Tervix.knob_program = { knob = 311, value = 0.75, programs = { 2 * 99 + 3, 4 * 99 + 50 } }
+
+-- Picks program k, which holds the knob at another value than the sound before it; the knob's
+-- value once the host's view shows it, nil if it does not.
+local function pick_program(proc, k)
+  local knob = Tervix.knob_program.knob
+  local before = Tervix.param(proc, knob)
+  ARDOUR.LuaAPI.set_processor_param(proc, 618, k / 791)
+  if Tervix.until_true(function() return math.abs(Tervix.param(proc, knob) - before) > 0.001 end, 5000) then
+    return Tervix.param(proc, knob)
+  end
+end
+
+-- The second case leaves snapshot "view-<i>-deactivated" with the plug-in's state saved before it
+-- runs again, for the driver to compare with the program in its banks.
+function Tervix.knob_under_program(i, name, proc)
+  local knob, value, programs = Tervix.knob_program.knob, Tervix.knob_program.value, Tervix.knob_program.programs
+  local program = programs[1]
+  local held = pick_program(proc, programs[2]) and pick_program(proc, program)
+  local other = held and pick_program(proc, programs[2])
+  if not Tervix.check(other ~= nil and math.abs(held - value) > 0.01, name .. ": programs " .. program .. " and "
+    .. programs[2] .. " hold knob " .. knob .. " at " .. tostring(held) .. " and " .. tostring(other) .. ", not " .. value) then
+    return
+  end
+  ARDOUR.LuaAPI.set_processor_param(proc, knob, value)
+  ARDOUR.LuaAPI.set_processor_param(proc, 618, program / 791)
+  Tervix.cycles(2)
+  local got = Tervix.param(proc, knob)
+  Tervix.check(math.abs(got - held) < 0.001, name .. ": knob " .. knob .. " set to " .. value .. " with program " .. program
+    .. " in one call gives way to the program (" .. got .. ", the program's " .. held .. ")")
+
+  pick_program(proc, programs[2])
+  proc:deactivate()
+  ARDOUR.LuaAPI.set_processor_param(proc, knob, value)
+  -- Engine cycles the plug-in takes no part in.
+  Tervix.cycles(2)
+  ARDOUR.LuaAPI.set_processor_param(proc, 618, program / 791)
+  Tervix.snapshot(i, "deactivated")
+  proc:activate()
+  Tervix.cycles(2)
+  got = Tervix.param(proc, knob)
+  Tervix.check(proc:active() and math.abs(got - held) < 0.001, name .. ": knob " .. knob .. " set while deactivated, program "
+    .. program .. " picked after it: the program's value (" .. got .. ", the program's " .. held .. ")")
 end
