@@ -1,10 +1,5 @@
 #include "device/BankTransferThread.h"
 
-namespace
-{
-constexpr int kJoinTimeoutMs = 10000;
-} // namespace
-
 BankTransferThread::BankTransferThread(Step step) : juce::Thread("Bank transfer"), m_Step(std::move(step)) {}
 
 BankTransferThread::~BankTransferThread() { stop(); }
@@ -13,9 +8,9 @@ void BankTransferThread::start() { startThread(); }
 
 void BankTransferThread::stop()
 {
-    signalThreadShouldExit();
-    notify();
-    stopThread(kJoinTimeoutMs);
+    // A waiting step is woken and a running one finishes: the thread is waited for however long
+    // that takes on a loaded machine, never killed in the middle of a step.
+    stopThread(-1);
 }
 
 void BankTransferThread::run()

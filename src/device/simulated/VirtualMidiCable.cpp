@@ -10,9 +10,9 @@ VirtualMidiCable::VirtualMidiCable(const juce::String& threadName, Sink sink)
 
 VirtualMidiCable::~VirtualMidiCable()
 {
-    signalThreadShouldExit();
-    notify();
-    stopThread(5000);
+    // Told to end, the thread ends at its next look (a wait is woken): it is waited for however
+    // long a loaded machine takes, never killed with its lock or a delivery half done.
+    stopThread(-1);
 }
 
 void VirtualMidiCable::setBytesPerSecond(double bytesPerSecond)

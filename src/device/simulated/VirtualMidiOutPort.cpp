@@ -11,7 +11,7 @@ VirtualMidiOutPort::VirtualMidiOutPort(VirtualMidiDevice::Ptr device)
 
 VirtualMidiOutPort::~VirtualMidiOutPort()
 {
-    stopThread(5000);
+    stopThread(-1);
     m_Device->addOutputs(-1);
 }
 
@@ -57,7 +57,9 @@ void VirtualMidiOutPort::startBackgroundThread()
 
 void VirtualMidiOutPort::stopBackgroundThread()
 {
-    stopThread(5000);
+    // Woken and told to end, the thread ends after the packet it may be handing over: it is waited
+    // for however long a loaded machine takes, never killed halfway.
+    stopThread(-1);
 }
 
 bool VirtualMidiOutPort::isBackgroundThreadRunning() const
