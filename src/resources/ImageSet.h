@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 // The user interface's images, drawn at build time by tools/imagegen and compiled in as PNG data.
-// Every image is fetched by its resource name through JUCE's image cache, so each is decoded once.
+// Every image is fetched by its resource name and decoded once, on first use.
 class ImageSet
 {
 public:

@@ -148,3 +148,22 @@ TEST_F(ControlFixture, VelocityFaderDrawsItsValueLabelImage)
     EXPECT_GT(m.opaque, 10);
     EXPECT_EQ(m.wrong, 0);
 }
+
+// An image is decoded once and shared by every widget that asks for it, and kept out of JUCE's
+// image cache: that cache's purge timer runs while any of its images is held, so the plug-in's
+// last instance would leave it running, to be destroyed on the host's thread at JUCE's shutdown.
+TEST(WidgetImages, EachImageIsDecodedOnceAndKeptOutOfJucesImageCache)
+{
+    for (const char* name : { "knobDialX", "p8_led", "keyWhiteUp" })
+    {
+        SCOPED_TRACE(name);
+        const auto image = ImageSet::get(name);
+        ASSERT_TRUE(image.isValid());
+        EXPECT_TRUE(ImageSet::get(name) == image) << "the same pixels, not decoded again";
+        int size = 0;
+        const auto* bytes = ImageSet::data(name, size);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_FALSE(juce::ImageCache::getFromHashCode((juce::int64) (juce::pointer_sized_int) bytes).isValid());
+    }
+    EXPECT_FALSE(ImageSet::get("no such image").isValid());
+}
