@@ -7,12 +7,6 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
-namespace
-{
-// Often enough that a held-back click is not felt, rarely enough to cost nothing.
-constexpr int kTickMs = 10;
-} // namespace
-
 PendingWindowEvents::PendingWindowEvents() { startTimer(kTickMs); }
 
 PendingWindowEvents::~PendingWindowEvents() { stopTimer(); }

@@ -17,6 +17,9 @@ public:
     // Hands the windowing the events the X library holds; false when it held none. Message thread.
     static bool handleQueued();
 
+    // Often enough that a held-back click is not felt, rarely enough to cost nothing.
+    static constexpr int kTickMs = 10;
+
 private:
     void timerCallback() override;
 

@@ -54,8 +54,8 @@ void wheelNotchReadAhead(juce::Component& target)
 
 // A window's event that a call waiting for the X server has read ahead stays in the library's
 // queue: the loop wakes only when the socket has data, and on a quiet display nothing more arrives
-// while the pointer rests. No message loop runs between the read-ahead and the checks below, so
-// another client's traffic on the shared test display cannot hand the notch over in our place.
+// while the pointer rests. No message loop runs between the read-ahead and the first checks below,
+// so another client's traffic on the shared test display cannot hand the notch over in our place.
 TEST(PendingWindowEvents, AWheelNotchTheXLibraryReadAheadIsHandledWithoutWaitingForTheNextEvent)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
@@ -88,9 +88,16 @@ TEST(PendingWindowEvents, AWheelNotchTheXLibraryReadAheadIsHandledWithoutWaiting
     EXPECT_EQ(target.notches, before + 1);
     EXPECT_FALSE(PendingWindowEvents::handleQueued()) << "nothing left in the X library's queue";
 
-    // The editor's pump does the same on its own within a tick.
+    // The editor's pump does the same on its own: handed over by the time the pump has had a turn
+    // after the read-ahead, not when the next event wakes the loop. Then the queue is emptied: other
+    // clients of a shared display may have brought events of their own meanwhile, but none of them is
+    // the notch, which was handed over once.
     const PendingWindowEvents pump;
     wheelNotchReadAhead(target);
-    EXPECT_TRUE(Wait::until([&] { return target.notches == before + 2; }, 10000, true));
-    EXPECT_FALSE(PendingWindowEvents::handleQueued()) << "nothing left in the X library's queue";
+    ASSERT_TRUE(Wait::timerTurns(PendingWindowEvents::kTickMs, 2));
+    EXPECT_EQ(target.notches, before + 2) << "handed over within the pump's tick";
+    do
+        roundTrip();
+    while (PendingWindowEvents::handleQueued());
+    EXPECT_EQ(target.notches, before + 2) << "handed over once";
 }
