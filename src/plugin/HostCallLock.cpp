@@ -2,28 +2,16 @@
 
 namespace
 {
-// Per thread, shared by the plug-in's instances: the thread that made one is the host's
-// user-interface thread for all.
-thread_local bool hostThread = false;
-// Set on the plug-in's own message thread by its first beat. The thread is told by these marks
-// alone: asking JUCE which thread is the message thread races with the host's thread taking that
-// part over when it shows the editor.
-thread_local bool messageThread = false;
-// Host calls this thread is within that hold the lock: a call within one holds nothing more.
+// Host calls this thread is within that hold the message manager's lock, of any instance: that
+// lock is one for the process, so a call within one holds nothing more.
 thread_local int heldCalls = 0;
 } // namespace
 
-void HostCallLock::MarkHostThread() { hostThread = true; }
-
-void HostCallLock::MarkMessageThread() { messageThread = true; }
-
-bool HostCallLock::OnHostThread() { return hostThread; }
-
 HostCallLock::HostCallLock(Shared& shared)
 {
-    if (! hostThread)
+    if (! shared.OnHostThread())
     {
-        m_Serialised = messageThread;
+        m_Serialised = shared.OnMessageThread();
         return;
     }
     // On the host's thread while it is the message thread the lock is had at once, and exit()

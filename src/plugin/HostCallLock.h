@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+
 // A Linux host calls the plug-in from its own user-interface thread, while JUCE's message loop runs
 // on a thread of the plug-in's own until the host shows the editor. A host call that reaches the
 // device state from such a thread holds the message manager's lock for its length, as JUCE's own
@@ -11,6 +13,11 @@
 // when the host shows the editor. Any other thread never waits: the host's audio threads (before
 // and after their first block) and a worker thread the host's user-interface thread may itself
 // be waiting for.
+//
+// The roles are an instance's, as they stand now: the thread that made this instance, and the
+// thread that ran its latest beat. What a thread did for another instance, or once before, says
+// nothing (a host may make instances on several threads, and hands JUCE's message loop back and
+// forth as it shows and hides editors).
 class HostCallLock
 {
 public:
@@ -21,18 +28,25 @@ public:
     {
         juce::CriticalSection section;
         juce::MessageManager::Lock lock;
+
+        // The calling thread made the plug-in: the host's (the processor's constructor).
+        void MarkHostThread() { hostThread.store(juce::Thread::getCurrentThreadId()); }
+        // The calling thread runs JUCE's message loop now (each of the plug-in's beats).
+        void MarkMessageThread() { messageThread.store(juce::Thread::getCurrentThreadId()); }
+        // The calling thread is the host's user-interface thread, the one thread on which the
+        // host itself reads and writes the wrapper's edit controller.
+        bool OnHostThread() const { return hostThread.load() == juce::Thread::getCurrentThreadId(); }
+        // Told by the marks alone: asking JUCE which thread is the message thread races with the
+        // host's thread taking that part over when it shows the editor.
+        bool OnMessageThread() const { return messageThread.load() == juce::Thread::getCurrentThreadId(); }
+
+    private:
+        std::atomic<juce::Thread::ThreadID> hostThread { nullptr };
+        std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
     };
 
     explicit HostCallLock(Shared& shared);
     ~HostCallLock();
-
-    // The calling thread is the host's (the plug-in's constructor).
-    static void MarkHostThread();
-    // The calling thread runs JUCE's message loop (the plug-in's beat).
-    static void MarkMessageThread();
-    // The calling thread is the host's user-interface thread, the one thread on which the host
-    // itself reads and writes the wrapper's edit controller.
-    static bool OnHostThread();
 
     // True when the call runs on the message thread or holds the lock: the device state may be
     // read and written as on the message thread.

@@ -1,7 +1,5 @@
 #include "plugin/HostViewSync.h"
 
-#include "plugin/HostCallLock.h"
-
 HostViewSync::HostViewSync(std::function<void()> tick) : m_Tick(std::move(tick)) {}
 
 HostViewSync::~HostViewSync() { Stop(); }
@@ -18,7 +16,6 @@ void HostViewSync::hiResTimerCallback() { triggerAsyncUpdate(); }
 
 void HostViewSync::handleAsyncUpdate()
 {
-    HostCallLock::MarkMessageThread();
     if (m_Tick)
         m_Tick();
     m_Beats.fetch_add(1);

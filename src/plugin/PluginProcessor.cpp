@@ -44,14 +44,12 @@ int TruncatedRate(double sampleRate)
 // Sample positions of a block need a rate to be timed by; before the host has given one, JUCE's
 // usual default stands in.
 double TimingRate(double sampleRate) { return sampleRate > 0.0 ? sampleRate : 44100.0; }
-
-// Set on each thread that has run a block: the host sets a block's values there, before the block.
-thread_local bool processingThread = false;
 } // namespace
 
 juce::uint32 TervixAudioProcessor::CurrentBlock(bool serialised) const
 {
-    return (! serialised || processingThread) ? m_Block.load(std::memory_order_relaxed) : HostChangeQueue::kNoBlock;
+    const bool processing = m_ProcessingThread.load(std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+    return (! serialised || processing) ? m_Block.load(std::memory_order_relaxed) : HostChangeQueue::kNoBlock;
 }
 
 TervixAudioProcessor::TervixAudioProcessor()
@@ -60,6 +58,7 @@ TervixAudioProcessor::TervixAudioProcessor()
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       m_State(false),
       m_HostView([this] {
+          m_HostCalls.MarkMessageThread();
           m_State.DrainAudioCodes();
           ApplyHostChanges();
           SyncHostView();
@@ -72,7 +71,7 @@ TervixAudioProcessor::TervixAudioProcessor()
             })
 {
     // The thread the host makes the plug-in on is its user-interface thread.
-    HostCallLock::MarkHostThread();
+    m_HostCalls.MarkHostThread();
     for (auto& value : m_HostValues)
         value.store(0);
     m_HostValues[Numbering::kVolumeIndex].store(100);
@@ -156,14 +155,19 @@ void TervixAudioProcessor::prepareToPlay(double sampleRate, int)
 void TervixAudioProcessor::releaseResources()
 {
     HostConnectEnded();
+    EndProcessing();
     ResetClockAndNotes();
 }
+
+void TervixAudioProcessor::reset() { EndProcessing(); }
+
+void TervixAudioProcessor::EndProcessing() { m_ProcessingThread.store(nullptr, std::memory_order_relaxed); }
 
 void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     // Update codes posted from here on, and by host automation on this thread, take no lock.
     m_State.SetAudioThread();
-    processingThread = true;
+    m_ProcessingThread.store(juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     m_Processed.store(true, std::memory_order_relaxed);
     if (m_HostConnecting.load(std::memory_order_relaxed))
         HostConnectEnded();
@@ -331,8 +335,11 @@ void TervixAudioProcessor::ApplyHostChanges()
     const juce::ScopedValueSetter<int> moving(m_HostMoving, m_HostMoving + 1);
     // What the instrument sent comes before; the host reads both.
     m_State.ApplyReceived();
+    // What was queued when the turn began: a host automating faster than its changes are applied
+    // would otherwise keep the message thread here for good.
+    const auto end = m_HostChanges.End();
     HostChangeQueue::Change change;
-    while (m_HostChanges.Pop(change))
+    while (m_HostChanges.Pop(change, end))
     {
         // The host moved these: shown to it, not reported.
         m_HostMoved.store(true);

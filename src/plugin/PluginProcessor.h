@@ -42,6 +42,8 @@ public:
     const juce::String getName() const override;
     void prepareToPlay(double sampleRate, int blockSize) override;
     void releaseResources() override;
+    // The host stops processing (JUCE's wrapper: setProcessing (false)); no block follows.
+    void reset() override;
     void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
 
     double getTailLengthSeconds() const override;
@@ -110,7 +112,7 @@ public:
     // that cache holds, as far as this processor put it there or the host set it.
     //
     // Which thread: the host's handler and the controller's cache are reached only on the host's
-    // own thread, the one that made the plug-in (HostCallLock::OnHostThread); hosts take the
+    // own thread, the one that made the plug-in (HostCallLock::Shared::OnHostThread); hosts take the
     // handler's calls there alone (Qtractor crashes on one from elsewhere). On Linux JUCE's
     // message thread is a thread of the plug-in's own until the host shows the editor, so with
     // the window never shown the beat tells the host nothing: reports, gestures, notices and
@@ -240,7 +242,7 @@ public:
     // True on the host's own thread while it runs JUCE's messages (the editor shown): JUCE's
     // wrapper passes reports, gestures and program notices on to the host only from its message
     // thread, and the host takes them only on its own.
-    static bool HostTakesReportsHere();
+    bool HostTakesReportsHere() const;
     // Program and program-list notices that came while reports waited; true when the notice waits
     // (kept for the host-view pass).
     bool NoticeWaits(int notice);
@@ -292,8 +294,13 @@ private:
     bool SoundAsBeforeProgram() const;
     // The block a host value set on the calling thread belongs to: the one the next processBlock
     // runs. Off the threads serialised with the message thread the host sets its values before
-    // its block (the audio thread, whichever it is); on them only where the host also processes.
+    // its block (the audio thread, whichever it is); on them only while the host processes this
+    // instance there (Ardour's bounce runs it on its user-interface thread), not once another
+    // thread has taken its blocks over or the host has stopped processing.
     juce::uint32 CurrentBlock(bool serialised) const;
+    // The thread that ran this instance's latest block, while the host processes (nullptr: none).
+    std::atomic<juce::Thread::ThreadID> m_ProcessingThread { nullptr };
+    void EndProcessing();
 
     void UseSampleRate(int rate);
     // The clock takes the clock switch; the instrument's notes not yet collected are dropped.

@@ -179,7 +179,7 @@ void TervixAudioProcessor::HostRestores(Restore&& restore)
         return;
     // The host keeps the program names it listed until told, and takes the notice on its own
     // thread alone; from elsewhere the host-view pass there tells it.
-    if (! ReportsHeld() && HostCallLock::OnHostThread())
+    if (! ReportsHeld() && m_HostCalls.OnHostThread())
         m_HostPrograms.NotifyChanged(kProgramListId);
     else
         m_NoticesDue.fetch_or(kNamesNoticeDue);

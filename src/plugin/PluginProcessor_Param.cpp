@@ -19,9 +19,11 @@ float Clamped01(float value) { return std::isfinite(value) ? juce::jlimit(0.0f, 
 constexpr float kNoValue = -1.0f;
 
 // The host index the processor is reporting on this thread: JUCE passes the report through
-// setParameter, which must leave it alone.
+// setParameter, which must leave it alone. Only that processor's: a host may set another
+// instance's parameter meanwhile.
 struct Echo
 {
+    const void* processor = nullptr;
     int index = -1;
     float value = 0.0f;
 };
@@ -146,7 +148,7 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
     // would store them early and send them to the instrument a second time.
     // The host now holds the reported value: remember it as told, so it is neither reported again
     // nor, when the host sends it back later, taken for a new value.
-    if (echo.index == index)
+    if (echo.processor == this && echo.index == index)
     {
         const float reported = Clamped01(echo.value);
         if (index < kFirstControllerIndex)
@@ -303,10 +305,10 @@ bool TervixAudioProcessor::HostConnecting()
     return false;
 }
 
-bool TervixAudioProcessor::HostTakesReportsHere()
+bool TervixAudioProcessor::HostTakesReportsHere() const
 {
     // Asked on the host's thread only, which is the one that makes it the message thread.
-    return HostCallLock::OnHostThread() && juce::MessageManager::getInstance()->isThisTheMessageThread();
+    return m_HostCalls.OnHostThread() && juce::MessageManager::getInstance()->isThisTheMessageThread();
 }
 
 bool TervixAudioProcessor::NoticeWaits(int notice)
@@ -418,7 +420,7 @@ void TervixAudioProcessor::ShowHostValues()
         ForEachValueNewToHost([this](int index, float value) { m_HostOutput.Post(index, value); });
         // Its controller takes what it set through the audio thread alone, so that a re-read of
         // its own (a preset file it loads) keeps that.
-        if (HostCallLock::OnHostThread())
+        if (m_HostCalls.OnHostThread())
         {
             for (int index = 0; index < kHostViewParameters; ++index)
                 if (m_CacheBehind[static_cast<size_t>(index)])
@@ -429,7 +431,7 @@ void TervixAudioProcessor::ShowHostValues()
     }
     // The host reads and writes the controller's cache on its own thread, unlocked, and takes a
     // restart only there: from any other thread the values wait for the plug-in's next turn there.
-    if (! HostCallLock::OnHostThread())
+    if (! m_HostCalls.OnHostThread())
         return;
     m_HostMoved.store(false);
     m_CacheBehind.reset();
@@ -506,7 +508,7 @@ void TervixAudioProcessor::NotifyHost(int hostIndex, float value)
         return;
     }
     const Echo previous = echo;
-    echo = { hostIndex, value };
+    echo = { this, hostIndex, value };
     setParameterNotifyingHost(hostIndex, Clamped01(value));
     echo = previous;
 }

@@ -8,17 +8,15 @@
 // on the host's thread, and what the host moved never as an edit.
 
 #include "support/DumpFrames.h"
+#include "support/HostThread.h"
 #include "support/ProcessorFixture.h"
 
 #include "params/Numbering.h"
-#include "plugin/HostCallLock.h"
 
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -90,61 +88,6 @@ private:
     const std::thread::id m_Thread;
     mutable std::mutex m_Lock;
     std::vector<std::string> m_OffThread;
-};
-
-// The host's user-interface thread: runs the calls given to it one after another. While the
-// test's thread is JUCE's message thread it keeps the message loop running as it waits.
-class HostThread
-{
-public:
-    HostThread() : m_Thread([this] { loop(); }) {}
-    ~HostThread()
-    {
-        run([this] { m_Stop = true; });
-        m_Thread.join();
-    }
-
-    void run(std::function<void()> call)
-    {
-        std::atomic<bool> done { false };
-        {
-            const std::lock_guard<std::mutex> lock(m_Lock);
-            m_Calls.push_back([&] {
-                call();
-                done = true;
-            });
-        }
-        m_Wake.notify_one();
-        while (! done)
-        {
-            if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-                juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-
-private:
-    void loop()
-    {
-        while (! m_Stop)
-        {
-            std::function<void()> call;
-            {
-                std::unique_lock<std::mutex> lock(m_Lock);
-                m_Wake.wait(lock, [this] { return ! m_Calls.empty(); });
-                call = std::move(m_Calls.front());
-                m_Calls.pop_front();
-            }
-            call();
-        }
-    }
-
-    std::mutex m_Lock;
-    std::condition_variable m_Wake;
-    std::deque<std::function<void()>> m_Calls;
-    bool m_Stop = false;
-    std::thread m_Thread;
 };
 
 class HostThreadView : public ProcessorFixture
@@ -291,8 +234,6 @@ std::string listed(const std::vector<std::string>& calls)
 
 TEST_F(HostThreadView, WithTheWindowNeverShownNothingReachesTheHostFromAnotherThread)
 {
-    if (HostCallLock::OnHostThread())
-        GTEST_SKIP() << "this thread made a plug-in before: run the test in a process of its own, as ctest does";
     const int knob = 1;
 
     // Each of these used to be told from the plug-in's own message thread on its beat.

@@ -7,12 +7,12 @@
 
 #include "support/DeviceFiles.h"
 #include "support/DumpFrames.h"
+#include "support/HostThread.h"
 #include "support/ProcessorFixture.h"
 
 #include "device/FileMan.h"
 #include "device/programs/ProgramFormat.h"
 #include "device/UpdateCode.h"
-#include "plugin/HostCallLock.h"
 
 #include <array>
 #include <functional>
@@ -120,19 +120,25 @@ public:
             m_Host.hold(index, read[static_cast<size_t>(index)]);
     }
 
-    // Runs the calls on a thread of the host's own, as a Linux host makes them, while the message
-    // loop runs here.
-    void fromHostThread(const std::function<void()>& calls)
+    // Runs the calls on the host's own thread, as a Linux host makes them, while the message loop
+    // runs here. The plug-in is made there (rebuild) for that thread to be its host's.
+    void fromHostThread(const std::function<void()>& calls) { m_HostThread.run(calls); }
+    void rebuildOnHostThread()
     {
-        std::atomic<bool> done { false };
-        std::thread host([&] {
-            HostCallLock::MarkHostThread();
-            calls();
-            done = true;
+        m_HostThread.run([this] {
+            destroy();
+            build();
         });
-        while (! done)
-            pump(5);
-        host.join();
+    }
+    // The same with the window shown: the host's thread runs the message loop meanwhile, and
+    // gives it back here afterwards.
+    void fromHostThreadShown(const std::function<void()>& calls)
+    {
+        m_HostThread.run([&] {
+            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+            calls();
+        });
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     }
 
     // Every host parameter 0-623 reads what getParameter gives, and only changed ones were told.
@@ -155,6 +161,7 @@ public:
     std::set<int> m_Reported;
     std::set<int> m_Gestures;
     std::set<int> m_Ended;
+    HostThread m_HostThread;
 };
 
 struct CountingListener : MidiCntrStateListener
@@ -444,15 +451,16 @@ TEST_F(HostView, AProjectReopenedFromTheHostsThreadIsHeldAtOnceAndNeverReported)
                           Case { "a new instance (Ardour)", false, true }, Case { "after edits were told (Ardour)", true, true } })
     {
         SCOPED_TRACE(c.name);
-        destroy();
-        build();
+        rebuildOnHostThread();
         m_Host.forget();
         m_Host.take();
         auto& p = processor();
-        p.setIComponentHandler(nullptr);
-        p.prepareToPlay(48000.0, 512);
+        fromHostThread([&] {
+            p.setIComponentHandler(nullptr);
+            p.prepareToPlay(48000.0, 512);
+        });
         if (c.toldBefore)
-            hear();
+            fromHostThreadShown([&] { hear(); });
         ASSERT_NE(values(), restored);
         m_Reported.clear();
         m_Gestures.clear();
@@ -476,14 +484,17 @@ TEST_F(HostView, AProjectReopenedFromTheHostsThreadIsHeldAtOnceAndNeverReported)
             mismatches += hostMismatches();
         });
         EXPECT_EQ(mismatches, 0) << "values the host held that were not the plug-in's";
-        hear();
-        EXPECT_EQ(values(), restored);
-        EXPECT_TRUE(m_Reported.empty()) << m_Reported.size() << " restored values told as edits";
-        EXPECT_TRUE(m_Gestures.empty());
-        EXPECT_EQ(hostMismatches(), 0);
+        // The host shows the window: what waited for its thread is told now, if anything.
+        fromHostThreadShown([&] {
+            hear();
+            EXPECT_EQ(values(), restored);
+            EXPECT_TRUE(m_Reported.empty()) << m_Reported.size() << " restored values told as edits";
+            EXPECT_TRUE(m_Gestures.empty());
+            EXPECT_EQ(hostMismatches(), 0);
 
-        p.SelectProgramOnScreen(9);
-        hear();
+            p.SelectProgramOnScreen(9);
+            hear();
+        });
         EXPECT_FALSE(m_Reported.empty()) << "a program the user picks still reaches the host";
     }
 }
