@@ -31,6 +31,9 @@ public:
     };
     // The oldest change; false when there is none.
     bool Pop(Change& change);
+    // Where the changes queued so far end; Pop(change, end) takes none queued after it.
+    juce::uint32 End() const { return m_Head.load(std::memory_order_acquire); }
+    bool Pop(Change& change, juce::uint32 end) { return m_Tail != end && Pop(change); }
 
     static constexpr int kCapacity = 4096;
 

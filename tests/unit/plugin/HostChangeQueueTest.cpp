@@ -45,6 +45,23 @@ TEST(HostChangeQueue, ParametersAndProgramsComeOutAsPushedAndAFullQueueRefuses)
 
 // Three producers (an audio thread, a host automation thread, the host's own thread) against one
 // reader: nothing lost while the reader keeps up, each producer's changes in its own order.
+TEST(HostChangeQueue, AReadUpToAnEndTakesNothingQueuedAfterIt)
+{
+    HostChangeQueue queue;
+    HostChangeQueue::Change change;
+    EXPECT_FALSE(queue.Pop(change, queue.End())) << "nothing queued";
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(queue.PushParameter(1, k));
+    const auto end = queue.End();
+    ASSERT_TRUE(queue.PushParameter(1, 3));
+    int read = 0;
+    while (queue.Pop(change, end))
+        EXPECT_EQ(change.value, read++);
+    EXPECT_EQ(read, 3);
+    ASSERT_TRUE(queue.Pop(change, queue.End()));
+    EXPECT_EQ(change.value, 3) << "the rest, at the next read";
+}
+
 TEST(HostChangeQueueStress, ThreeProducersOneReader)
 {
     HostChangeQueue queue;

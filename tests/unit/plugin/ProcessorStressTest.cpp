@@ -180,3 +180,31 @@ TEST_F(ProcessorStress, AudioCallbackDoesNotWaitForTheMidiInputThread)
     EXPECT_EQ(notes, 3 * 50);
     state.removeUpdateListener(&editor);
 }
+
+// A host automating from its audio thread faster than the message thread applies the changes: a
+// turn takes what was queued when it began and comes back, leaving the rest to the next, instead
+// of chasing the queue for as long as the host keeps filling it.
+TEST_F(ProcessorStress, ATurnComesBackWhileTheHostKeepsAutomating)
+{
+    auto processor = makeProcessor();
+    std::atomic<bool> stop { false }, producing { true };
+    std::atomic<int> set { 0 };
+    std::thread automation([&] {
+        // Bounded, so that a turn that never comes back fails the test rather than hang it.
+        const auto end = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+        for (int k = 0; ! stop.load() && juce::Time::getMillisecondCounterHiRes() < end; ++k)
+        {
+            processor->setParameter(1, (k % 100) / 127.0f);
+            set.store(k + 1);
+        }
+        producing = false;
+    });
+    // The queue full before the turn.
+    EXPECT_TRUE(Wait::until([&] { return set.load() > HostChangeQueue::kCapacity; }, 20000, false));
+    const float read = processor->getParameter(1);
+    const bool backWhileProducing = producing.load();
+    stop = true;
+    automation.join();
+    EXPECT_GE(read, 0.0f);
+    EXPECT_TRUE(backWhileProducing) << "the turn came back only once the host stopped";
+}
