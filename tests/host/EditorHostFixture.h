@@ -143,7 +143,7 @@ public:
         EXPECT_TRUE(waitForDrawing()) << "the plug-in never drew";
         if (waitForSplash)
         {
-            EXPECT_TRUE(Wait::until([this] { return ! find("AboutPanel").has_value(); }, kPatienceMs, true))
+            EXPECT_TRUE(untilTreeShows([this] { return ! find("AboutPanel").has_value(); }))
                 << "the splash never closed";
             EXPECT_TRUE(waitForSplashOffScreen()) << "the window still shows the splash";
         }
@@ -191,6 +191,15 @@ public:
             15000, true);
     }
 
+    // A wait on what the plug-in's component tree shows. Reading the whole tree costs far more than
+    // a turn of the message loop, so it is read only every few turns: read back to back it would
+    // take the time the loop needs to build and draw the window, more so on a loaded machine.
+    bool untilTreeShows(const std::function<bool()>& done, int timeoutMs = kPatienceMs)
+    {
+        return Wait::polled(done, timeoutMs, [] { DesktopUser::pumpMessages(kTreeReadPauseMs); });
+    }
+    static constexpr int kTreeReadPauseMs = 20;
+
     // The plug-in's own component of type, shown in the editor's window: the first one for which
     // accept holds.
     std::optional<BundleProbes::Shown> find(const char* type,
@@ -209,13 +218,11 @@ public:
         // The plug-in lays itself out at the window's size a moment after the window has it: the
         // corner is taken once it sits in the window's bottom right.
         std::optional<BundleProbes::Shown> corner;
-        const bool placed = Wait::until(
-            [&] {
-                corner = find("juce::ResizableCornerComponent");
-                return corner.has_value()
-                       && corner->bounds.getBottomRight() == juce::Point<int>(m_Editor->getWidth(), m_Editor->getHeight());
-            },
-            kPatienceMs, true);
+        const bool placed = untilTreeShows([&] {
+            corner = find("juce::ResizableCornerComponent");
+            return corner.has_value()
+                   && corner->bounds.getBottomRight() == juce::Point<int>(m_Editor->getWidth(), m_Editor->getHeight());
+        });
         if (! placed)
             return false;
         const auto from = DesktopUser::toScreen(corner->window, corner->bounds.getCentre());

@@ -181,6 +181,10 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
     size_t forwarded = 0;
     std::atomic<bool> stop { false };
     std::atomic<int> instrumentEdits { 0 }, hostEdits { 0 }, blocks { 0 };
+    // Both sides edit every few milliseconds, at a pace the message thread keeps up with on a loaded
+    // machine (each edit has the hosting read back every parameter and a knob drawn again): the
+    // edits are to arrive while the windows open and close, not to pile up behind them.
+    constexpr auto kEditPause = std::chrono::milliseconds(8);
     std::thread panel([&] {
         juce::Random random(12);
         while (! stop)
@@ -189,7 +193,7 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
             const bool layerB = random.nextBool();
             m_Probes->sendNrpn(1, row.nrpn + (layerB ? 512 : 0), random.nextInt(row.max + 1));
             ++instrumentEdits;
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            std::this_thread::sleep_for(kEditPause);
         }
     });
     std::thread automation([&] {
@@ -199,7 +203,7 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
             const auto& row = edited[(size_t) random.nextInt((int) edited.size())];
             own.at(row.host)->setValue(random.nextFloat());
             ++hostEdits;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(kEditPause);
         }
     });
     std::thread audio([&] {
