@@ -30,8 +30,10 @@
    program (preset_session.lua): it must load within the step's time limit, with the sound and the
    values it was saved with, shown picked and not modified.
 7. In a new session of its own, each edition's track bounced first (knob_session.lua): a knob set
-   with "Program No." in one call, or before it with the plug-in deactivated, gives way to the
-   program; the state saved before the plug-in runs again holds the program as its banks do.
+   before "Program No." with the plug-in deactivated gives way to the program, and the state saved
+   before the plug-in runs again holds the program as its banks do; set with "Program No." in one
+   call, it reaches the plug-in in the program's block and keeps its value over the program's, in
+   the host's view and in the state saved after it, as on a track never bounced.
 
 With --soak, steps 2-4 are the soak instead: ten parameters of each edition automated
 (soak_session.lua), a loop range added, the transport looping for 30 s (soak_play.lua), the
@@ -86,8 +88,9 @@ LANE_POINTS = [("b0", LANE_PROGRAM), ("b%d" % (LANE_CHANGE - 1), LANE_PROGRAM),
 BANKS_FILE = os.path.join("TervixSettings", "Vi12_data.dat")
 BANKS_BEGIN = b"Roruz12 Data>"
 BANKS_SIZE = 2 * len(BANKS_BEGIN) + 8 * PROGRAMS * PROGRAM_SIZE
-# The knob (host index) knob_session.lua sets before "Program No.", and the program it picks.
-KNOB, KNOB_PROGRAM = 311, 2 * 99 + 3
+# The knob (host index) knob_session.lua sets with or before "Program No.", the value it sets, and
+# the program it picks.
+KNOB, KNOB_VALUE, KNOB_PROGRAM = 311, 0.75, 2 * 99 + 3
 # The host program (the index byte of the state chunk) a checkpoint leaves, where it is judged.
 PICKED = 23
 HOST_PROGRAM = {"program4": 4, "program57": 57, "midi": 0, "turned": PICKED, "reloaded": PICKED}
@@ -504,7 +507,8 @@ def preset_steps(here, work, session, env, home):
 
 
 def knob_steps(here, work, env):
-    """A knob set while the plug-in is deactivated, then "Program No.": before the plug-in runs
+    """A knob set with "Program No." in one call: the state saved after it holds the knob's value.
+    A knob set while the plug-in is deactivated, then "Program No.": before the plug-in runs
     again, its state holds the program as the banks hold it, the knob's value too."""
     session = os.path.join(work, "knob-session")
     if not lua_step(os.path.join(here, "knob_session.lua"), dict(env, TERVIX_ARDOUR_SESSION=session),
@@ -517,6 +521,14 @@ def knob_steps(here, work, env):
     table = host_table()
     pid, maximum = table[KNOB]
     for name in PLUGINS:
+        snapshot = os.path.join(session, "view-%d-one-call.ardour" % index_of[name])
+        blob = chunks_in(snapshot)[1].get(name, (None,))[0] if os.path.exists(snapshot) else None
+        offset = bank_chunk(name, blob) if blob is not None else None
+        if check(offset is not None, "%s: state saved after the knob set with the program (%s)" % (name, snapshot)):
+            got = edit_of(blob, offset)[pid] / float(maximum)
+            check(abs(got - KNOB_VALUE) <= 1.0 / maximum,
+                  "%s: the saved knob %d keeps the value set with program %d (%.4f, set %.4f, the program's %.4f)"
+                  % (name, KNOB, KNOB_PROGRAM, got, KNOB_VALUE, program[pid] / float(maximum)))
         snapshot = os.path.join(session, "view-%d-deactivated.ardour" % index_of[name])
         blob = chunks_in(snapshot)[1].get(name, (None,))[0] if os.path.exists(snapshot) else None
         offset = bank_chunk(name, blob) if blob is not None else None

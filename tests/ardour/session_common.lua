@@ -57,11 +57,12 @@ end
 
 function Tervix.track_name(i) return "Synth " .. i end
 
--- Edition i on a new MIDI track of its own; the plug-in's processor, or nil when it did not load.
-function Tervix.add_plugin_track(i, name)
+-- Edition i on a new MIDI track of its own (named track_name, Tervix.track_name(i) unless told);
+-- the plug-in's processor, or nil when it did not load.
+function Tervix.add_plugin_track(i, name, track_name)
   local track = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
     ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, ARDOUR.PluginInfo(), nil, nil, 1,
-    Tervix.track_name(i), ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
+    track_name or Tervix.track_name(i), ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
   local proc = ARDOUR.LuaAPI.new_plugin(Session, name, ARDOUR.PluginType.VST3, "")
   if not Tervix.check(not proc:isnil(), name .. ": loads") then return nil end
   track:front():add_processor_by_index(proc, 0, nil, true)
@@ -259,9 +260,11 @@ function Tervix.program_lane(proc)
   return proc:to_automatable():automation_control(Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, 618), false)
 end
 
--- A knob the host sets, then "Program No." (bank x 99 + program): the program's value replaces the
--- knob's, set in one call (one block) or, the plug-in deactivated, a moment apart with no block
--- between. The second program, picked between the checks, holds another value of the knob.
+-- A knob the host sets, then "Program No." (bank x 99 + program). Set in one call, both reach the
+-- plug-in in one block, where a value set with the program stays over the program's: the knob keeps
+-- the value set. Deactivated, set a moment apart with no block between, the program's value
+-- replaces the knob's. The second program, picked between the checks, holds another value of the
+-- knob.
 Tervix.knob_program = { knob = 311, value = 0.75, programs = { 2 * 99 + 3, 4 * 99 + 50 } }
 
 -- Picks program k, which holds the knob at another value than the sound before it; the knob's
@@ -275,24 +278,53 @@ local function pick_program(proc, k)
   end
 end
 
--- The second case leaves snapshot "view-<i>-deactivated" with the plug-in's state saved before it
--- runs again, for the driver to compare with the program in its banks.
+-- Picks the second program and then the first, checking each holds its own value of the knob, not
+-- the one the cases set; the first's value, nil if they do not.
+local function learn_programs(name, proc)
+  local knob, value, programs = Tervix.knob_program.knob, Tervix.knob_program.value, Tervix.knob_program.programs
+  local other = pick_program(proc, programs[2])
+  local held = other and pick_program(proc, programs[1])
+  if Tervix.check(held ~= nil and math.abs(held - value) > 0.01, name .. ": programs " .. programs[1] .. " and "
+    .. programs[2] .. " hold knob " .. knob .. " at " .. tostring(held) .. " and " .. tostring(other) .. ", not " .. value) then
+    return held
+  end
+end
+
+-- The knob and the first program set in one call, the second program picked before it (its value
+-- shown) so that the first is a change: Ardour drops a value equal to the one it holds, and nothing
+-- would load. The knob as the host shows it once the engine has run the block they came in and
+-- more after it; nil if the second program did not show.
+local function knob_with_program(proc)
+  local knob, value, programs = Tervix.knob_program.knob, Tervix.knob_program.value, Tervix.knob_program.programs
+  if pick_program(proc, programs[2]) == nil or math.abs(Tervix.param(proc, 618) - programs[2] / 791) > 0.0001 then
+    return nil
+  end
+  ARDOUR.LuaAPI.set_processor_param(proc, knob, value)
+  ARDOUR.LuaAPI.set_processor_param(proc, 618, programs[1] / 791)
+  Tervix.cycles(3)
+  return Tervix.param(proc, knob)
+end
+
+-- On a track never bounced: the knob after the one-call case, which must keep the value set.
+function Tervix.knob_with_program_unbounced(name, proc)
+  local knob, value, program = Tervix.knob_program.knob, Tervix.knob_program.value, Tervix.knob_program.programs[1]
+  local held = learn_programs(name, proc)
+  local got = held and knob_with_program(proc)
+  Tervix.check(got ~= nil and math.abs(got - value) < 0.001, name .. ", never bounced: knob " .. knob .. " set to "
+    .. value .. " with program " .. program .. " in one call keeps its value over the program's (" .. tostring(got)
+    .. ", the program's " .. tostring(held) .. ")")
+  return got
+end
+
+-- On the track bounced: the deactivated case, then the one-call case, which must end as on a track
+-- never bounced (the driver compares the returned knob). The snapshots "view-<i>-deactivated", saved
+-- in the first case before the plug-in runs again, and "view-<i>-one-call", saved after the second,
+-- are for the driver to compare with the program in its banks and with the knob.
 function Tervix.knob_under_program(i, name, proc)
   local knob, value, programs = Tervix.knob_program.knob, Tervix.knob_program.value, Tervix.knob_program.programs
   local program = programs[1]
-  local held = pick_program(proc, programs[2]) and pick_program(proc, program)
-  local other = held and pick_program(proc, programs[2])
-  if not Tervix.check(other ~= nil and math.abs(held - value) > 0.01, name .. ": programs " .. program .. " and "
-    .. programs[2] .. " hold knob " .. knob .. " at " .. tostring(held) .. " and " .. tostring(other) .. ", not " .. value) then
-    return
-  end
-  ARDOUR.LuaAPI.set_processor_param(proc, knob, value)
-  ARDOUR.LuaAPI.set_processor_param(proc, 618, program / 791)
-  Tervix.cycles(2)
-  local got = Tervix.param(proc, knob)
-  Tervix.check(math.abs(got - held) < 0.001, name .. ": knob " .. knob .. " set to " .. value .. " with program " .. program
-    .. " in one call gives way to the program (" .. got .. ", the program's " .. held .. ")")
-
+  local held = learn_programs(name, proc)
+  if held == nil then return nil end
   pick_program(proc, programs[2])
   proc:deactivate()
   ARDOUR.LuaAPI.set_processor_param(proc, knob, value)
@@ -302,7 +334,18 @@ function Tervix.knob_under_program(i, name, proc)
   Tervix.snapshot(i, "deactivated")
   proc:activate()
   Tervix.cycles(2)
-  got = Tervix.param(proc, knob)
+  local got = Tervix.param(proc, knob)
   Tervix.check(proc:active() and math.abs(got - held) < 0.001, name .. ": knob " .. knob .. " set while deactivated, program "
     .. program .. " picked after it: the program's value (" .. got .. ", the program's " .. held .. ")")
+
+  local bounced = knob_with_program(proc)
+  Tervix.check(bounced ~= nil and math.abs(bounced - value) < 0.001, name .. ": knob " .. knob .. " set to " .. value
+    .. " with program " .. program .. " in one call keeps its value over the program's (" .. tostring(bounced)
+    .. ", the program's " .. held .. ")")
+  Tervix.snapshot(i, "one-call")
+  Tervix.cycles(2)
+  Tervix.check(Tervix.param(proc, knob) == bounced and math.abs(Tervix.param(proc, 618) - program / 791) < 0.0001,
+    name .. ": the host's view keeps knob " .. knob .. " and program " .. program .. " after saving ("
+    .. Tervix.param(proc, knob) .. ", program " .. Tervix.param(proc, 618) * 791 .. ")")
+  return bounced
 end
