@@ -31,7 +31,8 @@
    values it was saved with, shown picked and not modified.
 7. In a new session of its own, each edition's track bounced first (knob_session.lua): a knob set
    before "Program No." with the plug-in deactivated gives way to the program, and the state saved
-   before the plug-in runs again holds the program as its banks do; set with "Program No." in one
+   before the plug-in runs again, and the state saved once it has run again, hold the program as
+   its banks do, and the host's view then is that state; set with "Program No." in one
    call, it reaches the plug-in in the program's block and keeps its value over the program's, in
    the host's view and in the state saved after it, as on a track never bounced.
 
@@ -75,7 +76,8 @@ SIMULATED_PORT = "Simulated Prophet 12 Module"
 # absent second data byte), so the number is lost: after "midi" bank 5 is selected and host
 # program 0 loaded. Automating "Program No." selects any program ("number": bank 5, program 17).
 PROGRAM_NUMBER = {"added": 0, "program4": 0, "program57": 0, "midi": 5 * 99, "dump": 2 * 99 + 0x21,
-                  "number": 5 * 99 + 17, "turned": None, "reloaded": None, "played": 4 * 99 + 50}
+                  "number": 5 * 99 + 17, "turned": None, "reloaded": None, "played": 4 * 99 + 50,
+                  "activated": 2 * 99 + 3}
 # The program the played "Program No." lane selects where a reopened session stands, at its start.
 LANE_PROGRAM = 2 * 99 + 3
 # The lane's points as play_session.lua draws them, (position, program): a MIDI track's lanes are
@@ -509,7 +511,8 @@ def preset_steps(here, work, session, env, home):
 def knob_steps(here, work, env):
     """A knob set with "Program No." in one call: the state saved after it holds the knob's value.
     A knob set while the plug-in is deactivated, then "Program No.": before the plug-in runs
-    again, its state holds the program as the banks hold it, the knob's value too."""
+    again and once it has run again, its state holds the program as the banks hold it, the knob's
+    value too, and the host's view then is that state."""
     session = os.path.join(work, "knob-session")
     if not lua_step(os.path.join(here, "knob_session.lua"), dict(env, TERVIX_ARDOUR_SESSION=session),
                     os.path.join(work, "knob.log"), 180):
@@ -529,16 +532,21 @@ def knob_steps(here, work, env):
             check(abs(got - KNOB_VALUE) <= 1.0 / maximum,
                   "%s: the saved knob %d keeps the value set with program %d (%.4f, set %.4f, the program's %.4f)"
                   % (name, KNOB, KNOB_PROGRAM, got, KNOB_VALUE, program[pid] / float(maximum)))
-        snapshot = os.path.join(session, "view-%d-deactivated.ardour" % index_of[name])
-        blob = chunks_in(snapshot)[1].get(name, (None,))[0] if os.path.exists(snapshot) else None
-        offset = bank_chunk(name, blob) if blob is not None else None
-        if not check(offset is not None, "%s: state saved while deactivated (%s)" % (name, snapshot)):
-            continue
-        edit = edit_of(blob, offset)
-        check(sound_of(edit, table) == sound_of(program, table),
-              "%s: a knob set while deactivated gives way to program %d picked after it (knob %d at %.4f, the program's "
-              "%.4f; named %r, the program %r)" % (name, KNOB_PROGRAM, KNOB, edit[pid] / float(maximum),
-                                                   program[pid] / float(maximum), bytes(edit[NAME]), bytes(program[NAME])))
+        for checkpoint, when in (("deactivated", "while deactivated"), ("activated", "once it runs again")):
+            snapshot = os.path.join(session, "view-%d-%s.ardour" % (index_of[name], checkpoint))
+            blob = chunks_in(snapshot)[1].get(name, (None,))[0] if os.path.exists(snapshot) else None
+            offset = bank_chunk(name, blob) if blob is not None else None
+            if not check(offset is not None, "%s: state saved %s (%s)" % (name, when, snapshot)):
+                continue
+            edit = edit_of(blob, offset)
+            check(sound_of(edit, table) == sound_of(program, table),
+                  "%s: a knob set while deactivated gives way to program %d picked after it, in the state saved %s "
+                  "(knob %d at %.4f, the program's %.4f; named %r, the program %r)"
+                  % (name, KNOB_PROGRAM, when, KNOB, edit[pid] / float(maximum), program[pid] / float(maximum),
+                     bytes(edit[NAME]), bytes(program[NAME])))
+    # Once it runs again, the host shows the state saved then.
+    check_views(os.path.join(work, "knob.log"),
+                lambda name, checkpoint: os.path.join(session, "view-%d-%s.ardour" % (index_of[name], checkpoint)))
 
 
 def add_loop_range(session_file, seconds):

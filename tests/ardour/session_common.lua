@@ -318,8 +318,9 @@ end
 
 -- On the track bounced: the deactivated case, then the one-call case, which must end as on a track
 -- never bounced (the driver compares the returned knob). The snapshots "view-<i>-deactivated", saved
--- in the first case before the plug-in runs again, and "view-<i>-one-call", saved after the second,
--- are for the driver to compare with the program in its banks and with the knob.
+-- in the first case before the plug-in runs again, "view-<i>-activated", saved once it has run
+-- again, and "view-<i>-one-call", saved after the second case, are for the driver to compare with
+-- the program in its banks, with the host's view and with the knob.
 function Tervix.knob_under_program(i, name, proc)
   local knob, value, programs = Tervix.knob_program.knob, Tervix.knob_program.value, Tervix.knob_program.programs
   local program = programs[1]
@@ -333,10 +334,18 @@ function Tervix.knob_under_program(i, name, proc)
   ARDOUR.LuaAPI.set_processor_param(proc, 618, program / 791)
   Tervix.snapshot(i, "deactivated")
   proc:activate()
+  -- Ardour hands the plug-in what it held for it, the knob and the program again, in the first
+  -- block after activation; the engine has run it after two cycles. The state saved then takes
+  -- what that block handed over and shows the plug-in's values to the host, which has them once
+  -- the plug-in has run again: from there the host's view is the state's, whatever runs later.
+  -- The driver compares the view with that state, and the state with the program.
   Tervix.cycles(2)
+  Tervix.snapshot(i, "activated")
+  Tervix.cycles(2)
+  Tervix.print_view(proc, name, "activated")
   local got = Tervix.param(proc, knob)
   Tervix.check(proc:active() and math.abs(got - held) < 0.001, name .. ": knob " .. knob .. " set while deactivated, program "
-    .. program .. " picked after it: the program's value (" .. got .. ", the program's " .. held .. ")")
+    .. program .. " picked after it: the program's value once it runs again (" .. got .. ", the program's " .. held .. ")")
 
   local bounced = knob_with_program(proc)
   Tervix.check(bounced ~= nil and math.abs(bounced - value) < 0.001, name .. ": knob " .. knob .. " set to " .. value
