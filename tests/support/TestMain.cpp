@@ -28,6 +28,10 @@ int main(int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
+        // Xlib keeps one error handler for the process. A hosted bundle's JUCE sets its own as it
+        // starts and puts back the one it found as it shuts down: set first, this process's is the
+        // one put back, never Xlib's default, which ends the process at the next X error.
+        juce::Desktop::getInstance().getDisplays();
         result = RUN_ALL_TESTS();
         juce::DeletedAtShutdown::deleteAll();
     }
