@@ -335,6 +335,16 @@ private:
     juce::uint32 m_RecordedBlock = HostChangeQueue::kNoBlock;
     std::bitset<kHostViewParameters> m_BlockSet;
     std::array<int, kHostViewParameters> m_BlockValues {};
+    // Per host parameter 0-623: a value the host set on its controller outside any block, which
+    // JUCE applies at once while the host does not play, packed with the block that was next then
+    // (0: none). Ardour hands the same value again through that block's parameter changes (held
+    // as long as the plug-in is deactivated), after whatever the plug-in did since: that second
+    // delivery is the same setting, not a new one over a program picked after it.
+    std::array<std::atomic<juce::uint64>, kHostViewParameters> m_ControllerSet {};
+    static juce::uint64 ControllerSet(int v, juce::uint32 block)
+    {
+        return (static_cast<juce::uint64>(block) << 32) | static_cast<juce::uint32>(v);
+    }
     // The edit buffer as it was before the program the host selected in m_ProgramBlock (kNoBlock:
     // none, or the program was loaded again) (serialised).
     juce::uint32 m_ProgramBlock = HostChangeQueue::kNoBlock;

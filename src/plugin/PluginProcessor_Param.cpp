@@ -171,6 +171,15 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
         // handed over to it. A serialised call first applies what was handed over before it, so
         // the host's values land in the order it set them.
         const HostCallLock lock(m_HostCalls);
+        if (! m_HostController.TakesRestarts())
+        {
+            auto& set = m_ControllerSet[static_cast<size_t>(index)];
+            const auto block = CurrentBlock(lock.Serialised());
+            if (block == HostChangeQueue::kNoBlock)
+                set.store(ControllerSet(v, m_Block.load(std::memory_order_relaxed)));
+            else if (set.exchange(0) == ControllerSet(v, block))
+                return;
+        }
         if (! lock.Serialised())
         {
             m_HostChanges.PushParameter(index, v, CurrentBlock(false));

@@ -17,6 +17,8 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
 
@@ -246,6 +248,58 @@ public:
 // for that lock: Ardour stops responding. It gets the re-reads asked for while it sets a new
 // instance up, without that lock: as it adds the plug-in, and as it restores the project it reopens
 // into it before the session runs, which corrects the parameter values it saved with the project.
+// Ardour hands each value it sets to the plug-in twice: on its own thread through the controller
+// (applied at once while it does not play, or while the plug-in is deactivated) and again in the
+// next block's parameter changes, held until the plug-in runs again. A knob set, then a program
+// picked while the plug-in was deactivated: the program's sound holds once the plug-in runs
+// again and both come back in its first block; the knob set after the program holds the same way.
+TEST_F(ArdourHost, ValuesHandedAgainInTheNextBlockAreTheSameSettingNotNewOnes)
+{
+    const int knob = 1;
+    const float program = 2 * 99 + 40;
+    auto& p = processor();
+    p.setParameter(kProgramNumberIndex, (1 * 99 + 5) / 791.0f);
+    settle();
+    p.setParameter(kProgramNumberIndex, program / 791.0f);
+    settle();
+    const float programsKnob = p.getParameter(knob);
+    p.setParameter(kProgramNumberIndex, (1 * 99 + 5) / 791.0f);
+    settle();
+    const float other = programsKnob < 0.5f ? 0.9f : 0.1f;
+
+    struct Case
+    {
+        const char* name;
+        bool programLast;
+    };
+    for (const Case c : { Case { "knob, then program", true }, Case { "program, then knob", false } })
+    {
+        SCOPED_TRACE(c.name);
+        p.setParameter(kProgramNumberIndex, (1 * 99 + 5) / 791.0f);
+        settle();
+        p.releaseResources();
+        std::vector<std::pair<int, float>> set { { knob, other }, { kProgramNumberIndex, program / 791.0f } };
+        if (! c.programLast)
+            std::swap(set[0], set[1]);
+        for (const auto& [index, value] : set)
+            p.setParameter(index, value);
+        const float wanted = c.programLast ? programsKnob : other;
+        EXPECT_NEAR(p.getParameter(knob), wanted, 1.0e-6f) << "while deactivated";
+        p.prepareToPlay(48000.0, 256);
+        // The first block brings both again, in Ardour's order.
+        std::thread([&] {
+            for (const auto& [index, value] : set)
+                p.setParameter(index, value);
+            juce::AudioBuffer<float> audio(2, 256);
+            juce::MidiBuffer midi;
+            p.processBlock(audio, midi);
+        }).join();
+        settle();
+        EXPECT_NEAR(p.getParameter(knob), wanted, 1.0e-6f) << "once it runs again";
+        EXPECT_NEAR(p.getParameter(kProgramNumberIndex), program / 791.0f, 1.0e-6f);
+    }
+}
+
 TEST_F(ArdourHost, NoReReadReachesItFromThePresetItLoadsOn)
 {
     juce::MemoryBlock project;
