@@ -316,7 +316,10 @@ public:
     std::atomic<int> m_Program { 0 };
     int m_TxNrpnId = -1;
     int m_TxDataMsb = 0;
-    int m_TxDataLsb = 0;   // -1: the value the instrument holds is not known (ForgetSentValue)
+    int m_TxDataLsb = 0;
+    // m_TxDataLsb when the value the instrument holds is not known (ForgetSentValue): no remainder
+    // of a value sent, negative ones included, is this.
+    static constexpr int kSentValueUnknown = std::numeric_limits<int>::min();
     juce::uint8 m_RxNrpnLsb = 255;
     juce::uint8 m_RxNrpnMsb = 255;
     juce::uint8 m_RxDataMsb = 0;

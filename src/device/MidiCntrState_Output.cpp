@@ -214,7 +214,7 @@ void MidiCntrState::PROGRAM_MESSAGE(int programNumber, bool sendToDevice, bool n
 void MidiCntrState::ForgetSentValue()
 {
     if (auto* ports = m_Ports.get())
-        ports->runSendStep([this](juce::uint32) { m_TxDataLsb = -1; });
+        ports->runSendStep([this](juce::uint32) { m_TxDataLsb = kSentValueUnknown; });
 }
 
 juce::Array<CableListener*> MidiCntrState::CableListenersLastFirst()

@@ -178,6 +178,14 @@ TEST_F(DeviceOutput, SentValueIsForgottenWhenTheInstrumentsValuesMayHaveChanged)
         codes();
         hostParams();
     }
+
+    // A negative value's remainder is negative too: forgotten, it goes out again as well.
+    sendParam(164, -1);
+    sentNow();
+    state().PROGRAM_MESSAGE(104, true, false);
+    sentNow();
+    sendParam(164, -1);
+    EXPECT_EQ(sentNow(), (Bytes { 0xB0, 0x26, 0x7F }));
 }
 
 TEST_F(DeviceOutput, NothingIsSentOrRememberedWithoutAnOutput)
