@@ -11,6 +11,8 @@ public:
     juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
+        // Every host gives it: JUCE's VST3 hosting asserts on each block without it.
+        info.setTimeInSamples(static_cast<juce::int64>(ppq * 60.0 / bpm * sampleRate));
         info.setPpqPosition(ppq);
         info.setBpm(bpm);
         info.setIsPlaying(playing);
@@ -18,6 +20,7 @@ public:
     }
 
     double ppq = 0.0;
+    double sampleRate = 48000.0;
     double bpm;
     bool playing;
 };
