@@ -171,10 +171,10 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
         // handed over to it. A serialised call first applies what was handed over before it, so
         // the host's values land in the order it set them.
         const HostCallLock lock(m_HostCalls);
+        const auto block = CurrentBlock(lock.Serialised());
         if (! m_HostController.TakesRestarts())
         {
             auto& set = m_ControllerSet[static_cast<size_t>(index)];
-            const auto block = CurrentBlock(lock.Serialised());
             if (block == HostChangeQueue::kNoBlock)
                 set.store(ControllerSet(v, m_Block.load(std::memory_order_relaxed)));
             else if (set.exchange(0) == ControllerSet(v, block))
@@ -182,14 +182,13 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
         }
         if (! lock.Serialised())
         {
-            m_HostChanges.PushParameter(index, v, CurrentBlock(false));
+            m_HostChanges.PushParameter(index, v, block);
             return;
         }
         // Only "Program No." moves more than the value the host set: one value is not worth a
         // re-read, and a host setting many in a row would re-read for each. What the audio thread
         // handed over meanwhile is left to the beat.
         const bool movesOthers = m_State.m_HostToId[index] == Numbering::kProgramNumberId;
-        const auto block = CurrentBlock(true);
         HostMoves(
             [&] {
                 ApplyHostChanges();
