@@ -28,6 +28,7 @@
 #include "device/stateListener.h"
 #include "params/ParDes.h"
 #include "device/HmsResor.h"
+#include "device/ThreadToken.h"
 
 class MIDI_PORTS_Control;
 class BankTransferThread;
@@ -357,7 +358,7 @@ public:
     // consumer (the message thread); storage allocated at construction.
     juce::AbstractFifo m_AudioCodes { kAudioCodeCapacity };
     std::array<juce::uint32, kAudioCodeCapacity> m_AudioCodeStore {};
-    std::atomic<juce::Thread::ThreadID> m_AudioThread { nullptr };
+    std::atomic<ThreadToken::Value> m_AudioThread { ThreadToken::kNone };
     // Set while a thread writes into m_AudioCodes, so there is never a second producer.
     std::atomic<bool> m_AudioCodeWriting { false };
 

@@ -39,7 +39,7 @@ void removeAll(const juce::CriticalSection& lock, juce::Array<Listener*>& list, 
 bool MidiCntrState::postFromAudioThread(juce::uint32 code)
 {
     const auto audio = m_AudioThread.load(std::memory_order_relaxed);
-    if (audio == nullptr || audio != juce::Thread::getCurrentThreadId())
+    if (audio == ThreadToken::kNone || audio != ThreadToken::Current())
         return false;
     // Another thread writing at this moment (a host that moved its audio callback to another
     // thread) would make two producers: the locked way is taken instead.
@@ -58,7 +58,7 @@ bool MidiCntrState::postFromAudioThread(juce::uint32 code)
     return true;
 }
 
-void MidiCntrState::SetAudioThread() { m_AudioThread.store(juce::Thread::getCurrentThreadId(), std::memory_order_relaxed); }
+void MidiCntrState::SetAudioThread() { m_AudioThread.store(ThreadToken::Current(), std::memory_order_relaxed); }
 
 void MidiCntrState::moveAudioCodesLocked()
 {

@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "device/ThreadToken.h"
+
 #include <atomic>
 
 // A Linux host calls the plug-in from its own user-interface thread, while JUCE's message loop runs
@@ -30,19 +32,19 @@ public:
         juce::MessageManager::Lock lock;
 
         // The calling thread made the plug-in: the host's (the processor's constructor).
-        void MarkHostThread() { hostThread.store(juce::Thread::getCurrentThreadId()); }
+        void MarkHostThread() { hostThread.store(ThreadToken::Current()); }
         // The calling thread runs JUCE's message loop now (each of the plug-in's beats).
-        void MarkMessageThread() { messageThread.store(juce::Thread::getCurrentThreadId()); }
+        void MarkMessageThread() { messageThread.store(ThreadToken::Current()); }
         // The calling thread is the host's user-interface thread, the one thread on which the
         // host itself reads and writes the wrapper's edit controller.
-        bool OnHostThread() const { return hostThread.load() == juce::Thread::getCurrentThreadId(); }
+        bool OnHostThread() const { return hostThread.load() == ThreadToken::Current(); }
         // Told by the marks alone: asking JUCE which thread is the message thread races with the
         // host's thread taking that part over when it shows the editor.
-        bool OnMessageThread() const { return messageThread.load() == juce::Thread::getCurrentThreadId(); }
+        bool OnMessageThread() const { return messageThread.load() == ThreadToken::Current(); }
 
     private:
-        std::atomic<juce::Thread::ThreadID> hostThread { nullptr };
-        std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
+        std::atomic<ThreadToken::Value> hostThread { ThreadToken::kNone };
+        std::atomic<ThreadToken::Value> messageThread { ThreadToken::kNone };
     };
 
     explicit HostCallLock(Shared& shared);

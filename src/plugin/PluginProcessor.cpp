@@ -48,7 +48,7 @@ double TimingRate(double sampleRate) { return sampleRate > 0.0 ? sampleRate : 44
 
 juce::uint32 TervixAudioProcessor::CurrentBlock(bool serialised) const
 {
-    const bool processing = m_ProcessingThread.load(std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+    const bool processing = m_ProcessingThread.load(std::memory_order_relaxed) == ThreadToken::Current();
     return (! serialised || processing) ? m_Block.load(std::memory_order_relaxed) : HostChangeQueue::kNoBlock;
 }
 
@@ -161,13 +161,13 @@ void TervixAudioProcessor::releaseResources()
 
 void TervixAudioProcessor::reset() { EndProcessing(); }
 
-void TervixAudioProcessor::EndProcessing() { m_ProcessingThread.store(nullptr, std::memory_order_relaxed); }
+void TervixAudioProcessor::EndProcessing() { m_ProcessingThread.store(ThreadToken::kNone, std::memory_order_relaxed); }
 
 void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     // Update codes posted from here on, and by host automation on this thread, take no lock.
     m_State.SetAudioThread();
-    m_ProcessingThread.store(juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    m_ProcessingThread.store(ThreadToken::Current(), std::memory_order_relaxed);
     m_Processed.store(true, std::memory_order_relaxed);
     if (m_HostConnecting.load(std::memory_order_relaxed))
         HostConnectEnded();

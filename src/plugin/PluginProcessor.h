@@ -15,6 +15,7 @@
 
 #include "device/CableListener.h"
 #include "device/MidiCntrState.h"
+#include "device/ThreadToken.h"
 #include "params/Numbering.h"
 #include "plugin/HostCallLock.h"
 #include "plugin/HostController.h"
@@ -298,8 +299,8 @@ private:
     // instance there (Ardour's bounce runs it on its user-interface thread), not once another
     // thread has taken its blocks over or the host has stopped processing.
     juce::uint32 CurrentBlock(bool serialised) const;
-    // The thread that ran this instance's latest block, while the host processes (nullptr: none).
-    std::atomic<juce::Thread::ThreadID> m_ProcessingThread { nullptr };
+    // The thread that ran this instance's latest block, while the host processes.
+    std::atomic<ThreadToken::Value> m_ProcessingThread { ThreadToken::kNone };
     void EndProcessing();
 
     void UseSampleRate(int rate);
