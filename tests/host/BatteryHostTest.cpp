@@ -104,7 +104,11 @@ private:
         {
             m_Parameters[(size_t) random.nextInt((int) m_Parameters.size())]->setValue(random.nextFloat());
             ++edits;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // A host's pace: one value per block at most. At one a millisecond the window redrew
+            // a dozen widgets a frame, and under the sanitizer on a loaded machine a frame took
+            // longer than JUCE's timer thread waits before it posts its message again, so the
+            // message queue never emptied and the host's loop never got its thread back.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
 
