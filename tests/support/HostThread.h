@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -25,27 +26,53 @@ public:
         m_Thread.join();
     }
 
-    void run(std::function<void()> call)
+    // A call that makes this thread JUCE's message thread goes through runAsMessageThread.
+    void run(std::function<void()> call) { await(post(std::move(call)), true); }
+
+    // Runs the call with this thread as JUCE's message thread, as a host's run loop takes JUCE's
+    // over when it shows the editor. The caller leaves the loop alone from the start: two threads
+    // in JUCE's loop at once clear and fill its one list of callbacks together. With giveBack the
+    // caller's thread is the message thread again afterwards, otherwise this thread stays it.
+    void runAsMessageThread(std::function<void()> call, bool giveBack = true)
     {
-        std::atomic<bool> done { false };
+        auto* messages = juce::MessageManager::getInstance();
+        const bool wasMessageThread = messages->isThisTheMessageThread();
+        await(post([messages, &call] {
+            messages->setCurrentThreadAsMessageThread();
+            call();
+        }), false);
+        if (giveBack && wasMessageThread)
+            messages->setCurrentThreadAsMessageThread();
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> post(std::function<void()> call)
+    {
+        auto done = std::make_shared<std::atomic<bool>>(false);
         {
             const std::lock_guard<std::mutex> lock(m_Lock);
-            m_Calls.push_back([&] {
+            m_Calls.push_back([done, call = std::move(call)] {
                 call();
-                done = true;
+                done->store(true);
             });
         }
         m_Wake.notify_one();
-        while (! done)
+        return done;
+    }
+
+    // While the caller is JUCE's message thread, and may pump, the loop runs as it waits: a call
+    // that needs the message thread's answer gets it.
+    static void await(const std::shared_ptr<std::atomic<bool>>& done, bool mayPump)
+    {
+        while (! done->load())
         {
-            if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            if (mayPump && juce::MessageManager::getInstance()->isThisTheMessageThread())
                 juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 
-private:
     void loop()
     {
         while (! m_Stop)

@@ -267,7 +267,7 @@ TEST_F(HostThreadView, OnceTheHostShowsTheEditorItsThreadTellsEditsAndShowsWhatI
     const int knob = 1;
     const int knobIndex = state().m_IdToHost[knob];
     // The host's run loop takes over JUCE's message loop, as when it shows the editor.
-    m_HostThread.run([] { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); });
+    m_HostThread.runAsMessageThread([] {}, false);
 
     instrumentEdit(knob, 90);
     std::vector<HostLog::Event> edits;

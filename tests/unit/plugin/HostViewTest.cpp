@@ -132,14 +132,7 @@ public:
     }
     // The same with the window shown: the host's thread runs the message loop meanwhile, and
     // gives it back here afterwards.
-    void fromHostThreadShown(const std::function<void()>& calls)
-    {
-        m_HostThread.run([&] {
-            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-            calls();
-        });
-        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-    }
+    void fromHostThreadShown(const std::function<void()>& calls) { m_HostThread.runAsMessageThread(calls); }
 
     // Every host parameter 0-623 reads what getParameter gives, and only changed ones were told.
     void expectHostFollows(const char* when, const std::array<float, kViewed>& before)
