@@ -2,6 +2,7 @@
 
 #include "DesktopUser.h"
 #include "PluginHost.h"
+#include "support/Artefacts.h"
 #include "support/Wait.h"
 
 // The editor of each edition on the test display, read back from the X server.
@@ -51,12 +52,7 @@ TEST_P(EditorHost, OpensOnTheDesktopDrawsAndWritesItsGeometryWhenClosed)
 
     const auto name = juce::String(GetParam() == Edition::instrument ? "instrument" : "control");
     const auto png = juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("editor-" + name + ".png");
-    png.deleteFile();
-    {
-        juce::FileOutputStream out(png);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(snapshot, out));
-    }
+    ASSERT_TRUE(WritePng(snapshot, png));
     EXPECT_GT(png.getSize(), 0);
 
     // The plug-in's own drawing: the editor panel's top bar between the channel label and the

@@ -1,4 +1,5 @@
 #include "EditorHostFixture.h"
+#include "support/Artefacts.h"
 
 // The library window of the instrument edition's editor in JUCE's VST3 hosting, used as a person
 // uses it: opened from the top bar's menu button, a preset applied by a click on its row and one
@@ -65,9 +66,7 @@ TEST_F(EditorHostUser, LibraryWindowFromTheMenuButtonAppliesAndRenamesHostProgra
     // Looked at: the window after the rename (nothing checks what it shows).
     DesktopUser::pumpMessages(200);
     const auto shot = DesktopUser::grabWindow(list->window);
-    juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("library_window_in_host.png").deleteFile();
-    juce::FileOutputStream out(juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("library_window_in_host.png"));
-    EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(shot, out));
+    EXPECT_TRUE(WritePng(shot, juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("library_window_in_host.png")));
 }
 
 // The LIBRARY page of the library window, used with the real pointer and keys: files, banks,

@@ -434,13 +434,7 @@ TEST_F(EditorHostUser, EditsFromTheScreenReachTheInstrumentAndTheHostAndTheirsRe
     // last repaint first.
     DesktopUser::pumpMessages(300);
     const auto snapshot = window.grab();
-    const auto png = juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("main-window-instrument.png");
-    png.deleteFile();
-    {
-        juce::FileOutputStream out(png);
-        ASSERT_TRUE(out.openedOk());
-        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(snapshot, out));
-    }
+    EXPECT_TRUE(WritePng(snapshot, juce::File(TERVIX_SNAPSHOT_DIR).getChildFile("main-window-instrument.png")));
     instance().removeListener(&host);
 }
 

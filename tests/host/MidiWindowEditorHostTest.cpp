@@ -1,4 +1,5 @@
 #include "EditorHostFixture.h"
+#include "support/Artefacts.h"
 
 // Connecting the instrument as a musician does, in the hosted editor of each edition: no port
 // file, the MIDI window opened from the top bar, the simulated instrument chosen as input and
@@ -66,11 +67,7 @@ public:
     void writeScreen(const juce::String& name)
     {
         DesktopUser::pumpMessages(200);
-        const auto png = juce::File(TERVIX_SNAPSHOT_DIR).getChildFile(name);
-        png.deleteFile();
-        juce::FileOutputStream out(png);
-        ASSERT_TRUE(out.openedOk());
-        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(m_Window->grab(), out));
+        EXPECT_TRUE(WritePng(m_Window->grab(), juce::File(TERVIX_SNAPSHOT_DIR).getChildFile(name)));
     }
 
     // A knob of layer A in view with room above its value, dragged up 30 pixels: the NRPN that

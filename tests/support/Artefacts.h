@@ -21,10 +21,19 @@ inline juce::File ArtefactFolder()
     return dir.isNotEmpty() ? juce::File(dir) : juce::File::getCurrentWorkingDirectory();
 }
 
-// Replaces file with the image as PNG; false when the file could not be opened or written.
+// Replaces file with the image as PNG, whole: written beside it, then moved over it, so that
+// another copy of the test reading or writing it meanwhile never meets it half written. False
+// when it could not be written.
 inline bool WritePng(const juce::Image& image, const juce::File& file)
 {
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
+    juce::TemporaryFile temp(file);
+    {
+        juce::FileOutputStream out(temp.getFile());
+        if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream(image, out))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temp.overwriteTargetFileWithTemporary();
 }
