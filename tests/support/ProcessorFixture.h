@@ -204,6 +204,9 @@ public:
             return;
         state().removeUpdateListener(&m_Updates);
         m_Processor->removeListener(&m_Host);
+        // As JUCE's VST3 wrapper on Linux lets the plug-in go: holding the message manager's
+        // lock, whichever thread the host releases it on.
+        const juce::MessageManagerLock lock;
         m_Processor.reset();
     }
 
