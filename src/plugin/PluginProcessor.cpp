@@ -316,12 +316,14 @@ void TervixAudioProcessor::HostProgramSelect(int programNumber)
     if (programNumber < 0 || programNumber > Numbering::kLastProgramNumber || bank < 0
         || bank >= m_State.m_Banks.size() || program < 0 || program >= Numbering::kSlots)
         return;
-    m_HostChanges.PushProgram(programNumber, CurrentBlock(false));
+    // Queued before the program is handed over: what the message thread sends once it has loaded
+    // it (the values kept over it) finds the bank select and program change ahead of it.
     const int channel = juce::jlimit(1, 16, m_State.m_Channel.load());
     m_ProgramBuffer.clear();
     m_ProgramBuffer.addEvent(juce::MidiMessage::controllerEvent(channel, Numbering::kCcBankSelect, bank), 0);
     m_ProgramBuffer.addEvent(juce::MidiMessage::programChange(channel, program), 0);
     m_Out.Push(m_ProgramBuffer, juce::Time::getMillisecondCounterHiRes(), 1000.0, m_ProgramNotBefore);
+    m_HostChanges.PushProgram(programNumber, CurrentBlock(false));
 }
 
 void TervixAudioProcessor::ApplyHostChanges()
@@ -352,6 +354,9 @@ void TervixAudioProcessor::ApplyHostChanges()
             m_CacheBehind.set(static_cast<size_t>(change.index));
             continue;
         }
+        // The program's bank select and program change reach the output before anything sent for
+        // it here, rather than at the timed output's next turn.
+        m_Out.Flush();
         // Only the program the audio thread selected last is loaded; those before it are passed.
         if (change.value == Numbering::programNumber(m_State.m_Bank.load(), m_State.m_Program.load()))
             LoadKeepingBlockValues(change.block, [&] {

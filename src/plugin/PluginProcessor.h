@@ -313,7 +313,8 @@ private:
     void TakeInstrumentNotes(juce::MidiBuffer& midi, int numSamples);
     void CapturePosition();
     // Host program change: the program is loaded at once, its bank select and program change
-    // leave through the timed output, so the audio thread takes no lock of the ports.
+    // leave through the timed output, so the audio thread takes no lock of the ports; whoever
+    // applies the program hands them to the output first.
     void HostProgramSelect(int programNumber);
 
     // Host MIDI forwarded to the instrument in one block; room reserved at construction.
