@@ -129,6 +129,10 @@ public:
     // Selects program bank * 99 + program (0-791; above that the current one again) into the
     // edit buffer; optionally tells the cable listeners and the instrument.
     void PROGRAM_MESSAGE(int programNumber, bool sendToDevice, bool notifyListeners, bool = false, bool = false);
+    // Loads program bank * 99 + program into the edit buffer and leaves the selection alone: the
+    // audio thread selects the host's programs itself, and may have selected the next one by
+    // the time this one is loaded. False when that slot holds none.
+    bool LoadProgram(int bank, int program);
 
     // ---- ports ---------------------------------------------------------------------------------
     // Opens the device of entry index of m_Ports' input (isInput) or output list; this state is

@@ -184,13 +184,8 @@ void MidiCntrState::PROGRAM_MESSAGE(int programNumber, bool sendToDevice, bool n
 
     const int bank = m_Bank;
     const int program = m_Program;
-    if (! isDeviceSlot(bank, program))
+    if (! LoadProgram(bank, program))
         return;
-
-    const auto& data = m_Banks[bank]->m_Data;
-    const int start = program * PF::kRecordSize;
-    SetEditBuffer(data.begin() + juce::jmin(start, data.size()), data.size() - start);
-    Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
 
     if (notifyListeners)
     {
@@ -209,6 +204,17 @@ void MidiCntrState::PROGRAM_MESSAGE(int programNumber, bool sendToDevice, bool n
         // The instrument loads the program once this arrives, after the edit buffer was replaced.
         ForgetSentValue();
     }
+}
+
+bool MidiCntrState::LoadProgram(int bank, int program)
+{
+    if (! isDeviceSlot(bank, program))
+        return false;
+    const auto& data = m_Banks[bank]->m_Data;
+    const int start = program * PF::kRecordSize;
+    SetEditBuffer(data.begin() + juce::jmin(start, data.size()), data.size() - start);
+    Internal_UpdInt(UpdateCode::plain(UpdateCode::EditBufferReplaced));
+    return true;
 }
 
 void MidiCntrState::ForgetSentValue()

@@ -358,10 +358,11 @@ void TervixAudioProcessor::ApplyHostChanges()
         // it here, rather than at the timed output's next turn.
         m_Out.Flush();
         // Only the program the audio thread selected last is loaded; those before it are passed.
+        // Loading selects nothing: a selection made since this check is the next change's.
         if (change.value == Numbering::programNumber(m_State.m_Bank.load(), m_State.m_Program.load()))
             LoadKeepingBlockValues(change.block, [&] {
                 HostMovesValues();
-                m_State.PROGRAM_MESSAGE(change.value, false, false, false, false);
+                m_State.LoadProgram(Numbering::bankOf(change.value), Numbering::slotOf(change.value));
             });
     }
 }

@@ -351,12 +351,22 @@ TEST_F(HostValueOnInstrument, AProgramFromTheHostsMidiReachesTheInstrumentBefore
                 Wait::until(agreed, 3000, true);
                 // Nothing still on its way changes it.
                 SettleWithInstrument(state(), sim(), true, juce::Time::getMillisecondCounterHiRes() + delayMs);
-                bool same = knobsFollowLastProgramChange(set);
+                const int selected = Numbering::programNumber(state().m_Bank.load(), state().m_Program.load());
+                bool same = knobsFollowLastProgramChange(set) && selected == target;
                 for (const int index : set)
                     same = same && plugin(index) == value && host(index) == value && instrument(index) == value;
                 if (! same)
                 {
                     ++bad;
+                    juce::String heard;
+                    for (const auto& entry : sim().getLog())
+                        if (! entry.isAnswer && ! entry.message.isActiveSense())
+                            heard << (entry.message.isProgramChange() ? "PC " + juce::String(entry.message.getProgramChangeNumber())
+                                      : entry.message.isController() ? "CC" + juce::String(entry.message.getControllerNumber()) + "="
+                                                                          + juce::String(entry.message.getControllerValue())
+                                                                      : juce::String(entry.message.getRawDataSize()) + " bytes")
+                                  << " @" << juce::String(entry.message.getTimeStamp(), 1) << ", ";
+                    ADD_FAILURE() << "program " << selected << " selected, the instrument heard: " << heard;
                     for (const int index : set)
                         ADD_FAILURE() << "round " << round << ", knob " << index << ": plug-in " << plugin(index) << ", host "
                                       << host(index) << ", instrument " << instrument(index);
