@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace
@@ -35,6 +36,9 @@ struct SharedSimulatedInstrument::Instrument
     explicit Instrument(VirtualMidiDevice::Ptr d) : device(std::move(d)), simulator(std::make_unique<SimulatedProphet12>(device))
     {
         link = { this, 0, &send, &attach, &detach, &addOutputs, &outputs, &destroy };
+        // A driver outside the process (a real host's test) reads what the instrument received.
+        if (const char* path = std::getenv("TERVIX_SIMULATED_INSTRUMENT_LOG"); path != nullptr && *path != 0)
+            simulator->logReceivedTo(juce::File(path));
     }
 
     static void send(void* i, const unsigned char* data, int size)

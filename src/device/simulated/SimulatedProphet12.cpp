@@ -6,6 +6,9 @@
 #include "params/Numbering.h"
 #include "params/ParamList.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <vector>
 
 struct SimulatedProphet12::SharedLog
@@ -81,6 +84,22 @@ SimulatedProphet12::SimulatedProphet12(VirtualMidiDevice::Ptr device)
 SimulatedProphet12::~SimulatedProphet12()
 {
     m_Device->setReceiver(nullptr);
+    if (const int fd = m_ReceivedFile.exchange(-1); fd >= 0)
+        ::close(fd);
+}
+
+bool SimulatedProphet12::logReceivedTo(const juce::File& file)
+{
+    // Appended with one write a line, so that lines of several writers never mix.
+    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    // Once only: the cable's thread may be writing to the one set.
+    int none = -1;
+    if (m_ReceivedFile.compare_exchange_strong(none, fd))
+        return true;
+    ::close(fd);
+    return false;
 }
 
 void SimulatedProphet12::setOptions(const Options& options)
@@ -249,6 +268,14 @@ void SimulatedProphet12::receive(const juce::uint8* data, int size)
 void SimulatedProphet12::handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message)
 {
     m_Log->add(false, message);
+    if (const int fd = m_ReceivedFile.load(); fd >= 0)
+    {
+        juce::String line = juce::String(juce::Time::getMillisecondCounterHiRes(), 3);
+        for (int i = 0; i < message.getRawDataSize(); ++i)
+            line << ' ' << juce::String::toHexString(message.getRawData()[i]).paddedLeft('0', 2);
+        line << '\n';
+        [[maybe_unused]] const auto written = ::write(fd, line.toRawUTF8(), line.getNumBytesAsUTF8());
+    }
     if (message.isSysEx())
         handleSysex(message.getRawData(), message.getRawDataSize());
     else

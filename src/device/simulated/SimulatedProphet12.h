@@ -7,6 +7,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 class Bank_Program;
@@ -67,6 +68,11 @@ public:
     int getCurrentProgram() const;
 
     juce::Array<LogEntry> getLog() const;
+    // From now on, every message received is also appended to file as a line: the time (the
+    // high-resolution millisecond counter) and the bytes in hex. Written on the receiving cable's
+    // thread, for a test driver outside the process to read. Once only; false if the file cannot
+    // be opened or a file is already set.
+    bool logReceivedTo(const juce::File& file);
     // The System Exclusive messages received from the plug-in, in order.
     juce::Array<juce::MidiMessage> getReceivedSysex() const;
     void clearLog();
@@ -121,6 +127,7 @@ private:
     int m_CurrentBank = 0;
     int m_CurrentProgram = 0;
     std::shared_ptr<SharedLog> m_Log; // shared with answers still on the cable
+    std::atomic<int> m_ReceivedFile { -1 };
 
     JUCE_DECLARE_NON_COPYABLE(SimulatedProphet12)
 };

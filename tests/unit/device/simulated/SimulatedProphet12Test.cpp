@@ -260,6 +260,39 @@ TEST_F(SimulatedProphet12Test, BankSelectAndProgramChangeLoadASlot)
     EXPECT_EQ(sim.getCurrentBank(), 3);
 }
 
+TEST_F(SimulatedProphet12Test, AppendsWhatItReceivesToAFileInOrderWithTimes)
+{
+    juce::TemporaryFile file(".log");
+    file.getFile().replaceWithText("earlier line\n");
+    ASSERT_TRUE(sim.logReceivedTo(file.getFile()));
+    EXPECT_FALSE(sim.logReceivedTo(file.getFile())) << "once only";
+
+    juce::MidiBuffer buffer;
+    buffer.addEvent(juce::MidiMessage::controllerEvent(2, 32, 3), 0);
+    buffer.addEvent(juce::MidiMessage::programChange(2, 10), 0);
+    buffer.addEvent(juce::MidiMessage::controllerEvent(2, 99, 0), 0);
+    buffer.addEvent(juce::MidiMessage::controllerEvent(2, 38, 127), 0);
+    sendBuffer(buffer);
+    send(blockOf({ 0xF0, 0x01, 0x2B, 0x06, 0xF7 }));
+    ASSERT_TRUE(callback.waitForMessages(1, 10000));
+
+    juce::StringArray lines;
+    lines.addLines(file.getFile().loadFileAsString().trimEnd());
+    const juce::StringArray bytes { "b1 20 03", "c1 0a", "b1 63 00", "b1 26 7f", "f0 01 2b 06 f7" };
+    ASSERT_EQ(lines.size(), 1 + bytes.size()) << lines.joinIntoString("|");
+    EXPECT_EQ(lines[0], "earlier line") << "appended";
+    double before = 0.0;
+    for (int i = 0; i < bytes.size(); ++i)
+    {
+        const auto line = lines[i + 1];
+        EXPECT_EQ(line.fromFirstOccurrenceOf(" ", false, false), bytes[i]) << "the answer is not logged";
+        const double time = line.upToFirstOccurrenceOf(" ", false, false).getDoubleValue();
+        EXPECT_GE(time, before) << line;
+        before = time;
+    }
+    EXPECT_GT(before, 0.0);
+}
+
 TEST_F(SimulatedProphet12Test, StoresTheDumpsItReceives)
 {
     const auto before = sim.getEditBuffer();
