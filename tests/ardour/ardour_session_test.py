@@ -35,6 +35,12 @@
    its banks do, and the host's view then is that state; set with "Program No." in one
    call, it reaches the plug-in in the program's block and keeps its value over the program's, in
    the host's view and in the state saved after it, as on a track never bounced.
+8. In a new session of its own, beside a load of busy processes (order_session.lua): the
+   instrument edition on a track whose bank select alternates between two factory banks at 12
+   places, with a lane of "A LPF Freq" stepping at the same places, played through five times. The
+   simulated instrument appends what it receives to a log (TERVIX_SIMULATED_INSTRUMENT_LOG): at
+   every place it must get the bank's program and then the knob, and end with the knob's value
+   the plug-in saves and Ardour shows.
 
 With --soak, steps 2-4 are the soak instead: ten parameters of each edition automated
 (soak_session.lua), a loop range added, the transport looping for 30 s (soak_play.lua), the
@@ -93,6 +99,19 @@ BANKS_SIZE = 2 * len(BANKS_BEGIN) + 8 * PROGRAMS * PROGRAM_SIZE
 # The knob (host index) knob_session.lua sets with or before "Program No.", the value it sets, and
 # the program it picks.
 KNOB, KNOB_VALUE, KNOB_PROGRAM = 311, 0.75, 2 * 99 + 3
+# The order step (order_session.lua, keep in step): the knob ("A LPF Freq": parameter id 85, NRPN
+# 90, 0-164), the two banks a track alternates between, the places, the plays, and the knob's value
+# before the first place (the lane's start, where each play begins) and at place k (1-based).
+ORDER_ID, ORDER_NRPN, ORDER_MAXIMUM = 85, 90, 164
+ORDER_BANKS = (4, 5)
+ORDER_PLACES, ORDER_PLAYS = 12, 5
+ORDER_START = 17
+
+
+def order_knob_at(k):
+    return 32 + 9 * (k - 1)
+
+
 # The host program (the index byte of the state chunk) a checkpoint leaves, where it is judged.
 PICKED = 23
 HOST_PROGRAM = {"program4": 4, "program57": 57, "midi": 0, "turned": PICKED, "reloaded": PICKED}
@@ -472,6 +491,7 @@ def session_steps(here, work, session, env, probe):
         check_reopened(session, program)
     preset_steps(here, work, session, env, env["HOME"])
     knob_steps(here, work, env)
+    order_steps(here, work, env)
 
 
 def preset_steps(here, work, session, env, home):
@@ -547,6 +567,144 @@ def knob_steps(here, work, env):
     # Once it runs again, the host shows the state saved then.
     check_views(os.path.join(work, "knob.log"),
                 lambda name, checkpoint: os.path.join(session, "view-%d-%s.ardour" % (index_of[name], checkpoint)))
+
+
+class BusyLoad:
+    """Busy processes, one a core, each ending itself after at most seconds; ended on leaving."""
+
+    def __init__(self, seconds, niceness):
+        self.seconds, self.niceness, self.processes = seconds, niceness, []
+
+    def __enter__(self):
+        spin = "import time\nend = time.monotonic() + %d\nwhile time.monotonic() < end:\n    pass\n" % self.seconds
+        for _ in range(os.cpu_count() or 1):
+            self.processes.append(subprocess.Popen([sys.executable, "-c", spin],
+                                                   preexec_fn=lambda: os.nice(self.niceness)))
+        return self
+
+    def __exit__(self, *exc):
+        for p in self.processes:
+            p.kill()
+        for p in self.processes:
+            p.wait()
+        return False
+
+
+def instrument_log(path):
+    """What the simulated instrument received, in order, cut at the "# play <n>" lines: {n: events}
+    (0: before the first play). An event is (time in ms, "program", bank, program) or (time in ms,
+    "knob", value) for the order step's knob; other messages are left out."""
+    plays, play = {0: []}, 0
+    registers = {}
+    with open(path) as f:
+        for line in f:
+            if line.startswith("# play "):
+                play = int(line.split()[2])
+                plays[play] = []
+                continue
+            words = line.split()
+            if len(words) < 3:
+                continue
+            when, data = float(words[0]), [int(w, 16) for w in words[1:]]
+            status = data[0]
+            r = registers.setdefault(status & 0x0F, {"msb": 127, "lsb": 127, "data": 0, "bank": 0})
+            if status & 0xF0 == 0xC0 and len(data) == 2:
+                plays[play].append((when, "program", r["bank"], data[1]))
+            elif status & 0xF0 == 0xB0 and len(data) == 3:
+                cc, value = data[1], data[2]
+                if cc == 99:
+                    r["msb"] = value
+                elif cc == 98:
+                    r["lsb"] = value
+                elif cc == 6:
+                    r["data"] = value
+                elif cc == 32:
+                    r["bank"] = value
+                elif cc == 38 and r["msb"] * 128 + r["lsb"] == ORDER_NRPN:
+                    plays[play].append((when, "knob", r["data"] * 128 + value))
+    return plays
+
+
+def describe(events, since):
+    return ", ".join("%s %d at %+.1f ms" % ("knob" if e[1] == "knob" else "program change of bank",
+                                           e[2], e[0] - since) for e in events)
+
+
+def check_places(play, events):
+    """Each place: its program change, then the knob's value, nothing of the knob's after it before
+    the next place. A place starts with its program change or the first of its knob value, and ends
+    where the next starts or the lane's start value comes back (the transport going back to the
+    start after the play)."""
+    programs = [i for i, e in enumerate(events) if e[1] == "program"]
+    banks = [events[i][2] for i in programs]
+    want = [ORDER_BANKS[k % 2] for k in range(ORDER_PLACES)]
+    if not check(banks == want, "play %d: the instrument got a program change of the right bank at each of the %d "
+                 "places (banks %s)" % (play, ORDER_PLACES, banks)):
+        return 0, ORDER_PLACES
+    starts = []
+    for k in range(1, ORDER_PLACES + 1):
+        knobs = [i for i, e in enumerate(events) if e[1] == "knob" and e[2] == order_knob_at(k)]
+        starts.append(min([programs[k - 1]] + knobs))
+    ends = starts[1:] + [len(events)]
+    back = [i for i, e in enumerate(events) if e[1] == "knob" and e[2] == ORDER_START]
+    bad = []
+    for k in range(1, ORDER_PLACES + 1):
+        end = min([ends[k - 1]] + [i for i in back if i > starts[k - 1]])
+        span = events[starts[k - 1]:end]
+        program = programs[k - 1]
+        last = span[-1]
+        if not (starts[k - 1] <= program < end and last[1] == "knob" and last[2] == order_knob_at(k)):
+            bad.append("place %d (knob %d): %s" % (k, order_knob_at(k), describe(span, span[0][0])))
+    check(not bad, "play %d: at every place the instrument got the knob after its program (%d of %d wrong%s)"
+          % (play, len(bad), ORDER_PLACES, ("; " + "; ".join(bad)) if bad else ""))
+    return ORDER_PLACES - len(bad), len(bad)
+
+
+def order_steps(here, work, env):
+    """Plays a track whose bank select alternates at the places a knob's lane steps, five times
+    beside a load: at every place the instrument gets the knob after its program, and ends with the
+    plug-in's and Ardour's values."""
+    session = os.path.join(work, "order-session")
+    log = os.path.join(work, "order-instrument.log")
+    started = time.time()
+    # The order went wrong on a busy machine: the load is the test's own, whatever else runs.
+    # Niced, it slows the plug-in's threads without starving Ardour's engine.
+    with BusyLoad(360, 5):
+        ran = lua_step(os.path.join(here, "order_session.lua"),
+                       dict(env, TERVIX_ARDOUR_SESSION=session, TERVIX_SIMULATED_INSTRUMENT_LOG=log),
+                       os.path.join(work, "order.log"), 300)
+    print("order step took %.0f s" % (time.time() - started))
+    if not check(os.path.exists(log), "the instrument's log was written (%s)" % log):
+        return
+    plays = instrument_log(log)
+    good = bad = 0
+    for play in range(1, ORDER_PLAYS + 1):
+        if check(play in plays, "play %d in the instrument's log" % play):
+            g, b = check_places(play, plays[play])
+            good, bad = good + g, bad + b
+    print("ORDER %d of %d places right" % (good, good + bad))
+    if not ran:
+        return
+    # What the instrument ended with: the last knob value, or the program of a change after it.
+    events = [e for n in sorted(plays) for e in plays[n]]
+    last = events[-1] if events else None
+    if last is not None and last[1] == "program":
+        program = bank_program(env["HOME"], last[2] * 99 + last[3])
+        ended = program[ORDER_ID] if program is not None else None
+        what = "program %d of bank %d's value" % (last[3], last[2])
+    else:
+        ended = last[2] if last is not None else None
+        what = "the knob's last NRPN"
+    ardour = [float(l.split()[1]) for l in open(os.path.join(work, "order.log")) if l.startswith("KNOB ")]
+    ardour = round(ardour[0] * ORDER_MAXIMUM) if ardour else None
+    snapshot = os.path.join(session, "view-1-ordered.ardour")
+    blob = chunks_in(snapshot)[1].get(PLUGINS[0], (None,))[0] if os.path.exists(snapshot) else None
+    offset = bank_chunk(PLUGINS[0], blob) if blob is not None else None
+    saved = edit_of(blob, offset)[ORDER_ID] if offset is not None else None
+    want = order_knob_at(ORDER_PLACES)
+    check(ended == saved == ardour == want,
+          "%s: the instrument ends with the knob the plug-in saved and Ardour shows, the lane's last value %d "
+          "(instrument %s, from %s; plug-in %s; Ardour %s)" % (PLUGINS[0], want, ended, what, saved, ardour))
 
 
 def add_loop_range(session_file, seconds):
