@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <memory>
 #include <vector>
 
 extern char** environ;
@@ -122,28 +123,31 @@ juce::String TestChild::roundSign(const char* what, int round, const juce::Strin
 }
 
 ::testing::AssertionResult TestChild::closeTogether(const juce::String& test, const juce::File& folder, int rounds,
-                                                    const std::function<bool(int round, int child)>& kept)
+                                                    const std::function<bool(int round, int child)>& kept,
+                                                    int count)
 {
-    TestChild children[] = { { test, "0", folder }, { test, "1", folder } };
+    std::vector<std::unique_ptr<TestChild>> children;
+    for (int c = 0; c < count; ++c)
+        children.push_back(std::make_unique<TestChild>(test, juce::String(c), folder));
     juce::StringArray lost;
     for (int round = 0; round < rounds; ++round)
     {
         for (auto& child : children)
-            if (auto ready = child.gave(roundSign("ready", round, child.m_Role)); ! ready)
+            if (auto ready = child->gave(roundSign("ready", round, child->m_Role)); ! ready)
                 return ready;
         sign(folder, roundSign("go", round, {}));
         for (auto& child : children)
-            if (auto closed = child.gave(roundSign("closed", round, child.m_Role)); ! closed)
+            if (auto closed = child->gave(roundSign("closed", round, child->m_Role)); ! closed)
                 return closed;
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < count; ++c)
             if (! kept(round, c))
                 lost.add("round " + juce::String(round) + ": child " + juce::String(c));
     }
     for (auto& child : children)
-        if (auto passed = child.passed(); ! passed)
+        if (auto passed = child->passed(); ! passed)
             return passed;
     if (lost.isEmpty())
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << lost.size() << " of " << 2 * rounds << " closes lost their work: "
+    return ::testing::AssertionFailure() << lost.size() << " of " << count * rounds << " closes lost their work: "
                                          << lost.joinIntoString(", ");
 }

@@ -32,12 +32,13 @@ public:
     static void sign(const juce::File& folder, const juce::String& name);
     static bool awaitSign(const juce::File& folder, const juce::String& name, int timeoutMs = 60000);
 
-    // Rounds of closing at one moment in two children running test, which HOME in folder (a
-    // TempHome's) puts in the parent's settings folder. Each round the parent gives the go once
-    // both are ready and, once both have closed, asks kept(round, child) whether each one's work is
-    // in the files. Fails when a child fails, or names the closes whose work was lost.
+    // Rounds of closing at one moment in children (two unless told) running test, which HOME in
+    // folder (a TempHome's) puts in the parent's settings folder. Each round the parent gives the
+    // go once all are ready and, once all have closed, asks kept(round, child) whether each one's
+    // work is in the files. Fails when a child fails, or names the closes whose work was lost.
     static ::testing::AssertionResult closeTogether(const juce::String& test, const juce::File& folder, int rounds,
-                                                    const std::function<bool(int round, int child)>& kept);
+                                                    const std::function<bool(int round, int child)>& kept,
+                                                    int children = 2);
 
     // A child's part in closeTogether: in each round, what open(round, child) gives, which writes
     // back as it is destroyed, is destroyed at the parent's go; every child waiting for the go
