@@ -10,7 +10,8 @@
 // either edition, may have written it meanwhile. The write-back keeps both sides: what this
 // instance changed since it read the file goes over what the file holds now, and what the others
 // changed stays. The read, the merge and the write are one step under the file's lock, so no other
-// instance's write-back falls between this one's read and its write.
+// instance's write-back falls between this one's read and its write. Others wait for it as long
+// as it is at work.
 class SharedFile
 {
 public:
@@ -22,6 +23,8 @@ public:
     static bool writeBack(const juce::File& file, const Content& mine, Content& base, Read read, Merge merge, Write write)
     {
         const SharedFileLock lock(file);
+        // A write that ends in a flush to a busy disk may outlast the wait for a hung holder.
+        const SharedFileLock::AtWork atWork(lock);
         const Content theirs = read(file);
         Content merged = merge(mine, base, theirs.isEmpty() ? base : theirs);
         if (! write(file, merged))

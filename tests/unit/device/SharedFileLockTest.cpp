@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "device/FileMan.h"
+#include "device/FileManFunctions.h"
 #include "device/MidiCntrState.h"
+#include "device/SharedFile.h"
 #include "device/SharedFileLock.h"
 #include "support/DeviceFiles.h"
 #include "support/LibraryRecords.h"
 #include "support/TempHome.h"
 #include "support/TestChild.h"
+#include "support/Wait.h"
 
+#include <atomic>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 using DeviceFiles::Bytes;
 
@@ -20,8 +26,8 @@ constexpr int kSlotsEach = 5;
 constexpr size_t kBank = 99 * 1024;
 
 // Each process has slots of its own in user bank 3: the first one from slot 0 on, the second
-// from slot 50 on.
-int slotOf(int process, int i) { return process * 50 + i; }
+// from slot 30 on, the third from slot 60 on.
+int slotOf(int process, int i) { return process * 30 + i; }
 
 // What a process writes into its i-th slot in a round: new in every round.
 Bytes recordOf(int round, int process, int i) { return LibraryRecords::record(1000 + round * 100 + process * 10 + i); }
@@ -30,6 +36,16 @@ Bytes slotIn(const Bytes& data, int bank, int slot)
 {
     const auto at = 13 + (size_t) bank * kBank + (size_t) slot * 1024;
     return data.size() >= at + 1024 ? Bytes(data.begin() + (std::ptrdiff_t) at, data.begin() + (std::ptrdiff_t) at + 1024) : Bytes();
+}
+
+// Whether the data file holds what process wrote into its slots in round.
+bool keptBankSlots(int round, int process)
+{
+    const auto data = DeviceFiles::read(FileMan::DataFile());
+    for (int i = 0; i < kSlotsEach; ++i)
+        if (slotIn(data, kUserBank3, slotOf(process, i)) != recordOf(round, process, i))
+            return false;
+    return true;
 }
 
 void write(MidiCntrState& state, int slot, const Bytes& record)
@@ -58,13 +74,82 @@ TEST(TestChild, Banks)
 TEST(TwoProcesses, ClosingTogetherKeepEachOnesBankSlots)
 {
     TempHome home;
-    EXPECT_TRUE(TestChild::closeTogether("TestChild.Banks", home.folder(), kRounds, [](int round, int process) {
+    EXPECT_TRUE(TestChild::closeTogether("TestChild.Banks", home.folder(), kRounds, &keptBankSlots));
+}
+
+namespace
+{
+// The slot the slow writer writes.
+constexpr int kWriterSlot = 90;
+} // namespace
+
+// A child of TwoProcesses.ACloseWaitsForAWriteBackThatOutlastsTheWait: a write-back of one slot of
+// its own whose write, as on a disk a busy writer holds up, ends only at the parent's word.
+TEST(TestChild, WritesBackSlowly)
+{
+    if (TestChild::role().isEmpty())
+        GTEST_SKIP() << "started by TwoProcesses.ACloseWaitsForAWriteBackThatOutlastsTheWait";
+    TestChild::takeFolderAsHome();
+    const auto readWhole = [](const juce::File& file) { return FileManFunctions::ReadWhole(file); };
+    const auto withMySlot = [](const juce::MemoryBlock&, const juce::MemoryBlock&, const juce::MemoryBlock& theirs) {
+        juce::MemoryBlock merged(theirs);
+        const auto record = recordOf(0, 9, 0);
+        merged.copyFrom(record.data(), 13 + kUserBank3 * (int) kBank + kWriterSlot * 1024, record.size());
+        return merged;
+    };
+    const auto writeSlowly = [](const juce::File& file, const juce::MemoryBlock& block) {
+        TestChild::sign(TestChild::folder(), "writing");
+        return TestChild::awaitSign(TestChild::folder(), "written", 120000) && FileManFunctions::ReplaceWhole(file, block);
+    };
+    juce::MemoryBlock base;
+    EXPECT_TRUE(SharedFile::writeBack(FileMan::DataFile(), juce::MemoryBlock(), base, readWhole, withMySlot, writeSlowly));
+}
+
+// A close behind another process's write-back that lasts longer than the wait for a hung holder
+// (its flush held up by a busy disk): the close waits for it and then merges into what it wrote,
+// so both slots are kept. Killed in the middle, the writer leaves the file as it was and the
+// close goes ahead.
+TEST(TwoProcesses, ACloseWaitsForAWriteBackThatOutlastsTheWait)
+{
+    struct Case
+    {
+        const char* writer;
+        bool killed;
+    };
+    for (const auto& c : { Case { "ends", false }, Case { "is killed", true } })
+    {
+        SCOPED_TRACE(c.writer);
+        TempHome home;
+        std::make_unique<MidiCntrState>().reset(); // a whole data file to start from
+        TestChild writer("TestChild.WritesBackSlowly", "writer", home.folder());
+        ASSERT_TRUE(writer.gave("writing")) << "the writer holds the lock and has read the file";
+
+        auto state = std::make_unique<MidiCntrState>();
+        write(*state, 7, recordOf(0, 0, 7));
+        std::atomic<bool> closed { false };
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        // The writer's write ends once this close has gone ahead or waited well past the wait.
+        std::thread disk([&] {
+            Wait::until([&] { return closed || juce::Time::getMillisecondCounterHiRes() - start > SharedFileLock::kWaitMs + 1000; },
+                        120000);
+            if (c.killed)
+                writer.kill();
+            else
+                TestChild::sign(home.folder(), "written");
+        });
+        state.reset();
+        closed = true;
+        disk.join();
+        if (! c.killed)
+        {
+            EXPECT_TRUE(writer.passed());
+        }
+
         const auto data = DeviceFiles::read(FileMan::DataFile());
-        for (int i = 0; i < kSlotsEach; ++i)
-            if (slotIn(data, kUserBank3, slotOf(process, i)) != recordOf(round, process, i))
-                return false;
-        return true;
-    }));
+        EXPECT_EQ(data.size(), (size_t) 13 + 8 * kBank + 13) << "a whole data file";
+        EXPECT_EQ(slotIn(data, kUserBank3, 7), recordOf(0, 0, 7)) << "the close's slot";
+        EXPECT_EQ(slotIn(data, kUserBank3, kWriterSlot) == recordOf(0, 9, 0), ! c.killed) << "the writer's slot";
+    }
 }
 
 // Holds the data file's lock until it is killed (or two minutes pass).
@@ -141,6 +226,54 @@ TEST_F(SharedFileLocks, EveryPathToAFileMeetsItsOneLockInThisProcessToo)
     }
     EXPECT_EQ(SharedFileLock::lockFileOf(fileLink), folder.getChildFile("file.dat.lock"));
     EXPECT_EQ(SharedFileLock::lockFileOf(folderLink.getChildFile("file.dat")), folder.getChildFile("file.dat.lock"));
+}
+
+// A waiter waits for a holder as long as it is at work, and gives up on one that shows no work
+// for the wait or is still at work after the longest wait.
+TEST_F(SharedFileLocks, AHolderAtWorkIsWaitedForAndASilentOneOnlyForTheWait)
+{
+    constexpr int kWait = 1000;
+    struct Case
+    {
+        const char* holder;
+        bool atWork;
+        double holdsMs; // then it lets go; until the waiter gives up when longer than the test
+        int longestWaitMs;
+        bool held;
+        double waitsAtLeastMs;
+    };
+    const Case cases[] = {
+        { "silent", false, 1e9, 60000, false, kWait },
+        { "at work, letting go after three waits", true, 3 * kWait, 60000, true, 3 * kWait },
+        { "at work past the longest wait", true, 1e9, 3 * kWait, false, 3 * kWait },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.holder);
+        std::optional<SharedFileLock> holder;
+        holder.emplace(file, 0);
+        ASSERT_TRUE(holder->isHeld());
+        std::optional<SharedFileLock::AtWork> work;
+        if (c.atWork)
+            work.emplace(*holder);
+
+        std::atomic<bool> done { false };
+        bool held = false;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        double waited = 0;
+        std::thread waiter([&] {
+            const SharedFileLock lock(file, kWait, c.longestWaitMs);
+            held = lock.isHeld();
+            waited = juce::Time::getMillisecondCounterHiRes() - start;
+            done = true;
+        });
+        Wait::until([&] { return done || juce::Time::getMillisecondCounterHiRes() - start > c.holdsMs; }, 120000);
+        work.reset();
+        holder.reset();
+        waiter.join();
+        EXPECT_EQ(held, c.held);
+        EXPECT_GE(waited, c.waitsAtLeastMs);
+    }
 }
 
 // Where no lock can be had (its name taken by a folder, no file at all), a write-back goes ahead
