@@ -54,8 +54,8 @@ void write(MidiCntrState& state, int slot, const Bytes& record)
 }
 } // namespace
 
-// A child of TwoProcesses.ClosingTogetherKeepEachOnesBankSlots: in every round it starts on the
-// data file and writes its own slots before it closes.
+// A child of TwoProcesses.ClosingTogetherKeepEachOnesBankSlots and its three-process kin: in every
+// round it starts on the data file and writes its own slots before it closes.
 TEST(TestChild, Banks)
 {
     if (TestChild::role().isEmpty())
@@ -75,6 +75,14 @@ TEST(TwoProcesses, ClosingTogetherKeepEachOnesBankSlots)
 {
     TempHome home;
     EXPECT_TRUE(TestChild::closeTogether("TestChild.Banks", home.folder(), kRounds, &keptBankSlots));
+}
+
+// Three at once: the last one to get the lock waits behind two write-backs, on a loaded machine
+// longer than the wait for a hung holder.
+TEST(TwoProcesses, ThreeClosingTogetherKeepEachOnesBankSlots)
+{
+    TempHome home;
+    EXPECT_TRUE(TestChild::closeTogether("TestChild.Banks", home.folder(), kRounds, &keptBankSlots, 3));
 }
 
 namespace
