@@ -63,6 +63,18 @@ public:
         return found;
     }
 
+    // The three knobs, at kInStart in the start program and kInSelected in the selected one.
+    std::vector<int> knobsInPrograms()
+    {
+        const auto found = knobs();
+        if (found.size() == 3)
+        {
+            setSlot(kStart, found, kInStart);
+            setSlot(kSelected, found, kInSelected);
+        }
+        return found;
+    }
+
     // The same record in the plug-in's slot and the instrument's, with every knob at value.
     void setSlot(int number, const std::vector<int>& knobs, int value)
     {
@@ -131,10 +143,8 @@ public:
 TEST_F(HostValueOnInstrument, PluginHostAndInstrumentAgreeOnKnobsSetAroundAProgram)
 {
     ASSERT_TRUE(state().m_Ports->m_OutOpen.load());
-    const auto all = knobs();
+    const auto all = knobsInPrograms();
     ASSERT_EQ(all.size(), 3u);
-    setSlot(kStart, all, kInStart);
-    setSlot(kSelected, all, kInSelected);
     const float start = kStart / static_cast<float>(Numbering::kLastProgramNumber);
     const float selected = kSelected / static_cast<float>(Numbering::kLastProgramNumber);
 
@@ -233,10 +243,8 @@ TEST_F(HostValueOnInstrument, PluginHostAndInstrumentAgreeOnKnobsSetAroundAProgr
 TEST_F(HostValueOnInstrument, AProgramFromTheHostsMidiReachesTheInstrumentBeforeTheKnobsKeptOverIt)
 {
     ASSERT_TRUE(state().m_Ports->m_OutOpen.load());
-    const auto all = knobs();
+    const auto all = knobsInPrograms();
     ASSERT_EQ(all.size(), 3u);
-    setSlot(kStart, all, kInStart);
-    setSlot(kSelected, all, kInSelected);
     constexpr int kThird = Numbering::programNumber(3, 7);
     constexpr int kInThird = 33;
     setSlot(kThird, all, kInThird);
