@@ -181,14 +181,31 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
     size_t forwarded = 0;
     std::atomic<bool> stop { false };
     std::atomic<int> instrumentEdits { 0 }, hostEdits { 0 }, blocks { 0 };
-    // Both sides edit every few milliseconds, at a pace the message thread keeps up with on a loaded
-    // machine (each edit has the hosting read back every parameter and a knob drawn again): the
-    // edits are to arrive while the windows open and close, not to pile up behind them.
+    // Both sides edit every few milliseconds, a round of edits as each window opens and as it
+    // closes. Each edit has the hosting read back every parameter and a knob drawn again: edits at a
+    // fixed pace would pile up behind a loaded machine's message thread, the test's length growing
+    // with the load and its work with its length.
     constexpr auto kEditPause = std::chrono::milliseconds(8);
+    constexpr int kEditsPerRound = 20;
+    std::atomic<int> panelRound { 0 }, hostRound { 0 };
+    const auto nextRound = [&] {
+        panelRound += kEditsPerRound;
+        hostRound += kEditsPerRound;
+    };
+    // Takes one edit of the current round, or waits a moment for the next round.
+    const auto mayEdit = [&](std::atomic<int>& round) {
+        if (round.fetch_sub(1) > 0)
+            return true;
+        ++round;
+        std::this_thread::sleep_for(kEditPause);
+        return false;
+    };
     std::thread panel([&] {
         juce::Random random(12);
         while (! stop)
         {
+            if (! mayEdit(panelRound))
+                continue;
             const auto& row = edited[(size_t) random.nextInt((int) edited.size())];
             const bool layerB = random.nextBool();
             m_Probes->sendNrpn(1, row.nrpn + (layerB ? 512 : 0), random.nextInt(row.max + 1));
@@ -200,6 +217,8 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
         juce::Random random(21);
         while (! stop)
         {
+            if (! mayEdit(hostRound))
+                continue;
             const auto& row = edited[(size_t) random.nextInt((int) edited.size())];
             own.at(row.host)->setValue(random.nextFloat());
             ++hostEdits;
@@ -226,6 +245,7 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
     for (int cycle = 1; cycle <= kCycles; ++cycle)
     {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
+        nextRound();
         // The splash is left to close with the editor, except before a drag of the corner.
         openEditor(cycle % 5 == 3);
         EXPECT_GE(DesktopUser::topLevelWindowCount(), 1) << "the editor's own window is counted";
@@ -241,6 +261,7 @@ TEST_F(EditorHostUser, TwentyOpeningsWhileTheInstrumentAndTheHostEditStaySteady)
             // Open a moment while the edits stream in; nothing is checked on its length.
             DesktopUser::pumpMessages(150);
         }
+        nextRound();
         closeEditor();
         EXPECT_EQ(savedSize(), expected);
         forwarded += m_Probes->receivedNrpns().size();
