@@ -2,6 +2,7 @@
 
 #include "plugin/EditorFactory.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/XErrorGuard.h"
 
 namespace
 {
@@ -14,6 +15,8 @@ juce::ChangeBroadcaster* broadcasterOf(juce::Component* mainWindow)
 TervixAudioProcessorEditor::TervixAudioProcessorEditor(TervixAudioProcessor& processor)
     : juce::AudioProcessorEditor(processor)
 {
+    // Before the window exists: the host's windows can go while JUCE still asks about them.
+    XErrorGuard::install();
     m_MainComp = EditorFactory::makeMainWindow(processor);
     if (m_MainComp != nullptr)
     {
