@@ -41,6 +41,36 @@ function(tervix_add_juce_api name)
     target_compile_features(${name} INTERFACE cxx_std_17)
 endfunction()
 
+# JUCE's message manager lock, mended as everything here compiles it. In JUCE 7.0.5 the thread that
+# takes the lock sees it taken as soon as the message thread flags it, and may drop it (a lock on
+# the stack, as JUCE's VST3 wrapper takes on the host's thread) while the message thread is still
+# signalling it: the signal then lands on memory the thread uses for something else. The taker now
+# waits until the message thread is done with the lock.
+include(${CMAKE_CURRENT_LIST_DIR}/TervixJuceMend.cmake)
+get_target_property(tervix_events_path juce::juce_events INTERFACE_JUCE_MODULE_PATH)
+set(tervix_events_dir "${CMAKE_BINARY_DIR}/juce_events_mended")
+set(tervix_message_manager_file "${tervix_events_path}/juce_events/messages/juce_MessageManager.cpp")
+file(COPY "${tervix_events_path}/juce_events" DESTINATION "${tervix_events_dir}"
+    PATTERN "juce_MessageManager.cpp" EXCLUDE)
+file(READ "${tervix_message_manager_file}" tervix_message_manager)
+tervix_mend_juce(tervix_message_manager "${tervix_message_manager_file}"
+    "the message thread done with a lock before its taker goes on"
+    "        if (lockGained.get() != 0)
+        {
+            mm->threadWithLock"
+    "        if (lockGained.get() != 0)
+        {
+            // Mended for the bundles: the message thread signals this lock while it holds the
+            // message's section; once that is had, nothing of the lock is left to it.
+            { const ScopedLock done (blockingMessage->ownerCriticalSection); }
+            mm->threadWithLock")
+tervix_write_mended("${tervix_events_dir}/juce_events/messages/juce_MessageManager.cpp" "${tervix_message_manager}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${tervix_message_manager_file}")
+get_target_property(tervix_events_sources juce_events INTERFACE_SOURCES)
+list(TRANSFORM tervix_events_sources REPLACE "^.*/juce_events/juce_events\\.cpp$"
+    "${tervix_events_dir}/juce_events/juce_events.cpp")
+set_property(TARGET juce_events PROPERTY INTERFACE_SOURCES "${tervix_events_sources}")
+
 tervix_add_juce_api(tervix_juce_modules_api)
 add_library(tervix_juce_modules STATIC)
 target_link_libraries(tervix_juce_modules PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS PRIVATE tervix_juce_modules_api)

@@ -12,6 +12,11 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
 
@@ -24,19 +29,25 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 namespace
 {
 // JUCE's message loop on a thread of its own for the life of this object; the constructing thread
-// becomes the message thread again afterwards.
+// becomes the message thread again afterwards. Between messages it rests 1 ms as JUCE's does, or,
+// busy, only gives way.
 class PluginMessageThread
 {
 public:
-    PluginMessageThread()
+    explicit PluginMessageThread(bool busy = false)
     {
         std::atomic<bool> started { false };
-        m_Thread = std::thread([this, &started] {
+        m_Thread = std::thread([this, &started, busy] {
             juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
             started = true;
             while (! m_Stop.load())
                 if (! juce::dispatchNextMessageOnSystemQueue(true))
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                {
+                    if (busy)
+                        std::this_thread::yield();
+                    else
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
         });
         while (! started.load())
             std::this_thread::yield();
@@ -119,6 +130,53 @@ TEST_F(HostThreadStress, HostThreadChangesProgramsAndStateWhileTheMessageThreadS
     EXPECT_EQ(after.getSize(), saved.getSize());
     EXPECT_EQ(static_cast<const juce::uint8*>(after.getData())[TervixAudioProcessor::kBankChunkSize - 1], lastProgram)
         << "the saved index";
+}
+
+// JUCE's wrapper takes the message manager's lock on the host's thread for a moment, on the stack
+// (as the plug-in is made and goes, as the editor is made), while the message thread signals the
+// lock it has handed over. The message thread must be done with a lock before its taker can drop
+// it: under ThreadSanitizer a signal still running on a lock that is gone is reported, and without
+// it that signal can land on whatever the host's thread keeps there next.
+namespace
+{
+// A loaded machine stopping the host's thread for a moment.
+void stall(int)
+{
+    const timespec moment { 0, 100000 };
+    nanosleep(&moment, nullptr);
+}
+} // namespace
+
+TEST_F(HostThreadStress, AMessageManagerLockTakenAndDroppedAtOnceOnTheHostThreadIsLeftBehindByTheMessageThread)
+{
+    // A busy message thread handles the lock's message at once; the taker, stopped now and then on
+    // its way to wait for it, finds the lock handed over before it waited.
+    const PluginMessageThread messageThread(true);
+    struct sigaction action {}, previous {};
+    action.sa_handler = stall;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR2, &action, &previous), 0);
+
+    constexpr int kTimes = 10000;
+    int gained = 0;
+    std::atomic<bool> taking { true };
+    std::thread taker([&] {
+        for (int k = 0; k < kTimes; ++k)
+        {
+            const juce::MessageManagerLock lock;
+            gained += lock.lockWasGained() ? 1 : 0;
+        }
+        taking = false;
+    });
+    while (taking.load())
+    {
+        pthread_kill(taker.native_handle(), SIGUSR2);
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    taker.join();
+    sigaction(SIGUSR2, &previous, nullptr);
+    EXPECT_EQ(gained, kTimes);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

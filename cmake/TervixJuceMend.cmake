@@ -1,0 +1,24 @@
+# Mends in JUCE 7.0.5's sources as the build compiles them, each for a fault later JUCE mends as
+# well. The sources are copied at configure time and mended there; nothing of JUCE is kept in the
+# repository.
+
+# Replaces the one place of `old` in the text held by the variable `var` (read from `file`) by `new`;
+# `what` names the mend. A JUCE whose text reads otherwise stops the configuration here, so the
+# mends are looked at again rather than silently dropped.
+function(tervix_mend_juce var file what old new)
+    string(FIND "${${var}}" "${old}" first)
+    string(FIND "${${var}}" "${old}" last REVERSE)
+    if(first EQUAL -1 OR NOT first EQUAL last)
+        message(FATAL_ERROR "JUCE's ${file} does not hold the line to mend exactly once: ${what}. "
+            "Check the mend against this JUCE.")
+    endif()
+    string(REPLACE "${old}" "${new}" mended "${${var}}")
+    set(${var} "${mended}" PARENT_SCOPE)
+endfunction()
+
+# Writes text to path through a scratch file, copied only when it differs, so a new configuration
+# leaves what compiles it unbuilt when nothing changed.
+function(tervix_write_mended path text)
+    file(WRITE "${path}.new" "${text}")
+    configure_file("${path}.new" "${path}" COPYONLY)
+endfunction()
