@@ -1,6 +1,7 @@
 # Mends in JUCE 7.0.5's sources as the build compiles them, each for a fault later JUCE mends as
 # well. The sources are copied at configure time and mended there; nothing of JUCE is kept in the
 # repository.
+include_guard(GLOBAL)
 
 # Replaces the one place of `old` in the text held by the variable `var` (read from `file`) by `new`;
 # `what` names the mend. A JUCE whose text reads otherwise stops the configuration here, so the

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
-#include <vector>
 
 #include <pthread.h>
 #include <signal.h>
