@@ -32,7 +32,38 @@ double nowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
 }
+
+// Send steps the calling thread is inside (they hold a port's send lock).
+thread_local int stepDepth = 0;
+
+bool carriesNrpnController(const juce::MidiBuffer& events)
+{
+    for (const auto metadata : events)
+        if (metadata.numBytes >= 2 && (metadata.data[0] & 0xF0) == 0xB0 && Numbering::isNrpnController(metadata.data[1]))
+            return true;
+    return false;
+}
 } // namespace
+
+MIDI_PORTS_Control::StepScope::StepScope() { ++stepDepth; }
+MIDI_PORTS_Control::StepScope::~StepScope() { --stepDepth; }
+
+void MIDI_PORTS_Control::FlushHostEvents()
+{
+    if (stepDepth == 0)
+        m_Timeline.FlushHostEvents();
+}
+
+void MIDI_PORTS_Control::queueHostEvents(const juce::MidiBuffer& events, double startMs, double samplesPerSecond)
+{
+    if (! m_OutOpen)
+        return;
+    const juce::ScopedLock sl(m_SendLock);
+    queueLocked(events, startMs, samplesPerSecond);
+    // The host's values address the instrument's NRPN registers behind the device state's back.
+    if (carriesNrpnController(events))
+        ++m_NrpnEpoch;
+}
 
 juce::StringArray MIDI_PORTS_Control::namesOf(const juce::Array<juce::MidiDeviceInfo>& devices)
 {
@@ -56,6 +87,7 @@ MIDI_PORTS_Control::MIDI_PORTS_Control(MidiPortBackend& backend) : m_Backend(bac
 
 MIDI_PORTS_Control::~MIDI_PORTS_Control()
 {
+    m_Timeline.Stop();
     if (m_InIndex >= 0)
         closeDevice(true, m_InIndex);
     if (m_OutIndex >= 0)
@@ -215,6 +247,7 @@ void MIDI_PORTS_Control::openDevice(bool isInput, int index, juce::MidiInputCall
         m_OutOpen = false;
         m_SelectedOutput = nullptr;
         ++m_NrpnEpoch; // a new output knows nothing of what went out before
+        m_Timeline.Forget();
     }
     if (index < 0 || index >= m_Outputs.size())
         return;
@@ -254,15 +287,21 @@ bool MIDI_PORTS_Control::othersOpenOnOutputLocked()
 
 void MIDI_PORTS_Control::queueLocked(const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond)
 {
-    if (auto* output = selectedOutputLocked())
-        // A rate of 0 or less would put the events at no finite time; they count as milliseconds.
-        output->sendBlockOfMessages(buffer, startMs, samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0);
+    auto* output = selectedOutputLocked();
+    if (output == nullptr)
+        return;
+    // A rate of 0 or less would put the events at no finite time; they count as milliseconds.
+    double rate = samplesPerSecond > 0.0 ? samplesPerSecond : 1000.0;
+    double placedStart = startMs;
+    const auto& placed = m_Timeline.Place(buffer, startMs, rate, placedStart);
+    output->sendBlockOfMessages(placed, placedStart, rate);
 }
 
 void MIDI_PORTS_Control::sendBlockAt(const juce::MidiBuffer& buffer, double startMs, double samplesPerSecond)
 {
     if (! m_OutOpen)
         return;
+    FlushHostEvents();
     const juce::ScopedLock sl(m_SendLock);
     queueLocked(buffer, startMs, samplesPerSecond);
 }
@@ -286,6 +325,7 @@ void MIDI_PORTS_Control::Send_CC(int channel, int controller, int value)
     juce::MidiBuffer buffer;
     buffer.addEvent(juce::MidiMessage(0xB0 + juce::jmax(channel, 1) - 1, number, value & 0x7F), 0);
 
+    FlushHostEvents();
     const juce::ScopedLock sl(m_SendLock);
     queueLocked(buffer, nowMs(), 1000.0);
     if (Numbering::isNrpnController(number))
@@ -320,6 +360,7 @@ void MIDI_PORTS_Control::Send_SYSEX(juce::MemoryBlock block)
 
 void MIDI_PORTS_Control::sendLongSysex(const juce::MemoryBlock& block)
 {
+    FlushHostEvents();
     // No change of output can release the port while its thread is stopped and chunks go out.
     const juce::ScopedLock changing(m_OutputChangeLock);
     MidiOutPort* output = nullptr;
@@ -330,6 +371,7 @@ void MIDI_PORTS_Control::sendLongSysex(const juce::MemoryBlock& block)
             return;
         output->clearAllPendingMessages();
         ++m_NrpnEpoch; // delayed NRPN parts may have been among the dropped messages
+        m_Timeline.Forget();
     }
 
     output->stopBackgroundThread();
@@ -342,4 +384,6 @@ void MIDI_PORTS_Control::sendLongSysex(const juce::MemoryBlock& block)
     output->sendMessageNow(juce::MidiMessage(data + start, (int) (size - start)));
 
     output->startBackgroundThread();
+    const juce::ScopedLock sl(m_SendLock);
+    m_Timeline.SentAt(nowMs());
 }

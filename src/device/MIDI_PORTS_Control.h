@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/InstrumentTimeline.h"
 #include "device/MidiDeviceListEntry.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -44,6 +45,16 @@ public:
     void startHeldInput();
 
     // ---- senders: any thread ------------------------------------------------------------------
+    // Every sender below queues after what the host stream holds (InstrumentTimeline).
+    //
+    // Audio thread: one block of the host's events, to leave at startMs + position /
+    // samplesPerSecond, after the stream's last; without a lock.
+    bool PushHostEvents(const juce::MidiBuffer& events, double startMs, double samplesPerSecond)
+    {
+        return m_Timeline.PushHostEvents(events, startMs, samplesPerSecond);
+    }
+    // Hands what the host stream holds to the port now.
+    void FlushHostEvents();
     void SEND_MIDI(const juce::MidiBuffer& buffer);
     void Send_CC(int channel, int controller, int value);
     void Send_PitchBend(int channel, int value);
@@ -62,7 +73,9 @@ public:
     template <typename Step>
     void runSendStep(Step&& step)
     {
+        FlushHostEvents();
         const juce::ScopedLock sl(m_SendLock);
+        const StepScope inStep;
         if (othersOpenOnOutputLocked())
             ++m_NrpnEpoch;
         step(m_NrpnEpoch);
@@ -84,6 +97,15 @@ public:
     int m_SysexSize = 0;
 
 private:
+    // Marks the calling thread as inside a send step, which holds m_SendLock: the host stream is
+    // flushed before the step, never inside it (its flush takes m_SendLock after its own lock).
+    struct StepScope
+    {
+        StepScope();
+        ~StepScope();
+    };
+    // The host stream's events reach the port here, on the thread that flushes it.
+    void queueHostEvents(const juce::MidiBuffer& events, double startMs, double samplesPerSecond);
     // The selected output, or nullptr; m_SendLock must be held.
     MidiOutPort* selectedOutputLocked() const;
     bool othersOpenOnOutputLocked();
@@ -99,6 +121,10 @@ private:
     // Held by changes of output and by a long System Exclusive send for their whole length.
     juce::CriticalSection m_OutputChangeLock;
     juce::uint32 m_NrpnEpoch = 0;
+    // Declared last: its timer stops before the rest goes.
+    InstrumentTimeline m_Timeline { [this](const juce::MidiBuffer& events, double startMs, double rate) {
+        queueHostEvents(events, startMs, rate);
+    } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MIDI_PORTS_Control)
 };

@@ -87,6 +87,9 @@ public:
     // Called with each code Internal_UpdInt posts on the message thread, after the listeners: the
     // processor tells the host at once what such a change moved. Set before the MIDI input starts.
     std::function<void(juce::uint32)> m_PostedOnMessageThread;
+    // Called before the device state changes and sends a program of its own accord (a pick in
+    // the window): the host's changes handed over earlier are applied first, in their order.
+    std::function<void()> m_BeforeOwnChange;
     void Internal_NoteOff(int channel, int note);
     void Internal_ControlChange(int channel, int controller, int value);
     void KeyPlayCommand(int command, int type);
@@ -133,6 +136,8 @@ public:
     // audio thread selects the host's programs itself, and may have selected the next one by
     // the time this one is loaded. False when that slot holds none.
     bool LoadProgram(int bank, int program);
+    // Bank select and program change for bank and program, now.
+    void Send_ProgramSelect(int bank, int program);
 
     // ---- ports ---------------------------------------------------------------------------------
     // Opens the device of entry index of m_Ports' input (isInput) or output list; this state is
@@ -236,17 +241,19 @@ public:
 
     // ---- host parameters (MidiCntrState_Host.cpp) ----------------------------------------------
     // Host automation of parameter id 0-1029: stores, sends (after the output delay in the
-    // instrument edition) and posts its update code; the host is not told back.
-    void HOST_PARAMETER_CHANGE(int id, int value);
+    // instrument edition) and posts its update code; the host is not told back. send false: the
+    // host stream already carried it to the instrument.
+    void HOST_PARAMETER_CHANGE(int id, int value, bool send = true);
     // Queues host parameter index (624-881) with value for the processor to report to the host.
     void Send_ParamVST3(int index, int value, int unused = 0);
     // "U 1: P 1 " + name ... "F 4: P 99 " + name for program number 0-791; empty otherwise.
     juce::String get_BankProgram_name(int programNumber);
     // Program number 0-791 becomes current and is sent; above 791 the current one again;
     // negative: none (bank and program -1).
-    void Select_Program(int programNumber);
-    // Id 1025-1027: remembers the value as sent, posts 0x1A and sends its controller.
-    void Send_Slider(int id, int value);
+    void Select_Program(int programNumber, bool send = true);
+    // Id 1025-1027: remembers the value as sent, posts 0x1A and sends its controller (unless
+    // send is false).
+    void Send_Slider(int id, int value, bool send = true);
     // Id 1028-1029: sets the latch and posts 0x1B; nothing is sent.
     void Set_Latch(int id, int value);
     // The queued entries, oldest first; the queue is left empty.

@@ -13,23 +13,26 @@ namespace
 constexpr juce::uint32 kNoteLifetimeMs = 500;
 } // namespace
 
-void MidiCntrState::HOST_PARAMETER_CHANGE(int id, int value)
+void MidiCntrState::HOST_PARAMETER_CHANGE(int id, int value, bool send)
 {
     if (isProgramByte(id))
     {
         Program_Param_Set(id, value);
-        const int delay = tervixIsControlEdition() ? 0 : get_OutputDelay();
-        Send_PARAM(id, value, delay, m_SampleRate.load());
+        if (send)
+        {
+            const int delay = tervixIsControlEdition() ? 0 : get_OutputDelay();
+            Send_PARAM(id, value, delay, m_SampleRate.load());
+        }
         Internal_UpdInt(UpdateCode::parameter(id, value));
     }
     else if (id == kProgramNumberId)
     {
-        Select_Program(value);
+        Select_Program(value, send);
     }
     else if (isSlider(id))
     {
         (id == kSlider1Id ? m_Slider1 : id == kSlider2Id ? m_Slider2 : m_SliderPress) = value;
-        Send_Slider(id, value);
+        Send_Slider(id, value, send);
     }
     else if (isLatch(id))
     {
@@ -37,26 +40,26 @@ void MidiCntrState::HOST_PARAMETER_CHANGE(int id, int value)
     }
 }
 
-void MidiCntrState::Select_Program(int programNumber)
+void MidiCntrState::Select_Program(int programNumber, bool send)
 {
     if (programNumber > kLastProgramNumber)
     {
-        PROGRAM_MESSAGE(Numbering::programNumber(m_Bank.load(), m_Program.load()), true, false);
+        PROGRAM_MESSAGE(Numbering::programNumber(m_Bank.load(), m_Program.load()), send, false);
         return;
     }
     m_Bank = programNumber < 0 ? -1 : bankOf(programNumber);
     m_Program = programNumber < 0 ? -1 : slotOf(programNumber);
-    PROGRAM_MESSAGE(programNumber, true, false);
+    PROGRAM_MESSAGE(programNumber, send, false);
 }
 
-void MidiCntrState::Send_Slider(int id, int value)
+void MidiCntrState::Send_Slider(int id, int value, bool send)
 {
     // m_SentSliders holds Slider 1, Slider Press, Slider 2 in this order.
     const int slot = id == kSlider1Id ? 0 : id == kSliderPressId ? 1 : 2;
     const int controller = id == kSlider1Id ? 14 : id == kSlider2Id ? 15 : 17;
     m_SentSliders[static_cast<size_t>(slot)] = value;
     Internal_UpdInt(UpdateCode::plain(UpdateCode::SlidersSent));
-    if (m_Ports != nullptr)
+    if (send && m_Ports != nullptr)
         m_Ports->Send_CC(m_Channel.load(), controller, value);
 }
 

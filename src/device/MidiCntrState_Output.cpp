@@ -169,6 +169,8 @@ void MidiCntrState::Send_NoteOff_Message(int channel, int note, bool, bool)
 
 void MidiCntrState::PROGRAM_MESSAGE(int programNumber, bool sendToDevice, bool notifyListeners, bool, bool)
 {
+    if (sendToDevice && m_BeforeOwnChange)
+        m_BeforeOwnChange();
     if (programNumber < 0)
     {
         // No selection: nothing to load or announce.
@@ -195,15 +197,18 @@ void MidiCntrState::PROGRAM_MESSAGE(int programNumber, bool sendToDevice, bool n
     }
 
     if (sendToDevice)
-    {
-        const int channel = statusChannel(m_Channel) + 1;
-        juce::MidiBuffer buffer;
-        buffer.addEvent(juce::MidiMessage::controllerEvent(channel, kCcBankSelect, bank), 0);
-        buffer.addEvent(juce::MidiMessage::programChange(channel, program), 0);
-        SendNow(buffer);
-        // The instrument loads the program once this arrives, after the edit buffer was replaced.
-        ForgetSentValue();
-    }
+        Send_ProgramSelect(bank, program);
+}
+
+void MidiCntrState::Send_ProgramSelect(int bank, int program)
+{
+    const int channel = statusChannel(m_Channel) + 1;
+    juce::MidiBuffer buffer;
+    buffer.addEvent(juce::MidiMessage::controllerEvent(channel, kCcBankSelect, bank), 0);
+    buffer.addEvent(juce::MidiMessage::programChange(channel, program), 0);
+    SendNow(buffer);
+    // The instrument loads the program once this arrives, after the edit buffer was replaced.
+    ForgetSentValue();
 }
 
 bool MidiCntrState::LoadProgram(int bank, int program)

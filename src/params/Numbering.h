@@ -37,6 +37,7 @@ constexpr int kGlobalNrpn = 1024;
 // controllers, polyphonic aftertouch, pitch bend and channel pressure, which have no id.
 constexpr int kFirstLayerBIndex = 310;
 constexpr int kFirstPerformanceIndex = 618;
+constexpr int kProgramNumberIndex = kFirstPerformanceIndex;   // "Program No."
 constexpr int kFirstControllerIndex = 624;   // controllers 0-127
 constexpr int kModWheelIndex = kFirstControllerIndex + 1;
 constexpr int kVolumeIndex = kFirstControllerIndex + 7;

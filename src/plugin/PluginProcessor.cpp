@@ -11,8 +11,9 @@
 namespace
 {
 constexpr int kClockBufferBytes = 2048;
-constexpr int kThruBufferBytes = 8192;
-constexpr int kOutQueueBytes = 1 << 18;   // room for a bank of program dumps in one block
+constexpr int kBlockEventBytes = 1 << 15;
+// Every host value as an NRPN message, with room to spare.
+constexpr int kBlockValueBytes = 1 << 15;
 
 // A field the host gave replaces the default.
 template <typename Given, typename Field>
@@ -63,12 +64,7 @@ TervixAudioProcessor::TervixAudioProcessor()
           ApplyHostChanges();
           SyncHostView();
       }),
-      m_LoopTurns(HostLoopTurns::Make([this] { HostLoopTurn(); })),
-      m_Out(kOutQueueBytes, [this](const juce::MidiBuffer& events, double startMs, double samplesPerSecond)
-            {
-                if (m_State.m_Ports != nullptr)
-                    m_State.m_Ports->sendBlockAt(events, startMs, samplesPerSecond);
-            })
+      m_LoopTurns(HostLoopTurns::Make([this] { HostLoopTurn(); }))
 {
     // The thread the host makes the plug-in on is its user-interface thread.
     m_HostCalls.MarkHostThread();
@@ -88,11 +84,17 @@ TervixAudioProcessor::TervixAudioProcessor()
         m_State.addCableListener(this);
         m_State.addChangeListener(this);
         m_State.m_PostedOnMessageThread = [this](juce::uint32 code) { SyncHostViewFor(code); };
+        // A pick in the window comes after the host's changes handed over before it.
+        m_State.m_BeforeOwnChange = [this] {
+            if (m_HostCalls.OnMessageThread())
+                ApplyHostChanges();
+        };
     }
 
     m_ClockBuffer.ensureSize(kClockBufferBytes);
-    m_ThruBuffer.ensureSize(kThruBufferBytes);
-    m_ProgramBuffer.ensureSize(64);
+    m_BlockEvents.ensureSize(kBlockEventBytes);
+    m_BlockValueEvents.ensureSize(kBlockValueBytes);
+    m_BlockOut.ensureSize(kBlockEventBytes + kBlockValueBytes);
     m_GestureEnds.ensureStorageAllocated(kNumHostParameters);
 
     m_PlayPos.resetToDefault();
@@ -117,9 +119,9 @@ TervixAudioProcessor::~TervixAudioProcessor()
         ports->closeDevice(true, ports->m_InIndex.load());
     // Only once the MIDI input, which posts codes too, has stopped.
     m_State.m_PostedOnMessageThread = nullptr;
+    m_State.m_BeforeOwnChange = nullptr;
     m_State.removeChangeListener(this);
     stopTimer();
-    m_Out.Stop();
 
     for (int index = 0; index < kNumHostParameters; ++index)
         EndGesture(index);
@@ -172,13 +174,29 @@ void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::M
     if (m_HostConnecting.load(std::memory_order_relaxed))
         HostConnectEnded();
     const int numSamples = audio.getNumSamples();
+    const auto block = m_Block.load(std::memory_order_relaxed);
+    m_BlockEvents.clear();
+    m_BlockValueEvents.clear();
+    m_BlockOut.clear();
+    m_LastProgramAt = -1;
     if (tervixIsControlEdition())
-    {
         midi.clear();
-    }
     else
-    {
         ProcessInstrument(numSamples, midi);
+    AddStagedValues(block);
+    // One stream, in the order of the block: values set before it at its start, or after its
+    // last program change; the whole stream after the output delay.
+    if (m_LastProgramAt < 0)
+        m_BlockOut.addEvents(m_BlockValueEvents, 0, -1, 0);
+    m_BlockOut.addEvents(m_BlockEvents, 0, -1, 0);
+    if (m_LastProgramAt >= 0)
+        m_BlockOut.addEvents(m_BlockValueEvents, 0, -1, m_LastProgramAt);
+    auto* ports = m_State.m_Ports.get();
+    if (! m_BlockOut.isEmpty() && ports != nullptr && ports->m_OutOpen.load())
+    {
+        const int delay = tervixIsControlEdition() ? 0 : m_State.get_OutputDelay();
+        ports->PushHostEvents(m_BlockOut, juce::Time::getMillisecondCounterHiRes() + delay,
+                              TimingRate(TruncatedRate(getSampleRate())));
     }
 
     TakeInstrumentNotes(midi, numSamples);
@@ -209,9 +227,7 @@ void TervixAudioProcessor::ProcessInstrument(int numSamples, juce::MidiBuffer& m
     if (outputOpen)
         RunClock(numSamples, rate);
 
-    // Every forwarded event leaves with the same delay, so order holds across blocks.
     const bool thru = outputOpen && m_State.m_ThruToDevice.load();
-    m_ThruBuffer.clear();
     for (const auto event : midi)
     {
         if (event.numBytes <= 0)
@@ -220,15 +236,12 @@ void TervixAudioProcessor::ProcessInstrument(int numSamples, juce::MidiBuffer& m
         const int kind = status & 0xF0;
         const bool held = kind == 0xC0
                           || (kind == 0xB0 && event.numBytes >= 2 && Numbering::isAddressingController(event.data[1]));
+        const int position = juce::jmax(0, event.samplePosition);
         if (thru && ! held)
-            m_ThruBuffer.addEvent(event.data, event.numBytes, juce::jmax(0, event.samplePosition));
+            m_BlockEvents.addEvent(event.data, event.numBytes, position);
 
-        HostEvent(event.data, event.numBytes);
+        HostEvent(event.data, event.numBytes, position);
     }
-    if (! m_ThruBuffer.isEmpty())
-        m_Out.Push(m_ThruBuffer, juce::Time::getMillisecondCounterHiRes() + m_State.get_OutputDelay(),
-                   TimingRate(rate), m_ThruNotBefore);
-
     midi.clear();
 }
 
@@ -240,12 +253,11 @@ void TervixAudioProcessor::RunClock(int numSamples, double sampleRate)
         return;
     // Built even while the clock is switched off, so the holder keeps following the transport.
     if (m_State.m_ClockSend.load())
-        m_Out.Push(m_ClockBuffer, juce::Time::getMillisecondCounterHiRes() + m_State.get_OutputDelay(),
-                   TimingRate(sampleRate), m_ClockNotBefore);
+        m_BlockEvents.addEvents(m_ClockBuffer, 0, -1, 0);
     m_ClockBuffer.clear();
 }
 
-void TervixAudioProcessor::HostEvent(const juce::uint8* data, int size)
+void TervixAudioProcessor::HostEvent(const juce::uint8* data, int size, int position)
 {
     if (size < 2)
         return;
@@ -277,7 +289,7 @@ void TervixAudioProcessor::HostEvent(const juce::uint8* data, int size)
             {
                 const int number = Numbering::programNumber(m_State.m_Bank.load(), first);
                 m_State.m_Program = first;
-                HostProgramSelect(number);
+                HostProgramSelect(number, position);
             }
             break;
         case 0xB0:
@@ -289,7 +301,7 @@ void TervixAudioProcessor::HostEvent(const juce::uint8* data, int size)
                 {
                     const int number = Numbering::programNumber(second, m_State.m_Program.load());
                     m_State.m_Bank = second;
-                    HostProgramSelect(number);
+                    HostProgramSelect(number, position);
                 }
             }
             else
@@ -306,7 +318,7 @@ void TervixAudioProcessor::HostEvent(const juce::uint8* data, int size)
     }
 }
 
-void TervixAudioProcessor::HostProgramSelect(int programNumber)
+void TervixAudioProcessor::HostProgramSelect(int programNumber, int position)
 {
     // The message thread loads the program into the edit buffer; HostEvent has already set the
     // bank and program it names.
@@ -316,14 +328,13 @@ void TervixAudioProcessor::HostProgramSelect(int programNumber)
     if (programNumber < 0 || programNumber > Numbering::kLastProgramNumber || bank < 0
         || bank >= m_State.m_Banks.size() || program < 0 || program >= Numbering::kSlots)
         return;
-    // Queued before the program is handed over: what the message thread sends once it has loaded
-    // it (the values kept over it) finds the bank select and program change ahead of it.
-    const int channel = juce::jlimit(1, 16, m_State.m_Channel.load());
-    m_ProgramBuffer.clear();
-    m_ProgramBuffer.addEvent(juce::MidiMessage::controllerEvent(channel, Numbering::kCcBankSelect, bank), 0);
-    m_ProgramBuffer.addEvent(juce::MidiMessage::programChange(channel, program), 0);
-    m_Out.Push(m_ProgramBuffer, juce::Time::getMillisecondCounterHiRes(), 1000.0, m_ProgramNotBefore);
-    m_HostChanges.PushProgram(programNumber, CurrentBlock(false));
+    // A value the host hands back after this is no longer what it held before.
+    HostMovesValues();
+    AddHostValueEvents(m_BlockEvents, Numbering::kProgramNumberIndex, programNumber, position);
+    m_LastProgramAt = position;
+    m_ProgramsPending.fetch_add(1);
+    if (! m_HostChanges.PushProgram(programNumber, CurrentBlock(false)))
+        m_ProgramsPending.fetch_sub(1);
 }
 
 void TervixAudioProcessor::ApplyHostChanges()
@@ -350,21 +361,25 @@ void TervixAudioProcessor::ApplyHostChanges()
             // A host that sets values through the audio thread alone (Ardour) holds them without
             // its controller: the controller takes them too when next shown, so that a re-read
             // keeps them.
-            TakeHostValue(change.index, change.value, change.block);
+            TakeHostValue(change.index, change.value, change.block, true,
+                          ClaimStaged(change.index, change.value, change.block));
             m_CacheBehind.set(static_cast<size_t>(change.index));
             continue;
         }
-        // The program's bank select and program change reach the output before anything sent for
-        // it here, rather than at the timed output's next turn.
-        m_Out.Flush();
+        m_ProgramsPending.fetch_sub(1);
+        // A "Program No." no block has sent yet is sent here, with the values kept over it.
+        const bool send = ClaimStaged(Numbering::kProgramNumberIndex, change.value, change.block);
         // Only the program the audio thread selected last is loaded; those before it are passed.
         // Loading selects nothing: a selection made since this check is the next change's.
         if (change.value == Numbering::programNumber(m_State.m_Bank.load(), m_State.m_Program.load()))
             LoadKeepingBlockValues(change.block, [&] {
                 HostMovesValues();
-                m_State.LoadProgram(Numbering::bankOf(change.value), Numbering::slotOf(change.value));
-            });
+                const int bank = Numbering::bankOf(change.value), slot = Numbering::slotOf(change.value);
+                if (m_State.LoadProgram(bank, slot) && send)
+                    m_State.Send_ProgramSelect(bank, slot);
+            }, send);
     }
+    SendStagedControllers();
 }
 
 void TervixAudioProcessor::TakeInstrumentNotes(juce::MidiBuffer& midi, int numSamples)

@@ -2,6 +2,7 @@
 
 // TervixAudioProcessor is split over companion sources, one file per concern:
 //   PluginProcessor.cpp        construction, the audio callback, clock, thru, host program changes, editor
+//   PluginProcessor_Stream.cpp the host values' place in the block's events (InstrumentTimeline)
 //   PluginProcessor_File.cpp   host programs and state chunks
 //   PluginProcessor_Param.cpp  the index-based host parameters and the host view (SyncHostView)
 //   PluginProcessor_auto.cpp   CHANGE_PARAMETER, host gestures and the host-parameter queue
@@ -25,7 +26,6 @@
 #include "plugin/HostProgramList.h"
 #include "plugin/HostViewSync.h"
 #include "plugin/QM_MidiClock.h"
-#include "plugin/TimedMidiQueue.h"
 
 // The processor the host creates for every plug-in instance. It owns the device state and is the
 // one parameter-change entry (CableListener) of the screen and the instrument.
@@ -275,16 +275,19 @@ private:
     // Host parameter 0-623 as the host holds it, read without touching the device state.
     int HostViewValue(int hostIndex) const;
     // Host parameter 0-623 set to v (in its own units) by the host; serialised with the message
-    // thread.
-    void ApplyHostValue(int hostIndex, int v);
+    // thread. handedOver: the audio thread decided it already (HostPassesBackItsView), and sent
+    // it unless send.
+    // False when it was the host passing back its view, left alone.
+    bool ApplyHostValue(int hostIndex, int v, bool handedOver = false, bool send = true);
     // The same, for a value the host set in block (HostChangeQueue::kNoBlock: outside any): a
     // block's program goes first, and the block's other values over it, in whatever order the
     // host set them.
-    void TakeHostValue(int hostIndex, int v, juce::uint32 block);
+    void TakeHostValue(int hostIndex, int v, juce::uint32 block, bool handedOver = false, bool send = true);
     // Runs load, which loads a program the host selected in block: the values the host set
-    // earlier in that block, where nothing else changed them since, are applied again over it.
+    // earlier in that block are applied again over it, and sent again unless the block's own
+    // events carried them after the program (send).
     template <typename Load>
-    void LoadKeepingBlockValues(juce::uint32 block, Load&& load);
+    void LoadKeepingBlockValues(juce::uint32 block, Load&& load, bool send);
     // Once the values of the block of a program have set every value of the sound back as it was
     // before the program, they were the host's view of that sound handed back, not settings over
     // the program: the program is loaded again, whole, so that its number, name and sound agree.
@@ -306,25 +309,58 @@ private:
     void UseSampleRate(int rate);
     // The clock takes the clock switch; the instrument's notes not yet collected are dropped.
     void ResetClockAndNotes();
+    // The block's host MIDI: thru, program selections and the clock into m_BlockEvents.
     void ProcessInstrument(int numSamples, juce::MidiBuffer& midi);
     void RunClock(int numSamples, double sampleRate);
-    // Effects of one host event: program selection, update codes for the screen.
-    void HostEvent(const juce::uint8* data, int size);
+    // Effects of one host event at position: program selection, update codes for the screen.
+    void HostEvent(const juce::uint8* data, int size, int position);
     void TakeInstrumentNotes(juce::MidiBuffer& midi, int numSamples);
     void CapturePosition();
-    // Host program change: the program is loaded at once, its bank select and program change
-    // leave through the timed output, so the audio thread takes no lock of the ports; whoever
-    // applies the program hands them to the output first.
-    void HostProgramSelect(int programNumber);
+    // Host program change at position: the bank and program are selected at once, their bank
+    // select and program change join the block's events, and the message thread loads the program.
+    void HostProgramSelect(int programNumber, int position);
 
-    // Host MIDI forwarded to the instrument in one block; room reserved at construction.
-    juce::MidiBuffer m_ThruBuffer;
-    juce::MidiBuffer m_ProgramBuffer;
-    // Due times already given to the output by the clock, the thru and program selections
-    // (audio thread only).
-    double m_ClockNotBefore = 0.0;
-    double m_ThruNotBefore = 0.0;
-    double m_ProgramNotBefore = 0.0;
+    // ---- the host stream (InstrumentTimeline) ----------------------------------------------------
+    // A host value on its way to the instrument with the block it was set for: staged by
+    // setParameter, sent by the block's processBlock, or by the message thread when it applies
+    // the value before any block has sent it. Packed block << 32 | sent bit | value; 0: none.
+    std::array<std::atomic<juce::uint64>, kNumHostParameters> m_Staged {};
+    std::atomic<bool> m_StagedAny { false };
+    static constexpr juce::uint64 kStagedSent = 0x80000000u;
+    static juce::uint64 Staged(juce::uint32 block, bool sent, int value)
+    {
+        return (static_cast<juce::uint64>(block) << 32) | (sent ? kStagedSent : 0u) | static_cast<juce::uint32>(value & 0x7FFFFFFF);
+    }
+    void Stage(int hostIndex, int value, juce::uint32 block, bool sent);
+    // No value of hostIndex is staged, or the last one staged was value.
+    bool StagedValueIs(int hostIndex, int value) const;
+    // Programs the audio thread selected that the message thread has not loaded yet.
+    std::atomic<int> m_ProgramsPending { 0 };
+    // The message thread takes the sending of a staged value no block has sent yet; true when it
+    // is to send it itself.
+    bool ClaimStaged(int hostIndex, int value, juce::uint32 block);
+    // Appends what host parameter index at value sends the instrument (nothing for the latches).
+    void AddHostValueEvents(juce::MidiBuffer& events, int hostIndex, int value, int position) const;
+    // The staged values into the block's events: "Program No." first, the rest after the block's
+    // last program change, or at its start; a program's block sends its values again after it.
+    void AddStagedValues(juce::uint32 block);
+    // A host value set off the host stream's threads goes to the instrument now, after the delay.
+    void SendHostValueNow(int hostIndex, int value);
+    // Host parameter 0-623 at what the host holds, with nothing of its own moved since: the host
+    // passing back its view, neither applied nor sent.
+    bool HostPassesBackItsView(int hostIndex, int value) const;
+    // "Program No." set off the message thread: selected at once, like a program change in the
+    // host's MIDI; its program is loaded by the message thread.
+    void HostProgramNumber(int value, juce::uint32 block);
+    // Controllers 624-881 not yet sent while the host does not process, sent by the message thread.
+    void SendStagedControllers();
+
+    // The block's events for the instrument, room reserved at construction (audio thread).
+    juce::MidiBuffer m_BlockEvents;
+    juce::MidiBuffer m_BlockValueEvents;
+    juce::MidiBuffer m_BlockOut;
+    // Position of the block's last program change from the host's MIDI; -1: none (audio thread).
+    int m_LastProgramAt = -1;
     // The audio thread's host automation and program changes on their way to the message thread.
     HostChangeQueue m_HostChanges;
     // What host calls from a thread other than the message thread hold (HostCallLock).
@@ -394,8 +430,6 @@ private:
     // A block was processed; a state was restored (the host's thread).
     std::atomic<bool> m_Processed { false };
     bool m_StateRestored = false;
-    // Clock and forwarded host MIDI on their way to the output; declared last, so it stops first.
-    TimedMidiQueue m_Out;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TervixAudioProcessor)
 };
@@ -410,22 +444,20 @@ void TervixAudioProcessor::HostMoves(Call&& call, bool show)
 }
 
 template <typename Load>
-void TervixAudioProcessor::LoadKeepingBlockValues(juce::uint32 block, Load&& load)
+void TervixAudioProcessor::LoadKeepingBlockValues(juce::uint32 block, Load&& load, bool send)
 {
+    // Every value of the block, as its events keep them over the program.
     std::bitset<kHostViewParameters> kept;
     if (block != HostChangeQueue::kNoBlock && block == m_RecordedBlock)
-        for (int index = 0; index < kHostViewParameters; ++index)
-            if (m_BlockSet[static_cast<size_t>(index)]
-                && ValueOf(m_State.m_HostToId[index]) == m_BlockValues[static_cast<size_t>(index)])
-                kept.set(static_cast<size_t>(index));
+        kept = m_BlockSet;
     for (int id = 0; id < Numbering::kProgramBytes; ++id)
         m_BeforeProgram[static_cast<size_t>(id)] = static_cast<juce::uint8>(ValueOf(id));
     load();
     // A program that left the sound as it was (the one already held) has nothing to hand back.
     m_ProgramBlock = SoundAsBeforeProgram() ? HostChangeQueue::kNoBlock : block;
     for (int index = 0; index < kHostViewParameters; ++index)
-        if (kept[static_cast<size_t>(index)])
-            ApplyHostValue(index, m_BlockValues[static_cast<size_t>(index)]);
+        if (kept[static_cast<size_t>(index)] && m_State.m_HostToId[index] != Numbering::kProgramNumberId)
+            ApplyHostValue(index, m_BlockValues[static_cast<size_t>(index)], true, send);
     if (kept.any())
         ProgramOverViewHandedBack();
 }

@@ -29,19 +29,6 @@ struct Echo
 };
 thread_local Echo echo;
 
-// One channel message of host automation (aftertouch, channel pressure) on the device channel.
-void SendChannelMessage(MidiCntrState& state, int status, int first, int second, bool hasSecond)
-{
-    const int channel = state.m_Channel.load();
-    if (channel < 0 || channel > 16 || state.m_Ports == nullptr)
-        return;
-    const int statusByte = status + juce::jmax(1, channel) - 1;
-    juce::MidiBuffer buffer;
-    const juce::uint8 bytes[3] = { static_cast<juce::uint8>(statusByte), static_cast<juce::uint8>(first & 0x7F),
-                                   static_cast<juce::uint8>(second & 0x7F) };
-    buffer.addEvent(bytes, hasSecond ? 3 : 2, 0);
-    state.m_Ports->SEND_MIDI(buffer);
-}
 } // namespace
 
 float TervixAudioProcessor::HostValueMax(int index) { return index == kPitchBendIndex ? 16383.0f : 127.0f; }
@@ -182,9 +169,28 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
         }
         if (! lock.Serialised())
         {
+            // Decided here, where the block's events are made: a value the host passes back goes
+            // nowhere; any other goes to the instrument with its block and to the message thread,
+            // which applies it as it is.
+            const int id = m_State.m_HostToId[index];
+            const bool held = v == ValueOf(id);
+            if (! held && HostPassesBackItsView(index, v))
+                return;
+            if (id == Numbering::kProgramNumberId)
+            {
+                HostProgramNumber(v, block);
+                return;
+            }
+            // What the instrument already holds, with nothing on its way that changes it, is not
+            // sent again; it still counts for the block (kept over a program in it).
+            Stage(index, v, block, held && StagedValueIs(index, v) && m_ProgramsPending.load() == 0);
             m_HostChanges.PushParameter(index, v, block);
             return;
         }
+        // Sent as it is applied; in its block's events again only when the block selects a
+        // program (kept over it).
+        if (block != HostChangeQueue::kNoBlock && ! HostPassesBackItsView(index, v))
+            Stage(index, v, block, true);
         // Only "Program No." moves more than the value the host set: one value is not worth a
         // re-read, and a host setting many in a row would re-read for each. What the audio thread
         // handed over meanwhile is left to the beat.
@@ -204,31 +210,22 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
         return;
     stored.store(v);
 
-    const int channel = m_State.m_Channel.load();
-    if (index < kFirstAftertouchIndex)
-    {
-        if (m_State.m_Ports != nullptr)
-            m_State.m_Ports->Send_CC(channel, index - kFirstControllerIndex, v);
-        if (index == kModWheelIndex)
-            m_State.Internal_ControlChange(channel, 1, v);
-    }
-    else if (index < kPitchBendIndex)
-    {
-        SendChannelMessage(m_State, 0xA0, index - kFirstAftertouchIndex, v, true);
-    }
-    else if (index == kChannelPressureIndex)
-    {
-        SendChannelMessage(m_State, 0xD0, v, 0, false);
-    }
+    // From the host's own threads at once; from an audio thread with its block, unless the host
+    // processes no blocks.
+    if (m_HostCalls.OnHostThread() || m_HostCalls.OnMessageThread()
+        || m_ProcessingThread.load(std::memory_order_relaxed) == ThreadToken::kNone)
+        SendHostValueNow(index, v);
     else
-    {
-        if (m_State.m_Ports != nullptr)
-            m_State.m_Ports->Send_PitchBend(channel, v);
+        Stage(index, v, CurrentBlock(false), false);
+
+    const int channel = m_State.m_Channel.load();
+    if (index == kModWheelIndex)
+        m_State.Internal_ControlChange(channel, 1, v);
+    else if (index == kPitchBendIndex)
         m_State.Internal_UpdInt(UpdateCode::pitchBend(channel, v));
-    }
 }
 
-void TervixAudioProcessor::ApplyHostValue(int index, int v)
+bool TervixAudioProcessor::ApplyHostValue(int index, int v, bool handedOver, bool send)
 {
     const int id = m_State.m_HostToId[index];
     auto& told = m_HostTold[static_cast<size_t>(index)];
@@ -236,18 +233,19 @@ void TervixAudioProcessor::ApplyHostValue(int index, int v)
     {
         // What the host holds, passed back while nothing of its own moved the values since it
         // was told: its view, not a new value.
-        if (v == told.load() && m_ToldAt[static_cast<size_t>(index)].load() == m_HostMoves.load())
-            return;
+        if (! handedOver && HostPassesBackItsView(index, v))
+            return false;
         if (id == kProgramNumberId)
             HostMovesValues();
         told.store(v | kToldPending);
-        m_State.HOST_PARAMETER_CHANGE(id, v);
+        m_State.HOST_PARAMETER_CHANGE(id, v, send);
     }
     told.store(v);
     MarkTold(index);
+    return true;
 }
 
-void TervixAudioProcessor::TakeHostValue(int index, int v, juce::uint32 block)
+void TervixAudioProcessor::TakeHostValue(int index, int v, juce::uint32 block, bool handedOver, bool send)
 {
     if (block != HostChangeQueue::kNoBlock && block != m_RecordedBlock)
     {
@@ -256,11 +254,10 @@ void TervixAudioProcessor::TakeHostValue(int index, int v, juce::uint32 block)
     }
     if (m_State.m_HostToId[index] == kProgramNumberId)
     {
-        LoadKeepingBlockValues(block, [&] { ApplyHostValue(index, v); });
+        LoadKeepingBlockValues(block, [&] { ApplyHostValue(index, v, handedOver, send); }, send);
         return;
     }
-    ApplyHostValue(index, v);
-    if (block == HostChangeQueue::kNoBlock)
+    if (! ApplyHostValue(index, v, handedOver, send) || block == HostChangeQueue::kNoBlock)
         return;
     m_BlockSet.set(static_cast<size_t>(index));
     m_BlockValues[static_cast<size_t>(index)] = v;

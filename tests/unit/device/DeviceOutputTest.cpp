@@ -205,25 +205,20 @@ TEST_F(DeviceOutput, NothingIsSentOrRememberedWithoutAnOutput)
 
 // Delayed edits (host automation, instrument edition) always go out whole: a message sent after
 // one of them may arrive before it. Edits sent now are shortened again once the delayed ones are in.
-TEST_F(DeviceOutput, DelayedEditsGoOutWholeAndShortenNothingBeforeTheyArrive)
+TEST_F(DeviceOutput, NothingOvertakesADelayedEditAndNothingIsShortenedBeforeItArrives)
 {
     const ScopedEdition instrument(false);
-    // What is sent now below is all sent before the delayed pair is due, also when a loaded
-    // machine holds this thread up for a while: the product decides by due times.
-    constexpr int delayMs = 2000;
+    constexpr int delayMs = 300;
 
     const int osc2 = state().m_IdToNrpn[2];
     sendParam(2, 4, 0);
     sendParam(1, 100, delayMs);
     sendParam(1, 101, delayMs);
-    // These overtake the delayed pair, which will then have changed the register behind them.
+    // Sent now, they leave right after the delayed pair, whole: the pair changes the registers
+    // ahead of them.
     sendParam(2, 5, 0);
     sendParam(2, 6, 0);
-    EXPECT_EQ(sentNow(), concat({ nrpn(1, osc2, 4), nrpn(1, osc2, 5), nrpn(1, osc2, 6) }));
-
-    const Bytes delayed = concat({ nrpn(1, 18, 100), nrpn(1, 18, 101) });
-    ASSERT_TRUE(m_Sent.waitFor([&](const Bytes& b) { return b.size() >= delayed.size(); }));
-    EXPECT_EQ(m_Sent.take(), delayed);
+    EXPECT_EQ(sentNow(), concat({ nrpn(1, osc2, 4), nrpn(1, 18, 100), nrpn(1, 18, 101), nrpn(1, osc2, 5), nrpn(1, osc2, 6) }));
 
     // The pair has arrived, so its due time has passed on the clock the sends are timed by.
     sendParam(2, 7, 0);

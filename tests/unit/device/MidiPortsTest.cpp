@@ -170,9 +170,11 @@ TEST_F(MidiPortsTest, BuffersLeaveNowOrAfterTheirDelay)
     EXPECT_LE(queued[0].startMs, after + 66.0);
     EXPECT_EQ(queued[0].buffer.getNumEvents(), 2);
 
-    // A sample rate of 0 or less cannot time the events; they are taken as milliseconds.
+    // A sample rate of 0 or less cannot time the events; they are taken as milliseconds. (Each
+    // on a fresh output, so that nothing queued ahead moves it.)
     for (double rate : { 0.0, -44100.0 })
     {
+        openOutput(1);
         backend.clearRecords();
         ports.Send_BUFFER_AFTER(buffer, 10, rate);
         queued = backend.recordsOf(Call::queue);
@@ -180,6 +182,7 @@ TEST_F(MidiPortsTest, BuffersLeaveNowOrAfterTheirDelay)
         EXPECT_EQ(queued[0].samplesPerSecond, 1000.0);
     }
 
+    openOutput(1);
     backend.clearRecords();
     before = juce::Time::getMillisecondCounterHiRes();
     ports.SEND_MIDI(buffer);

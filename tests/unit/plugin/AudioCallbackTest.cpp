@@ -144,22 +144,16 @@ TEST_F(AudioCallback, ThruFilterAndProgramSelection)
                                   { juce::MidiMessage::noteOff(1, 60), 11 } });
     EXPECT_EQ(returned.getNumEvents(), 0) << "none of the host's events goes back to it";
 
-    // The program selection goes out first, due at once (without the output delay), handed over
-    // by the timed output so that the audio thread takes no lock of the ports.
-    const double called = juce::Time::getMillisecondCounterHiRes();
-    const auto now = waitForSent(2);
-    ASSERT_GE(now.size(), 2u);
-    EXPECT_EQ(now[0].bytes, (Bytes { 0xB0, 0x20, 0x01 }));
-    EXPECT_EQ(now[1].bytes, (Bytes { 0xC0, 0x05 }));
-    EXPECT_LE(now[1].dueMs, called);
+    // One stream in the block's order, the program selection at its own position among the
+    // thru (the same program again selects nothing), handed over by the timed output so that the
+    // audio thread takes no lock of the ports.
+    const auto all = waitForSent(8);
+    std::vector<Bytes> out;
+    for (const auto& sentEvent : all)
+        out.push_back(sentEvent.bytes);
+    EXPECT_EQ(out, (std::vector<Bytes> { { 0x90, 60, 100 }, { 0xB0, 7, 100 }, { 0xB0, 0, 5 }, { 0xB0, 0x20, 0x01 }, { 0xC0, 0x05 },
+                                         { 0xF0, 0x7D, 0x01, 0xF7 }, { 0xE1, 0x00, 0x40 }, { 0x80, 60, 0 } }));
     EXPECT_EQ(state().m_Bank.load() * 99 + state().m_Program.load(), 104);
-
-    const auto all = waitForSent(2 + 6);
-    std::vector<Bytes> thru;
-    for (size_t i = 2; i < all.size(); ++i)
-        thru.push_back(all[i].bytes);
-    EXPECT_EQ(thru, (std::vector<Bytes> { { 0x90, 60, 100 }, { 0xB0, 7, 100 }, { 0xB0, 0, 5 }, { 0xF0, 0x7D, 0x01, 0xF7 },
-                                          { 0xE1, 0x00, 0x40 }, { 0x80, 60, 0 } }));
 
     // The audio thread hands the program over: the message thread's next beat loads it into the
     // edit buffer and posts its code then, after the block's own.

@@ -1,4 +1,4 @@
-#include "plugin/TimedMidiQueue.h"
+#include "device/TimedMidiQueue.h"
 
 #include <cmath>
 #include <cstring>

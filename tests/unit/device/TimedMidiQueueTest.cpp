@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Wait.h"
-#include "plugin/TimedMidiQueue.h"
+#include "device/TimedMidiQueue.h"
 
 #include <atomic>
 #include <vector>
