@@ -13,7 +13,8 @@
 
 namespace
 {
-// Compared, never followed: the handler may run on any thread that uses any connection.
+// Compared, never followed: the handler may run on any thread that uses any connection. Cleared
+// as JUCE closes it, before Xlib frees it and may give its address to the next connection.
 std::atomic<::Display*> ownDisplay { nullptr };
 std::atomic<XErrorHandler> hostHandler { nullptr };
 std::atomic<int> keptErrors { 0 };
@@ -27,6 +28,33 @@ int onError(::Display* display, XErrorEvent* event)
     }
     const auto host = hostHandler.load();
     return host != nullptr ? host(display, event) : 0;
+}
+
+int onClose(::Display* display, XExtCodes*)
+{
+    auto* closing = display;
+    ownDisplay.compare_exchange_strong(closing, nullptr);
+    return 0;
+}
+
+// Xlib calls each extension of a connection as the connection closes: the guard takes an
+// extension number of its own for that. JUCE loads the X library without making its names global,
+// and these two are not in its table.
+bool watchClose(::Display* display)
+{
+    using CloseHook = int (*)(::Display*, XExtCodes*);
+    static void* const xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr)
+        return false;
+    const auto addExtension = reinterpret_cast<XExtCodes* (*)(::Display*)>(dlsym(xlib, "XAddExtension"));
+    const auto setCloseHook = reinterpret_cast<CloseHook (*)(::Display*, int, CloseHook)>(dlsym(xlib, "XESetCloseDisplay"));
+    if (addExtension == nullptr || setCloseHook == nullptr)
+        return false;
+    auto* codes = addExtension(display);
+    if (codes == nullptr)
+        return false;
+    setCloseHook(display, codes->extension, onClose);
+    return true;
 }
 
 // The handler stays set for the life of the process, so its code stays too: a host that unloads
@@ -50,11 +78,16 @@ void XErrorGuard::install()
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     if (display == nullptr)
         return;
-    // JUCE opens a new connection when a window is made after it closed its last one.
-    ownDisplay.store(display);
-    if (hostHandler.load() != nullptr || ! keepThisModuleLoaded())
+    // Both the handler and the close hook call into this module until the process ends.
+    static const bool pinned = keepThisModuleLoaded();
+    if (! pinned)
         return;
-    hostHandler.store(juce::X11Symbols::getInstance()->xSetErrorHandler(onError));
+    // JUCE opens a new connection when a window is made after it closed its last one, often at the
+    // old one's address. A connection whose closing the guard cannot watch stays the host's.
+    if (ownDisplay.load() != display && watchClose(display))
+        ownDisplay.store(display);
+    if (hostHandler.load() == nullptr)
+        hostHandler.store(juce::X11Symbols::getInstance()->xSetErrorHandler(onError));
 }
 
 int XErrorGuard::kept() { return keptErrors.load(); }

@@ -10,7 +10,8 @@
 namespace XErrorGuard
 {
 // Puts the guard before the process's error handler, once a process, and follows JUCE's current
-// connection; errors on every other connection go on to that handler. Message thread.
+// connection until JUCE closes it; errors on every other connection, and on any connection later
+// opened at a closed one's address, go on to that handler. Message thread.
 void install();
 
 // Errors on the plug-in's connection kept from the host so far in this process.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <dlfcn.h>
+#include <string>
 
 #include "plugin/PendingWindowEvents.h"
 #include "plugin/XErrorGuard.h"
@@ -41,6 +43,30 @@ void settle()
         const juce::XWindowSystemUtilities::ScopedXLock lock;
         x->xSync(pluginDisplay, False);
     } while (PendingWindowEvents::handleQueued());
+}
+
+// The X library as the host calls it: JUCE's table of its functions goes with JUCE's connection.
+struct HostXlib
+{
+    template <typename Function>
+    static Function find(const char* name)
+    {
+        static void* const library = dlopen("libX11.so.6", RTLD_NOW);
+        return reinterpret_cast<Function>(dlsym(library, name));
+    }
+
+    decltype(&XOpenDisplay) openDisplay = find<decltype(&XOpenDisplay)>("XOpenDisplay");
+    decltype(&XCloseDisplay) closeDisplay = find<decltype(&XCloseDisplay)>("XCloseDisplay");
+    decltype(&XSetErrorHandler) setErrorHandler = find<decltype(&XSetErrorHandler)>("XSetErrorHandler");
+    decltype(&XQueryTree) queryTree = find<decltype(&XQueryTree)>("XQueryTree");
+};
+
+// One BadWindow, asked on display and answered before this returns.
+void badWindow(const HostXlib& xlib, ::Display* display)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    EXPECT_EQ(xlib.queryTree(display, None, &root, &parent, &children, &count), 0);
 }
 
 ::Window hostWindow(::Window parent, int x, int y)
@@ -103,12 +129,61 @@ TEST(TestChild, HostWindowGoneUnderThePlugin)
     x->xCloseDisplay(hostDisplay);
 }
 
-// In a process of its own: the guard, once set, stays for the life of the process.
+// JUCE closes its connection as the plug-in's last instance goes, and Xlib may hand the freed
+// address to the next connection: the host's, or JUCE's own for the next instance. Two rounds, so
+// a connection JUCE reopened (likely at its old address) is followed to its close as well.
+TEST(TestChild, ConnectionsAfterJuceClosedItsOwn)
+{
+    if (TestChild::role().isEmpty())
+        GTEST_SKIP() << "started by XErrorGuard.ConnectionsAfterJuceClosedItsOwnKeepTheirErrors";
+    const HostXlib xlib;
+    before = xlib.setErrorHandler(hostHandler);
+    // As in a plug-in, JUCE then leaves the process's error handler as it is when it closes.
+    juce::JUCEApplicationBase::createInstance = nullptr;
+
+    for (int round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        pluginDisplay = juce::XWindowSystem::getInstance()->getDisplay();
+        ASSERT_NE(pluginDisplay, nullptr);
+        XErrorGuard::install();
+        const int kept = XErrorGuard::kept();
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            badWindow(xlib, pluginDisplay);
+        }
+        EXPECT_EQ(XErrorGuard::kept(), kept + 1) << "an error on JUCE's live connection";
+        EXPECT_EQ(pluginErrorsAtHost.load(), 0) << "an error on JUCE's live connection reached the host's handler";
+
+        // What the last instance's going does to the connection.
+        juce::XWindowSystem::deleteInstance();
+        pluginDisplay = nullptr;
+        hostDisplay = xlib.openDisplay(nullptr);
+        ASSERT_NE(hostDisplay, nullptr);
+        badWindow(xlib, hostDisplay);
+        EXPECT_EQ(hostsErrors.load(), round) << "an error on the host's new connection missed its handler";
+        EXPECT_EQ(XErrorGuard::kept(), kept + 1);
+        // Its address is free again for JUCE's next connection.
+        xlib.closeDisplay(hostDisplay);
+        hostDisplay = nullptr;
+    }
+}
+
+// Each in a process of its own: the guard, once set, stays for the life of the process.
 TEST(XErrorGuard, TheHostNeverGetsThePluginsErrors)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "no display";
     TempHome home;
     TestChild child("TestChild.HostWindowGoneUnderThePlugin", "host", home.folder());
+    EXPECT_TRUE(child.passed());
+}
+
+TEST(XErrorGuard, ConnectionsAfterJuceClosedItsOwnKeepTheirErrors)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+    TempHome home;
+    TestChild child("TestChild.ConnectionsAfterJuceClosedItsOwn", "host", home.folder());
     EXPECT_TRUE(child.passed());
 }
