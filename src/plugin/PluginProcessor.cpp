@@ -85,10 +85,7 @@ TervixAudioProcessor::TervixAudioProcessor()
         m_State.addChangeListener(this);
         m_State.m_PostedOnMessageThread = [this](juce::uint32 code) { SyncHostViewFor(code); };
         // A pick in the window comes after the host's changes handed over before it.
-        m_State.m_BeforeOwnChange = [this] {
-            if (m_HostCalls.OnMessageThread())
-                ApplyHostChanges();
-        };
+        m_State.m_BeforeOwnChange = [this] { ApplyHostChangesIfSerialised(); };
     }
 
     m_ClockBuffer.ensureSize(kClockBufferBytes);
@@ -380,6 +377,13 @@ void TervixAudioProcessor::ApplyHostChanges()
             }, send);
     }
     SendStagedControllers();
+}
+
+void TervixAudioProcessor::ApplyHostChangesIfSerialised()
+{
+    const HostCallLock lock(m_HostCalls);
+    if (lock.Serialised())
+        ApplyHostChanges();
 }
 
 void TervixAudioProcessor::TakeInstrumentNotes(juce::MidiBuffer& midi, int numSamples)

@@ -25,6 +25,7 @@
 #include "plugin/HostOutputValues.h"
 #include "plugin/HostProgramList.h"
 #include "plugin/HostViewSync.h"
+#include "plugin/OwnReports.h"
 #include "plugin/QM_MidiClock.h"
 
 // The processor the host creates for every plug-in instance. It owns the device state and is the
@@ -257,6 +258,9 @@ public:
     // thread handed over, oldest first; a program among them is shown to the host by the caller's
     // ShowHostValues or the next beat.
     void ApplyHostChanges();
+    // The same from any thread that may: before a change of the plug-in's own (the window's),
+    // which comes after them.
+    void ApplyHostChangesIfSerialised();
 
 private:
     void timerCallback() override;
@@ -427,6 +431,8 @@ private:
     void RestoreState(const void* data, int sizeInBytes);
     HostProgramList m_HostPrograms;
     HostController m_HostController;
+    // What the plug-in told the host lately, to know it when the host hands it back.
+    OwnReports m_OwnReports;
     // A block was processed; a state was restored (the host's thread).
     std::atomic<bool> m_Processed { false };
     bool m_StateRestored = false;

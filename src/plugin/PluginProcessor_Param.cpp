@@ -167,6 +167,10 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
             else if (set.exchange(0) == ControllerSet(v, block))
                 return;
         }
+        // The host handing back a report of the plug-in's own, however late, is no move of its own:
+        // an older one would set the value back behind a newer one reported since.
+        if (v != ValueOf(m_State.m_HostToId[index]) && m_OwnReports.TakeEcho(index, v, m_HostMoves.load()))
+            return;
         if (! lock.Serialised())
         {
             // Decided here, where the block's events are made: a value the host passes back goes
@@ -384,6 +388,7 @@ void TervixAudioProcessor::ForEachValueNewToHost(Tell&& tell)
         const float maximum = MaxOf(id);
         if (Normalised(now, maximum) == Normalised(last, maximum))
             continue;
+        m_OwnReports.Reported(index, juce::roundToInt(Normalised(now, maximum) * maximum), m_HostMoves.load());
         tell(index, Normalised(now, maximum));
     }
 }
@@ -512,6 +517,9 @@ void TervixAudioProcessor::NotifyHost(int hostIndex, float value)
             m_ReportDue.set(static_cast<size_t>(hostIndex));
         return;
     }
+    if (hostIndex < kFirstControllerIndex)
+        m_OwnReports.Reported(hostIndex, juce::roundToInt(Clamped01(value) * MaxOf(m_State.m_HostToId[hostIndex])),
+                              m_HostMoves.load());
     const Echo previous = echo;
     echo = { this, hostIndex, value };
     setParameterNotifyingHost(hostIndex, Clamped01(value));

@@ -64,8 +64,7 @@ void TervixAudioProcessor::CHANGE_PARAMETER(int id, int value, bool endGesture, 
         return;
     // The host's changes handed over before this one land before it, in the plug-in as on the
     // instrument, which hears them first.
-    if (m_HostCalls.OnMessageThread())
-        ApplyHostChanges();
+    ApplyHostChangesIfSerialised();
     if (isProgramByte(id))
         m_State.Program_Param_Set(id, value);
 

@@ -1,5 +1,7 @@
 // Knobs the host sets around a "Program No." end the same in the plug-in, in the host's view and
-// in the instrument's edit buffer. A knob set in the program's own block is kept over the program,
+// in the instrument's edit buffer. Whatever road a knob and a program take to the instrument (the
+// host's MIDI, "Program No.", a value set before the program's block or in it, the window), the
+// instrument hears them in the order the plug-in applies them. A knob set in the program's own block is kept over the program,
 // and the instrument is told it again although the last parameter message sent was that value; a
 // knob set blocks before the program gives way to it. On the host's thread or an audio thread, one
 // knob or three, with the engine going on processing blocks after or stopped. A program the host's
@@ -14,6 +16,7 @@
 #include "params/Numbering.h"
 
 #include <atomic>
+#include <map>
 #include <chrono>
 #include <thread>
 
@@ -132,6 +135,41 @@ public:
                 lastKnob = position;
         }
         return lastProgram > 0 && lastKnob > lastProgram && ! knobs.empty();
+    }
+
+    // What the instrument heard since its log was cleared, for a failure's message.
+    juce::String heard()
+    {
+        juce::String text;
+        for (const auto& entry : sim().getLog())
+            if (! entry.isAnswer && ! entry.message.isActiveSense())
+                text << (entry.message.isProgramChange() ? "PC " + juce::String(entry.message.getProgramChangeNumber())
+                         : entry.message.isController() ? "CC" + juce::String(entry.message.getControllerNumber()) + "="
+                                                             + juce::String(entry.message.getControllerValue())
+                         : entry.message.isNoteOn() ? "note " + juce::String(entry.message.getNoteNumber())
+                                                    : juce::String(entry.message.getRawDataSize()) + " bytes")
+                     << " @" << juce::String(entry.message.getTimeStamp(), 1) << ", ";
+        return text;
+    }
+
+    // From program start, with every knob at its value there, in the plug-in and the instrument.
+    void startFrom(int start, int value, const std::vector<int>& knobs)
+    {
+        const auto number = [](int n) { return n / static_cast<float>(Numbering::kLastProgramNumber); };
+        // Through another program when it is the one held, so that it is loaded whole.
+        if (Numbering::programNumber(state().m_Bank.load(), state().m_Program.load()) == start)
+        {
+            const int other = start == kStart ? kSelected : kStart;
+            block({ { kProgramNumber, number(other) } });
+            ASSERT_TRUE(Wait::until([&] { return plugin(kProgramNumber) == other; }, 10000, true));
+        }
+        block({ { kProgramNumber, number(start) } });
+        ASSERT_TRUE(Wait::until([&] {
+            for (const int index : knobs)
+                if (plugin(index) != value || instrument(index) != value)
+                    return false;
+            return true;
+        }, 10000, true)) << "program " << start << " is loaded";
     }
 
     HostLog m_Host;
@@ -388,6 +426,350 @@ TEST_F(HostValueOnInstrument, AProgramFromTheHostsMidiReachesTheInstrumentBefore
             }
             EXPECT_EQ(bad, 0);
         }
+}
+
+// One timeline: a knob set in one block and a program selected in the next (through the host's MIDI
+// or "Program No."), or a knob and a program in each of two blocks, reach the instrument in the
+// order the plug-in applies them, so the plug-in, the host's view and the instrument end the same:
+// a knob set before the program's block gives way to it, one set in it is kept over it. On an
+// audio thread whose block the message loop applies on its own, with the host reading the knobs
+// after each block, or on the host's own thread running blocks and loop; with and without an
+// output delay, in both editions where the road exists.
+TEST_F(HostValueOnInstrument, WhatTheHostSetsReachesTheInstrumentInTheOrderThePluginAppliesIt)
+{
+    ASSERT_TRUE(state().m_Ports->m_OutOpen.load());
+    const auto all = knobsInPrograms();
+    ASSERT_EQ(all.size(), 3u);
+    constexpr int kThird = Numbering::programNumber(3, 7);
+    constexpr int kInThird = 33;
+    setSlot(kThird, all, kInThird);
+    const auto inProgram = [&](int number) { return number == kSelected ? kInSelected : number == kStart ? kInStart : kInThird; };
+
+    enum Road { audioThread, hostReadsAfter, hostThread };
+    enum Shape
+    {
+        knobThenMidiProgram,      // knob in one block, bank select + program change in the next
+        knobAndProgramTwice,      // knob 1 + program in one block, knob 2 + program in the next
+        knobThenProgramNumber     // knob in one block, "Program No." in the next
+    };
+    struct Row
+    {
+        Shape shape;
+        Road road;
+        int blockSize;
+        int delayMode;   // 0: the user's delay; 401: built in (62 ms at 48 kHz)
+        int userDelayMs;
+        bool control;
+    };
+    const std::vector<Row> rows {
+        { knobThenMidiProgram, audioThread, 256, 0, 0, false },
+        { knobThenMidiProgram, hostReadsAfter, 256, 0, 0, false },
+        { knobThenMidiProgram, audioThread, 256, 0, 20, false },
+        { knobThenMidiProgram, hostThread, 256, 0, 20, false },
+        { knobThenMidiProgram, audioThread, 4096, 0, 0, false },
+        { knobThenMidiProgram, audioThread, 256, 401, 0, false },
+        { knobThenMidiProgram, hostThread, 4096, 401, 0, false },
+        { knobAndProgramTwice, audioThread, 256, 0, 0, false },
+        { knobAndProgramTwice, hostReadsAfter, 256, 0, 20, false },
+        { knobAndProgramTwice, hostThread, 256, 0, 20, false },
+        { knobThenProgramNumber, audioThread, 256, 0, 20, false },
+        { knobThenProgramNumber, hostReadsAfter, 256, 0, 0, false },
+        { knobThenProgramNumber, hostThread, 256, 401, 0, false },
+        { knobThenProgramNumber, audioThread, 256, 0, 0, true },
+        { knobThenProgramNumber, hostThread, 4096, 0, 0, true },
+    };
+    constexpr int kRounds = 6;
+
+    for (const auto& row : rows)
+        for (const int knobCount : { 1, 3 })
+        {
+            const char* shapes[] = { "knob, then bank select + program change", "knob + program, twice", "knob, then Program No." };
+            const char* roads[] = { "message loop alone", "host reads after each block", "host's own thread" };
+            SCOPED_TRACE(std::string(shapes[row.shape]) + ", " + roads[row.road] + ", block " + std::to_string(row.blockSize)
+                         + ", delay " + std::to_string(row.delayMode) + "/" + std::to_string(row.userDelayMs) + " ms, "
+                         + std::to_string(knobCount) + " knob(s)" + (row.control ? ", controller edition" : ""));
+            const ScopedEdition edition(row.control);
+            useBlockSize(row.blockSize);
+            state().m_DelayMode = row.delayMode;
+            for (auto& delay : state().m_UserDelays)
+                delay = row.userDelayMs;
+            const double delayMs = row.control ? 0.0 : state().get_OutputDelay();
+            // The knobs set: the first knob(s); in the two-block shape, the second block sets the next.
+            const std::vector<int> first(all.begin(), all.begin() + knobCount);
+            const std::vector<int> second { all[static_cast<size_t>(knobCount % 3)] };
+            startFrom(kStart, kInStart, all);
+
+            int bad = 0;
+            for (int round = 0; round < kRounds && bad == 0; ++round)
+            {
+                const int from = Numbering::programNumber(state().m_Bank.load(), state().m_Program.load());
+                const int target = from == kSelected ? kStart : kSelected;
+                const int other = kThird;
+                const int value = 90 + round;
+                SettleWithInstrument(state(), sim(), true, juce::Time::getMillisecondCounterHiRes() + delayMs);
+                sim().clearLog();
+
+                const auto knobValues = [&](const std::vector<int>& knobs, int v) {
+                    std::vector<std::pair<int, float>> values;
+                    for (const int index : knobs)
+                        values.push_back({ index, norm(index, v) });
+                    return values;
+                };
+                const auto midiProgram = [&](int number) {
+                    const int at = row.blockSize == 4096 ? 4000 : 1;
+                    juce::MidiBuffer midi;
+                    midi.addEvent(juce::MidiMessage::controllerEvent(1, Numbering::kCcBankSelect, Numbering::bankOf(number)), at);
+                    midi.addEvent(juce::MidiMessage::programChange(1, Numbering::slotOf(number)), at);
+                    return midi;
+                };
+                // Each step: the values set before the block and the host's MIDI in it.
+                std::vector<std::pair<std::vector<std::pair<int, float>>, juce::MidiBuffer>> steps;
+                // What the knobs hold in the end, and the program selected.
+                std::map<int, int> wanted;
+                int selected = target;
+                switch (row.shape)
+                {
+                    case knobThenMidiProgram:
+                        steps = { { knobValues(first, value), {} }, { {}, midiProgram(target) } };
+                        for (const int index : first)
+                            wanted[index] = inProgram(target);
+                        break;
+                    case knobAndProgramTwice:
+                        // The second program is the third one, so that both programs change the knobs.
+                        steps = { { knobValues(first, value), midiProgram(target) }, { knobValues(second, value + 20), midiProgram(other) } };
+                        for (const int index : first)
+                            wanted[index] = inProgram(other);
+                        wanted[second[0]] = value + 20;
+                        selected = other;
+                        break;
+                    case knobThenProgramNumber:
+                        steps = { { knobValues(first, value), {} },
+                                  { { { kProgramNumber, target / static_cast<float>(Numbering::kLastProgramNumber) } }, {} } };
+                        for (const int index : first)
+                            wanted[index] = inProgram(target);
+                        break;
+                }
+
+                std::atomic<int> processed { 0 };
+                std::atomic<bool> stop { false };
+                const auto sequence = [&] {
+                    // The thread has processed before, as a host's audio thread has.
+                    block();
+                    for (const auto& [values, midi] : steps)
+                    {
+                        block(values, midi);
+                        ++processed;
+                        // At the engine's pace; the host reads the knobs in between.
+                        if (row.road != hostThread)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                    while (row.road != hostThread && ! stop)
+                    {
+                        block();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                };
+                std::thread audio;
+                if (row.road == hostThread)
+                {
+                    sequence();
+                }
+                else
+                {
+                    audio = std::thread(sequence);
+                    if (row.road == hostReadsAfter)
+                        for (int seen = 0; seen < static_cast<int>(steps.size());)
+                        {
+                            if (processed.load() == seen)
+                            {
+                                std::this_thread::yield();
+                                continue;
+                            }
+                            seen = processed.load();
+                            for (const int index : all)
+                                m_Processor->getParameter(index);
+                        }
+                }
+
+                const auto agreed = [&] {
+                    if (! programChangeArrived(selected))
+                        return false;
+                    for (const auto& [index, v] : wanted)
+                        if (plugin(index) != v || host(index) != v || instrument(index) != v)
+                            return false;
+                    return true;
+                };
+                Wait::until(agreed, 3000, true);
+                stop = true;
+                if (audio.joinable())
+                    audio.join();
+                SettleWithInstrument(state(), sim(), true, juce::Time::getMillisecondCounterHiRes() + delayMs);
+                const int now = Numbering::programNumber(state().m_Bank.load(), state().m_Program.load());
+                bool same = now == selected;
+                for (const auto& [index, v] : wanted)
+                    same = same && plugin(index) == v && host(index) == v && instrument(index) == v;
+                if (same)
+                    continue;
+                ++bad;
+                ADD_FAILURE() << "round " << round << ": program " << now << " selected, " << selected
+                              << " wanted; the instrument heard: " << heard();
+                for (const auto& [index, v] : wanted)
+                    ADD_FAILURE() << "knob " << index << " wanted " << v << ": plug-in " << plugin(index) << ", host "
+                                  << host(index) << ", instrument " << instrument(index);
+            }
+        }
+}
+
+// A note before a program change in its block reaches the instrument before it, and one after it
+// after it: the program change takes its place among the block's events.
+TEST_F(HostValueOnInstrument, AProgramChangeTakesItsPlaceAmongTheBlocksNotes)
+{
+    ASSERT_TRUE(state().m_Ports->m_OutOpen.load());
+    for (const int userDelayMs : { 0, 20 })
+    {
+        SCOPED_TRACE("delay " + std::to_string(userDelayMs) + " ms");
+        for (auto& delay : state().m_UserDelays)
+            delay = userDelayMs;
+        for (int round = 0; round < 6; ++round)
+        {
+            const int target = round % 2 == 0 ? kSelected : kStart;
+            SettleWithInstrument(state(), sim(), true, juce::Time::getMillisecondCounterHiRes() + userDelayMs);
+            sim().clearLog();
+            juce::MidiBuffer midi;
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100), 0);
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, Numbering::kCcBankSelect, Numbering::bankOf(target)), 1);
+            midi.addEvent(juce::MidiMessage::programChange(1, Numbering::slotOf(target)), 1);
+            midi.addEvent(juce::MidiMessage::noteOn(1, 62, (juce::uint8) 100), 2);
+            block({}, midi);
+            ASSERT_TRUE(Wait::until([&] {
+                for (const auto& entry : sim().getLog())
+                    if (entry.message.isNoteOn() && entry.message.getNoteNumber() == 62)
+                        return true;
+                return false;
+            }, 10000, true));
+            // The bank select selects too: a program change for each, between the notes.
+            std::vector<juce::String> order;
+            for (const auto& entry : sim().getLog())
+                if (! entry.isAnswer && (entry.message.isNoteOn() || entry.message.isProgramChange()))
+                {
+                    const juce::String what = entry.message.isProgramChange() ? "program" : "note " + juce::String(entry.message.getNoteNumber());
+                    if (order.empty() || order.back() != what)
+                        order.push_back(what);
+                }
+            EXPECT_EQ(order, (std::vector<juce::String> { "note 60", "program", "note 62" })) << heard();
+            juce::MidiBuffer off;
+            off.addEvent(juce::MidiMessage::noteOff(1, 60), 0);
+            off.addEvent(juce::MidiMessage::noteOff(1, 62), 0);
+            block({}, off);
+        }
+    }
+}
+
+// The window's edits and picks come after the host's changes handed over before them, in the
+// plug-in as on the instrument: a knob turned, or a program picked, right after a block whose MIDI
+// selected a program, before the message loop has applied it.
+TEST_F(HostValueOnInstrument, TheWindowComesAfterWhatTheHostHandedOverBeforeIt)
+{
+    ASSERT_TRUE(state().m_Ports->m_OutOpen.load());
+    const auto all = knobsInPrograms();
+    ASSERT_EQ(all.size(), 3u);
+    constexpr int kPick = Numbering::programNumber(3, 7);
+    constexpr int kInPick = 33;
+    setSlot(kPick, all, kInPick);
+    const int knob = all[0];
+    const int id = idOf(knob);
+
+    for (const int userDelayMs : { 0, 20 })
+        for (const bool pick : { false, true })
+        {
+            SCOPED_TRACE(std::string(pick ? "a program picked" : "a knob turned") + ", delay " + std::to_string(userDelayMs) + " ms");
+            for (auto& delay : state().m_UserDelays)
+                delay = userDelayMs;
+            startFrom(kStart, kInStart, all);
+            for (int round = 0; round < 6; ++round)
+            {
+                const int target = round % 2 == 0 ? kSelected : kStart;
+                const int value = 100 + round;
+                SettleWithInstrument(state(), sim(), true, juce::Time::getMillisecondCounterHiRes() + userDelayMs);
+                if (pick)
+                    startFrom(round % 2 == 0 ? kStart : kSelected, round % 2 == 0 ? kInStart : kInSelected, all);
+                sim().clearLog();
+                juce::MidiBuffer midi;
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, Numbering::kCcBankSelect, Numbering::bankOf(target)), 1);
+                midi.addEvent(juce::MidiMessage::programChange(1, Numbering::slotOf(target)), 1);
+                std::thread([&] {
+                    block();
+                    block({}, midi);
+                }).join();
+                // At once, on the message thread, before its loop has run.
+                if (pick)
+                    state().PROGRAM_MESSAGE(kPick, true, true);
+                else
+                    m_Processor->CHANGE_PARAMETER(id, value, true, true, true);
+                const int selected = pick ? kPick : target;
+                const int wanted = pick ? kInPick : value;
+                const auto agreed = [&] {
+                    return programChangeArrived(selected) && plugin(knob) == wanted && instrument(knob) == wanted
+                           && host(knob) == wanted;
+                };
+                Wait::until(agreed, 3000, true);
+                SettleWithInstrument(state(), sim(), true, juce::Time::getMillisecondCounterHiRes() + userDelayMs);
+                const int now = Numbering::programNumber(state().m_Bank.load(), state().m_Program.load());
+                EXPECT_EQ(now, selected) << heard();
+                EXPECT_EQ(plugin(knob), wanted) << "in the plug-in; the instrument heard " << heard();
+                EXPECT_EQ(instrument(knob), wanted) << "on the instrument";
+                EXPECT_EQ(host(knob), wanted) << "in the host's view";
+                if (HasFailure())
+                    return;
+            }
+        }
+}
+
+// The host hands the plug-in's own edits back in later blocks (as VST3 hosts do), after newer ones
+// were reported while the message thread ran late: an older one handed back is no host move, and
+// the instrument never steps back, whether or not the newest comes back too.
+TEST_F(HostValueOnInstrument, AnEditHandedBackLateIsNoHostMove)
+{
+    ASSERT_TRUE(state().m_Ports->m_OutOpen.load());
+    const auto all = knobsInPrograms();
+    ASSERT_EQ(all.size(), 3u);
+    const int knob = all[0];
+    const int id = idOf(knob);
+    startFrom(kStart, kInStart, all);
+
+    for (const bool newestBack : { true, false })
+    {
+        SCOPED_TRACE(newestBack ? "every edit handed back" : "all but the newest handed back");
+        // A drag in the window, reported edit by edit.
+        std::vector<int> dragged;
+        for (int step = 1; step <= 8; ++step)
+        {
+            dragged.push_back(newestBack ? 5 * step : 5 * step + 1);
+            m_Processor->CHANGE_PARAMETER(id, dragged.back(), step == 8, true, true);
+        }
+        const int last = dragged.back();
+        SettleWithInstrument(state(), sim(), true);
+        ASSERT_EQ(instrument(knob), last);
+        sim().clearLog();
+
+        // The host hands them back one a block, on its audio thread.
+        if (! newestBack)
+            dragged.pop_back();
+        std::thread([&] {
+            block();
+            for (const int v : dragged)
+                block({ { knob, norm(knob, v) } });
+        }).join();
+        // A host read applies every block handed over.
+        m_Processor->getParameter(knob);
+        SettleWithInstrument(state(), sim(), true);
+        int sent = 0;
+        for (const auto& entry : sim().getLog())
+            sent += (! entry.isAnswer && entry.message.isController() && entry.message.getControllerNumber() == Numbering::kCcDataLsb) ? 1 : 0;
+        EXPECT_EQ(sent, 0) << "the instrument heard: " << heard();
+        EXPECT_EQ(plugin(knob), last);
+        EXPECT_EQ(instrument(knob), last);
+    }
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
