@@ -62,6 +62,7 @@ TervixAudioProcessor::TervixAudioProcessor()
           m_State.DrainAudioCodes();
           ApplyHostChanges();
           SyncHostView();
+          m_HostSound.Beat(m_State);
       }),
       m_LoopTurns(HostLoopTurns::Make([this] { HostLoopTurn(); })),
       m_Out(kOutQueueBytes, [this](const juce::MidiBuffer& events, double startMs, double samplesPerSecond)
