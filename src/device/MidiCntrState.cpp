@@ -137,6 +137,7 @@ void MidiCntrState::InitializeMe()
 
     const auto settings = GetSettings();
     m_ClockSend = settings[kClockByte] == 1;
+    m_SendHostSound = settings[kSettingsHostSoundOffByte] != 1;
     if (! tervixIsControlEdition())
     {
         m_ThruToHost = settings[kThruToHostByte] == 1;

@@ -172,6 +172,8 @@ public:
     void SetChannel(int channel);   // 1-16; others are ignored
     void SetThruToHost(bool on);
     void SetThruToDevice(bool on);
+    // Whether a sound the host sets (a state, a host program) is sent on to the instrument.
+    void SetSendHostSound(bool on);
     // The edit buffer's 1024 bytes (0 beyond its size), and as an edit-buffer dump (F0 01 2B 03,
     // packed record, F7: 1176 bytes).
     juce::Array<juce::uint8> EditBufferRecord() const;
@@ -187,6 +189,9 @@ public:
     static constexpr int kSettingsChannelByte = 6;
     static constexpr int kSettingsClockByte = 7;
     static constexpr int kSettingsThruToHostByte = 10;
+    // 1 turns the sending of the host's sound off: a block written before the switch existed
+    // holds 0 there, and so keeps it on.
+    static constexpr int kSettingsHostSoundOffByte = 8;
     // ---- end of the windows' operations --------------------------------------------------------
 
     // ---- bank transfers (MidiCntrState_Transfers.cpp) -------------------------------------------
@@ -309,6 +314,7 @@ public:
     std::atomic<int> m_Channel { 1 };
     std::atomic<bool> m_ThruToHost { false };     // instrument edition only
     std::atomic<bool> m_ThruToDevice { false };   // instrument edition only
+    std::atomic<bool> m_SendHostSound { true };
 
     // Bank transfers.
     std::atomic<bool> m_TransferDialog { false };

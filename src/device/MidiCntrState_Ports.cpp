@@ -125,6 +125,13 @@ void MidiCntrState::SetThruToHost(bool on)
 
 void MidiCntrState::SetThruToDevice(bool on) { m_ThruToDevice = on; }
 
+void MidiCntrState::SetSendHostSound(bool on)
+{
+    m_SendHostSound = on;
+    SetSettingsByte(kSettingsHostSoundOffByte, on ? 0 : 1);
+    ReadWriteIni(1);
+}
+
 juce::Array<juce::uint8> MidiCntrState::EditBufferRecord() const
 {
     juce::Array<juce::uint8> record;

@@ -105,6 +105,16 @@ MIDI_Setup::MIDI_Setup(MidiCntrState& state) : m_State(state)
         addAndMakeVisible(*m_ClockBox);
     }
 
+    // Under the clock box, or in its place.
+    m_HostSoundBox = std::make_unique<Check_But>();
+    m_HostSoundBox->m_Label = "Host Sound -> Instrument ON/OFF";
+    m_HostSoundBox->m_TextColour = juce::Colours::white;
+    m_HostSoundBox->m_FontHeight = 14.0f;
+    m_HostSoundBox->m_LabelInside = false;
+    m_HostSoundBox->addChangeListener(this);
+    m_HostSoundBox->setBounds(60, instrument ? 244 : 220, 300, 18);
+    addAndMakeVisible(*m_HostSoundBox);
+
     m_HelpLabel = std::make_unique<juce::Label>("glbLabel", kHelpText);
     m_HelpLabel->setFont(HmsFont::get("Arial", 14.0f));
     m_HelpLabel->setJustificationType(juce::Justification::centredLeft);
@@ -135,6 +145,7 @@ MIDI_Setup::MIDI_Setup(MidiCntrState& state) : m_State(state)
         m_ClockBox->m_State = state.m_ClockSend;
         m_ClockBox->repaint();
     }
+    m_HostSoundBox->m_State = state.m_SendHostSound;
 }
 
 MIDI_Setup::~MIDI_Setup()
@@ -145,6 +156,7 @@ MIDI_Setup::~MIDI_Setup()
     m_SysexLabel->removeChangeListener(this);
     if (m_ClockBox != nullptr)
         m_ClockBox->removeChangeListener(this);
+    m_HostSoundBox->removeChangeListener(this);
 }
 
 const juce::MidiDeviceInfo* MIDI_Setup::ListedDevice(bool isInput, int position) const
@@ -201,6 +213,12 @@ void MIDI_Setup::changeListenerCallback(juce::ChangeBroadcaster* source)
     {
         m_Value = m_ClockBox->m_State ? 1 : 0;
         m_Code = kClock;
+        sendChangeMessage();
+    }
+    else if (source == m_HostSoundBox.get())
+    {
+        m_Value = m_HostSoundBox->m_State ? 1 : 0;
+        m_Code = kHostSound;
         sendChangeMessage();
     }
 }
@@ -346,8 +364,9 @@ void MIDI_Setup::paint(juce::Graphics& g)
     g.setColour(juce::Colour(0xFF888888));
     g.drawSingleLineText("Change only if receiving causes an error (Receiving SysEx).", 60, 204);
 
-    if (m_ClockBox != nullptr && m_ClockBox->isVisible() && ! m_ClockBox->m_LabelInside)
-        m_ClockBox->PrintOver(g);
+    for (auto* box : { m_ClockBox.get(), m_HostSoundBox.get() })
+        if (box != nullptr && box->isVisible() && ! box->m_LabelInside)
+            box->PrintOver(g);
 
     PaintPortBox(g, 80, m_InList, m_InPos, m_InOpen);
     PaintPortBox(g, 130, m_OutList, m_OutPos, m_OutOpen);

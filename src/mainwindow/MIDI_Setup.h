@@ -18,10 +18,11 @@ class MidiCntrState;
 class TextInputCont;
 
 // The MIDI settings window: a translucent overlay of the whole main window where the user picks
-// the MIDI input and output, the SysEx size option and (instrument edition) the clock switch and
-// the latency, and opens the instrument's global settings. It reports the port, clock and OK
-// choices to the main window by change codes (203 OK, 206 clock box, 300 MIDI In, 302 MIDI Out)
-// with m_Value; the SysEx option and the global rows act themselves.
+// the MIDI input and output, the SysEx size option, whether a sound the host sets goes on to the
+// instrument and (instrument edition) the clock switch and the latency, and opens the instrument's
+// global settings. It reports the port, switch and OK choices to the main window by change codes
+// (203 OK, 206 clock box, 207 host sound box, 300 MIDI In, 302 MIDI Out) with m_Value; the SysEx
+// option and the global rows act themselves.
 class MIDI_Setup : public juce::Component,
                    private juce::Timer,
                    public juce::ChangeListener,
@@ -35,6 +36,7 @@ public:
     {
         kOk = 203,
         kClock = 206,
+        kHostSound = 207,
         kInChosen = 300,
         kOutChosen = 302
     };
@@ -87,6 +89,7 @@ public:
     int m_InPos = 0;
     int m_OutPos = 0;
     std::unique_ptr<Check_But> m_ClockBox;  // instrument edition only
+    std::unique_ptr<Check_But> m_HostSoundBox;
     std::unique_ptr<HmsLabel> m_SysexLabel;
     std::unique_ptr<HmsBut> m_OkButton;
     std::unique_ptr<HmsBut> m_GlobalsButton;

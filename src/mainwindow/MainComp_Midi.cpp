@@ -77,6 +77,9 @@ void MainComp::MidiWindowChanged()
             m_State.SetClockSend(value == 1);
             m_State.getPOLL();
             break;
+        case MIDI_Setup::kHostSound:
+            m_State.SetSendHostSound(value == 1);
+            break;
         case MIDI_Setup::kInChosen:
             PortChosen(true, value);
             break;

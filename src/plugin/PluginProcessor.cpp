@@ -63,6 +63,7 @@ TervixAudioProcessor::TervixAudioProcessor()
           m_State.DrainAudioCodes();
           ApplyHostChanges();
           SyncHostView();
+          m_HostSound.Beat(m_State);
       }),
       m_LoopTurns(HostLoopTurns::Make([this] { HostLoopTurn(); }))
 {

@@ -24,6 +24,7 @@
 #include "plugin/HostChangeQueue.h"
 #include "plugin/HostOutputValues.h"
 #include "plugin/HostProgramList.h"
+#include "plugin/HostSoundSend.h"
 #include "plugin/HostViewSync.h"
 #include "plugin/OwnReports.h"
 #include "plugin/QM_MidiClock.h"
@@ -262,6 +263,11 @@ public:
     // which comes after them.
     void ApplyHostChangesIfSerialised();
 
+    // A sound the host set (its state, a host program or program chunk) goes on to the instrument
+    // from the beat. The instrument cannot be known to hold anything yet when a state is first
+    // restored (a project reopened), so that one always goes; after it, only a sound that changed.
+    HostSoundSend m_HostSound;
+
 private:
     void timerCallback() override;
 
@@ -427,6 +433,10 @@ private:
     // values; when their names changed, the host is told that its program list changed.
     template <typename Restore>
     void HostRestores(Restore&& restore);
+    // Runs a host call that may replace the sound; marks it for the instrument when it did, or
+    // always.
+    template <typename Call>
+    void HostSetsSound(bool always, Call&& call);
     void LoadProgramChunk(const void* data, int sizeInBytes);
     void RestoreState(const void* data, int sizeInBytes);
     HostProgramList m_HostPrograms;

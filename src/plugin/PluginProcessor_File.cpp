@@ -33,6 +33,21 @@ juce::StringArray NamesOf(Bank_Program* bank)
 // it is not the message thread each holds the message manager's lock (HostCallLock). Serialised,
 // each first applies what the audio thread handed over, so the host reads what it set.
 
+template <typename Call>
+void TervixAudioProcessor::HostSetsSound(bool always, Call&& call)
+{
+    const auto sound = [this] {
+        const HostCallLock lock(m_HostCalls);
+        return m_State.EditBufferRecord();
+    };
+    const auto before = sound();
+    call();
+    // A host setting again the sound it set before (its own state, the program picked) would
+    // interrupt the instrument for nothing.
+    if (always || sound() != before)
+        m_HostSound.Replaced();
+}
+
 int TervixAudioProcessor::getNumPrograms() { return kNumPrograms; }
 
 int TervixAudioProcessor::getCurrentProgram()
@@ -46,14 +61,16 @@ int TervixAudioProcessor::getCurrentProgram()
 void TervixAudioProcessor::setCurrentProgram(int index)
 {
     HostMovesValues();
-    const HostCallLock lock(m_HostCalls);
-    if (! lock.Serialised())
-    {
-        m_HostMoved.store(true);
-        SetCurrentHostProgram(index);
-        return;
-    }
-    HostMoves([&] { SetCurrentHostProgram(index); });
+    HostSetsSound(false, [&] {
+        const HostCallLock lock(m_HostCalls);
+        if (! lock.Serialised())
+        {
+            m_HostMoved.store(true);
+            SetCurrentHostProgram(index);
+            return;
+        }
+        HostMoves([&] { SetCurrentHostProgram(index); });
+    });
 }
 
 void TervixAudioProcessor::SelectProgramOnScreen(int index) { SetCurrentHostProgram(index); }
@@ -187,7 +204,7 @@ void TervixAudioProcessor::HostRestores(Restore&& restore)
 
 void TervixAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
 {
-    HostRestores([&] { LoadProgramChunk(data, sizeInBytes); });
+    HostSetsSound(false, [&] { HostRestores([&] { LoadProgramChunk(data, sizeInBytes); }); });
 }
 
 void TervixAudioProcessor::LoadProgramChunkOnScreen(const void* data, int sizeInBytes) { LoadProgramChunk(data, sizeInBytes); }
@@ -260,8 +277,9 @@ void TervixAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     // reopened; any other is a preset the host loads (HostController).
     if (m_StateRestored || m_Processed.load())
         m_HostController.HoldBackReReads();
+    const bool first = ! m_StateRestored;
     m_StateRestored = true;
-    HostRestores([&] { RestoreState(data, sizeInBytes); });
+    HostSetsSound(first, [&] { HostRestores([&] { RestoreState(data, sizeInBytes); }); });
 }
 
 void TervixAudioProcessor::RestoreState(const void* data, int sizeInBytes)
@@ -278,7 +296,7 @@ void TervixAudioProcessor::RestoreState(const void* data, int sizeInBytes)
     std::memcpy(bank->m_Data.getRawDataPointer(), bytes, static_cast<size_t>(kNumPrograms) * kRecord);
 
     // The stored program becomes the edit buffer and the index byte the host program; a chunk
-    // that ends before them keeps what is there. Nothing goes to the instrument.
+    // that ends before them keeps what is there. The instrument gets it from the beat.
     const auto* stored = bytes + kNumPrograms * kRecord;
     const int storedBytes = juce::jmin(kRecord, sizeInBytes - kBankChunkMinimum);
     if (sizeInBytes >= kBankChunkSize && stored[kRecord] < kNumPrograms)

@@ -35,7 +35,12 @@
    its banks do, and the host's view then is that state; set with "Program No." in one
    call, it reaches the plug-in in the program's block and keeps its value over the program's, in
    the host's view and in the state saved after it, as on a track never bounced.
-8. In a new session of its own, beside a load of busy processes (order_session.lua): the
+8. For each edition, in a new session of its own: a host program picked from Ardour's list and
+   three of its knobs turned, the session saved (sound_session.lua) and reopened in a new process
+   whose simulated instrument logs what it receives (sound_reopen.lua): with the window closed
+   and nothing pressed, the instrument must end with every byte of the sound the plug-in shows,
+   and again after a host program is picked from Ardour's list.
+9. In a new session of its own, beside a load of busy processes (order_session.lua): the
    instrument edition on a track whose bank select alternates between two factory banks at 12
    places, with a lane of "A LPF Freq" stepping at the same places, played through five times. The
    simulated instrument appends what it receives to a log (TERVIX_SIMULATED_INSTRUMENT_LOG): at
@@ -114,7 +119,13 @@ def order_knob_at(k):
 
 # The host program (the index byte of the state chunk) a checkpoint leaves, where it is judged.
 PICKED = 23
-HOST_PROGRAM = {"program4": 4, "program57": 57, "midi": 0, "turned": PICKED, "reloaded": PICKED}
+# The host program sound_reopen.lua picks from Ardour's list (keep in step).
+SOUND_PICKED = 61
+HOST_PROGRAM = {"program4": 4, "program57": 57, "midi": 0, "turned": PICKED, "reloaded": PICKED,
+                "sound-reopened": PICKED, "sound-picked": SOUND_PICKED}
+# An edit-buffer dump as the instrument receives it: F0 01 2B 03, the packed record, F7.
+EDIT_DUMP_HEAD = [0xF0, 0x01, 0x2B, 0x03]
+EDIT_DUMP_SIZE = 1176
 
 failures = []
 
@@ -491,6 +502,7 @@ def session_steps(here, work, session, env, probe):
         check_reopened(session, program)
     preset_steps(here, work, session, env, env["HOME"])
     knob_steps(here, work, env)
+    sound_steps(here, work, env)
     order_steps(here, work, env)
 
 
@@ -567,6 +579,113 @@ def knob_steps(here, work, env):
     # Once it runs again, the host shows the state saved then.
     check_views(os.path.join(work, "knob.log"),
                 lambda name, checkpoint: os.path.join(session, "view-%d-%s.ardour" % (index_of[name], checkpoint)))
+
+
+def nrpn_to_byte():
+    """NRPN number -> program record byte, for both layers, as the instrument takes its edits."""
+    found = {}
+    with open(GOLDEN) as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) == 8 and int(fields[0]) < 2 * 512 and 0 <= int(fields[7]) < 2 * 512:
+                found[int(fields[7])] = int(fields[0])
+    return found
+
+
+def unpack(packed):
+    """The 1024-byte record of a packed dump: 8-byte packets, the first carrying bit 7 of the next seven."""
+    record = bytearray(PROGRAM_SIZE)
+    for index in range(PROGRAM_SIZE):
+        group, k = divmod(index, 7)
+        at = group * 8
+        high = packed[at] if at < len(packed) else 0
+        value = packed[at + 1 + k] if at + 1 + k < len(packed) else 0
+        record[index] = (value + (128 if high & (1 << k) else 0)) & 0xFF
+    return record
+
+
+def instrument_sounds(path):
+    """The edit buffer the simulated instrument holds at each "# <mark>" line of its log and at its
+    end, as its dumps and parameter edits leave it: {mark ("" before the first): (record, why)};
+    record None when it is not known (why says so), as after a program change, which loads the
+    instrument's own program."""
+    nrpn = nrpn_to_byte()
+    held, why, section, sounds, registers = None, "no edit-buffer dump received", "", {}, {}
+    with open(path) as f:
+        for line in f:
+            if line.startswith("#"):
+                sounds[section] = (bytes(held) if held is not None else None, why)
+                section = line[1:].strip()
+                continue
+            words = line.split()
+            if len(words) < 2:
+                continue
+            data = [int(w, 16) for w in words[1:]]
+            status = data[0]
+            r = registers.setdefault(status & 0x0F, {"msb": 127, "lsb": 127, "data": 0})
+            if data[:4] == EDIT_DUMP_HEAD and len(data) == EDIT_DUMP_SIZE:
+                held, why = unpack(data[4:-1]), ""
+            elif status & 0xF0 == 0xC0:
+                held, why = None, "a program change after the last edit-buffer dump"
+            elif status & 0xF0 == 0xB0 and len(data) == 3:
+                cc, value = data[1], data[2]
+                if cc == 99:
+                    r["msb"] = value
+                elif cc == 98:
+                    r["lsb"] = value
+                elif cc == 6:
+                    r["data"] = value
+                elif cc == 38 and held is not None and r["msb"] * 128 + r["lsb"] in nrpn:
+                    held[nrpn[r["msb"] * 128 + r["lsb"]]] = (r["data"] * 128 + value) & 0xFF
+    sounds[section] = (bytes(held) if held is not None else None, why)
+    return sounds
+
+
+def saved_sound(snapshot, name):
+    """(the sound being edited, the 99 programs) of name's state chunk in a saved session file."""
+    blob = chunks_in(snapshot)[1].get(name, (None,))[0] if os.path.exists(snapshot) else None
+    offset = bank_chunk(name, blob) if blob is not None else None
+    if not check(offset is not None, "%s: state chunk in %s" % (name, snapshot)):
+        return None, None
+    return edit_of(blob, offset), programs_of(blob, offset)
+
+
+def sound_steps(here, work, env):
+    """Per edition: a session saved with an edited sound, reopened with the window closed: the
+    simulated instrument ends with every byte of the sound the plug-in shows, and again after a host
+    program picked from Ardour's list."""
+    for i, name in enumerate(PLUGINS, 1):
+        session = os.path.join(work, "sound-session-%d" % i)
+        log = os.path.join(work, "sound-instrument-%d.log" % i)
+        step_env = dict(env, TERVIX_ARDOUR_SESSION=session, TERVIX_SOUND_EDITION=str(i))
+        if not lua_step(os.path.join(here, "sound_session.lua"), step_env, os.path.join(work, "sound-create-%d.log" % i), 180):
+            continue
+        saved, programs = saved_sound(os.path.join(session, "tervix.ardour"), name)
+        if saved is None:
+            continue
+        picked = programs[PICKED * PROGRAM_SIZE:(PICKED + 1) * PROGRAM_SIZE]
+        check(saved != picked, "%s: the session is saved with an edited sound, not program %d as it is" % (name, PICKED))
+        reopened = os.path.join(work, "sound-reopen-%d.log" % i)
+        ran = lua_step(os.path.join(here, "sound_reopen.lua"), dict(step_env, TERVIX_SIMULATED_INSTRUMENT_LOG=log), reopened, 180)
+        if not check(os.path.exists(log), "%s: the instrument's log was written (%s)" % (name, log)):
+            continue
+        sounds = instrument_sounds(log)
+        for checkpoint, section in (("sound-reopened", ""), ("sound-picked", "picked")):
+            shown, _ = saved_sound(os.path.join(session, "view-%d-%s.ardour" % (i, checkpoint)), name)
+            if shown is None:
+                continue
+            if checkpoint == "sound-reopened":
+                check(shown == saved, "%s: reopened, the plug-in shows the sound saved" % name)
+            held, why = sounds.get(section, (None, "nothing logged"))
+            wrong = [] if held is None else [b for b in range(PROGRAM_SIZE) if held[b] != shown[b]]
+            check(held is not None and not wrong,
+                  "%s, %s: the instrument holds every byte of the sound the plug-in shows (%s)"
+                  % (name, checkpoint, why if held is None else "%d differ%s" % (len(wrong), "".join(
+                      ", byte %d: %d not %d" % (b, held[b], shown[b]) for b in wrong[:6]))))
+        if ran:
+            check_views(reopened, lambda n, checkpoint, i=i: os.path.join(session, "view-%d-%s.ardour" % (i, checkpoint)))
 
 
 class BusyLoad:

@@ -123,7 +123,12 @@ public:
         EXPECT_EQ(midi->text, "NONE | NONE") << "nothing open without a port file";
         EXPECT_EQ(midi->value, 0);
         EXPECT_EQ(shown("MIDI_Sync"), instrument) << "the latency panel";
-        EXPECT_EQ(shown("Check_But"), instrument) << "the clock box";
+        const auto box = [&](const char* caption) {
+            return find("Check_But", [&](const BundleProbes::Shown& s) { return s.name == caption; });
+        };
+        EXPECT_EQ(box("Clock ON/OFF").has_value(), instrument) << "the clock box";
+        const auto hostSound = box("Host Sound -> Instrument ON/OFF");
+        EXPECT_TRUE(hostSound.has_value() && hostSound->value == 1) << "the host sound box, on";
 
         step("ports");
         ASSERT_TRUE(choosePort(92, kSimulated));

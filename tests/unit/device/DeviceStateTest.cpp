@@ -116,6 +116,7 @@ TEST_F(DeviceState, SwitchesFollowTheSettingsAndTheEdition)
         EXPECT_TRUE(state.m_ThruToHost);
         EXPECT_TRUE(state.m_ThruToDevice) << "the thru to the instrument is on after every start";
         EXPECT_EQ(state.GetSettings()[4], 0) << "byte 4 itself is not changed";
+        EXPECT_TRUE(state.m_SendHostSound) << "a block from before the switch keeps it on";
     }
     {
         ScopedEdition control(true);
@@ -123,13 +124,18 @@ TEST_F(DeviceState, SwitchesFollowTheSettingsAndTheEdition)
         EXPECT_TRUE(state.m_ClockSend);
         EXPECT_FALSE(state.m_ThruToHost);
         EXPECT_FALSE(state.m_ThruToDevice);
+        EXPECT_TRUE(state.m_SendHostSound);
     }
 
-    DeviceFiles::write(FileMan::SettingsBlockFile(), settingsWith({ { 7, 2 }, { 10, 0 } }));
-    ScopedEdition instrument(false);
-    MidiCntrState state;
-    EXPECT_FALSE(state.m_ClockSend) << "only 1 switches the clock on";
-    EXPECT_FALSE(state.m_ThruToHost);
+    DeviceFiles::write(FileMan::SettingsBlockFile(), settingsWith({ { 7, 2 }, { 8, 1 }, { 10, 0 } }));
+    for (const bool control : { false, true })
+    {
+        ScopedEdition edition(control);
+        MidiCntrState state;
+        EXPECT_FALSE(state.m_ClockSend) << "only 1 switches the clock on";
+        EXPECT_FALSE(state.m_ThruToHost);
+        EXPECT_FALSE(state.m_SendHostSound) << "1 switches the host sound off";
+    }
 }
 
 TEST_F(DeviceState, LatencySettingsComeFromTheBlockOrTheirDefaults)

@@ -47,6 +47,8 @@ TEST_F(WindowOperations, SwitchesAreHeldAndSavedAtOnce)
         { "thru to host on", [&] { s.SetThruToHost(true); }, [&] { return s.m_ThruToHost.load(); }, 10, 1 },
         { "thru to host off", [&] { s.SetThruToHost(false); }, [&] { return ! s.m_ThruToHost.load(); }, 10, 0 },
         { "thru to instrument off", [&] { s.SetThruToDevice(false); }, [&] { return ! s.m_ThruToDevice.load(); }, -1, 0 },
+        { "host sound off", [&] { s.SetSendHostSound(false); }, [&] { return ! s.m_SendHostSound.load(); }, 8, 1 },
+        { "host sound on", [&] { s.SetSendHostSound(true); }, [&] { return s.m_SendHostSound.load(); }, 8, 0 },
     };
     for (const auto& c : cases)
     {

@@ -208,6 +208,28 @@ public:
         return m_Sent.take();
     }
 
+    // The host sound box, in either edition: on by default, each press flips the switch and the
+    // settings file follows at once, and a window opened later shows the switch.
+    void hostSoundBoxSwitches()
+    {
+        auto& w = openMidi();
+        ASSERT_NE(w.m_HostSoundBox, nullptr);
+        EXPECT_TRUE(w.m_HostSoundBox->isVisible());
+        EXPECT_TRUE(w.m_HostSoundBox->m_State) << "on unless switched off";
+        for (const bool on : { false, true })
+        {
+            PanelMouse(*w.m_HostSoundBox).click(5, 5);
+            EXPECT_TRUE(arrives([&] { return state().m_SendHostSound.load() == on; }));
+            EXPECT_EQ(w.m_Code, MIDI_Setup::kHostSound);
+            juce::MemoryBlock file;
+            ASSERT_TRUE(FileMan::SettingsBlockFile().loadFileAsData(file));
+            EXPECT_EQ(static_cast<juce::uint8>(file[MidiCntrState::kSettingsHostSoundOffByte]), on ? 0 : 1);
+        }
+        closeMidi();
+        state().SetSendHostSound(false);
+        EXPECT_FALSE(openMidi().m_HostSoundBox->m_State) << "the box shows the switch";
+    }
+
     // The component the window's hit test finds at p (in the main window), or null.
     juce::Component* hitAt(juce::Point<int> p) { return m_Window->getComponentAt(p); }
 
@@ -509,6 +531,10 @@ TEST_F(MidiWindow, SysexOptionAndClockSwitchReachTheirFiles)
     EXPECT_EQ(openMidi().m_SysexLabel->m_Text, "256");
     EXPECT_TRUE(midi().m_ClockBox->m_State) << "the box shows the switch";
 }
+
+TEST_F(MidiWindow, HostSoundSwitchReachesTheSettingsFile) { hostSoundBoxSwitches(); }
+
+TEST_F(ControlMidiWindow, HostSoundSwitchReachesTheSettingsFile) { hostSoundBoxSwitches(); }
 
 // A choice that cannot be saved (a read-only settings folder, a full disk) is not forgotten in
 // silence: OK leaves the window up saying so, the port file keeps the old output, and the
