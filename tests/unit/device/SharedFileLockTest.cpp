@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <time.h>
 
 using DeviceFiles::Bytes;
 
@@ -196,6 +197,14 @@ TEST(TwoProcesses, AHungLockHolderHoldsACloseUpOnlyForTheWait)
 
 namespace
 {
+// The processor time the calling thread has taken so far.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1e6;
+}
+
 class SharedFileLocks : public ::testing::Test
 {
 protected:
@@ -237,7 +246,8 @@ TEST_F(SharedFileLocks, EveryPathToAFileMeetsItsOneLockInThisProcessToo)
 }
 
 // A waiter waits for a holder as long as it is at work, and gives up on one that shows no work
-// for the wait or is still at work after the longest wait.
+// for the wait or is still at work after the longest wait. It sleeps while it waits, so a close
+// behind a long write-back takes next to no processor time, and wakes as the holder lets go.
 TEST_F(SharedFileLocks, AHolderAtWorkIsWaitedForAndASilentOneOnlyForTheWait)
 {
     constexpr int kWait = 1000;
@@ -252,7 +262,8 @@ TEST_F(SharedFileLocks, AHolderAtWorkIsWaitedForAndASilentOneOnlyForTheWait)
     };
     const Case cases[] = {
         { "silent", false, 1e9, 60000, false, kWait },
-        { "at work, letting go after three waits", true, 3 * kWait, 60000, true, 3 * kWait },
+        // Letting go between two of the waiter's looks when it sleeps longest.
+        { "at work, letting go after three waits", true, 3 * kWait + SharedFileLock::kQuietLookMs / 2, 60000, true, 3 * kWait },
         { "at work past the longest wait", true, 1e9, 3 * kWait, false, 3 * kWait },
     };
     for (const auto& c : cases)
@@ -269,18 +280,27 @@ TEST_F(SharedFileLocks, AHolderAtWorkIsWaitedForAndASilentOneOnlyForTheWait)
         bool held = false;
         const auto start = juce::Time::getMillisecondCounterHiRes();
         double waited = 0;
+        double busyMs = 0;
         std::thread waiter([&] {
+            const auto busyBefore = threadCpuMs();
             const SharedFileLock lock(file, kWait, c.longestWaitMs);
+            busyMs = threadCpuMs() - busyBefore;
             held = lock.isHeld();
             waited = juce::Time::getMillisecondCounterHiRes() - start;
             done = true;
         });
         Wait::until([&] { return done || juce::Time::getMillisecondCounterHiRes() - start > c.holdsMs; }, 120000);
         work.reset();
+        const auto letGo = juce::Time::getMillisecondCounterHiRes() - start;
         holder.reset();
         waiter.join();
         EXPECT_EQ(held, c.held);
         EXPECT_GE(waited, c.waitsAtLeastMs);
+        EXPECT_LT(busyMs, waited / 50) << "processor time of the waiter over " << waited << " ms";
+        if (c.held)
+        {
+            EXPECT_LT(waited - letGo, SharedFileLock::kQuietLookMs / 5) << "the waiter followed the holder's close at once";
+        }
     }
 }
 
