@@ -86,13 +86,24 @@ TEST(TwoProcesses, ThreeClosingTogetherKeepEachOnesBankSlots)
     EXPECT_TRUE(TestChild::closeTogether("TestChild.Banks", home.folder(), kRounds, &keptBankSlots, 3));
 }
 
+// Where no lock can be had (a file system without locks, or every waiter having taken a holder as
+// hung), three write-backs at the same moment meet only at the file: each one that finds the file
+// replaced since it read it merges again, so none is lost.
+TEST(TwoProcesses, ThreeClosingTogetherWithNoLockKeepEachOnesBankSlots)
+{
+    TempHome home;
+    ASSERT_TRUE(SharedFileLock::lockFileOf(FileMan::DataFile()).createDirectory());
+    EXPECT_TRUE(TestChild::closeTogether("TestChild.Banks", home.folder(), kRounds, &keptBankSlots, 3));
+}
+
 namespace
 {
 // The slot the slow writer writes.
 constexpr int kWriterSlot = 90;
 } // namespace
 
-// A child of TwoProcesses.ACloseWaitsForAWriteBackThatOutlastsTheWait: a write-back of one slot of
+// A child of TwoProcesses.ACloseWaitsForAWriteBackThatOutlastsTheWait and
+// TwoProcesses.AWriteBackStoppedPastTheWaitKeepsTheCloseThatWentAhead: a write-back of one slot of
 // its own whose write, as on a disk a busy writer holds up, ends only at the parent's word.
 TEST(TestChild, WritesBackSlowly)
 {
@@ -159,6 +170,34 @@ TEST(TwoProcesses, ACloseWaitsForAWriteBackThatOutlastsTheWait)
         EXPECT_EQ(slotIn(data, kUserBank3, 7), recordOf(0, 0, 7)) << "the close's slot";
         EXPECT_EQ(slotIn(data, kUserBank3, kWriterSlot) == recordOf(0, 9, 0), ! c.killed) << "the writer's slot";
     }
+}
+
+// A write-back whose whole process stops (SIGSTOP, a debugger, a machine thrashing) after it read
+// the file shows no work: a close takes it as hung after the wait and writes. When the stopped one
+// runs on, it finds the file no longer the one it read and merges into the close's write, so both
+// slots are kept.
+TEST(TwoProcesses, AWriteBackStoppedPastTheWaitKeepsTheCloseThatWentAhead)
+{
+    TempHome home;
+    std::make_unique<MidiCntrState>().reset(); // a whole data file to start from
+    TestChild writer("TestChild.WritesBackSlowly", "writer", home.folder());
+    ASSERT_TRUE(writer.gave("writing")) << "the writer holds the lock and has read the file";
+    writer.stop();
+
+    auto state = std::make_unique<MidiCntrState>();
+    write(*state, 7, recordOf(0, 0, 7));
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    state.reset();
+    EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - start, SharedFileLock::kWaitMs) << "the close waited first";
+    ASSERT_EQ(slotIn(DeviceFiles::read(FileMan::DataFile()), kUserBank3, 7), recordOf(0, 0, 7)) << "the close wrote";
+
+    TestChild::sign(home.folder(), "written");
+    writer.resume();
+    EXPECT_TRUE(writer.passed());
+    const auto data = DeviceFiles::read(FileMan::DataFile());
+    EXPECT_EQ(data.size(), (size_t) 13 + 8 * kBank + 13) << "a whole data file";
+    EXPECT_EQ(slotIn(data, kUserBank3, 7), recordOf(0, 0, 7)) << "the close's slot";
+    EXPECT_EQ(slotIn(data, kUserBank3, kWriterSlot), recordOf(0, 9, 0)) << "the writer's slot";
 }
 
 // Holds the data file's lock until it is killed (or two minutes pass).
