@@ -4,7 +4,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -17,6 +20,52 @@ juce::uint64 workMarkOf(int descriptor)
     juce::uint64 mark = 0;
     return ::pread(descriptor, &mark, sizeof(mark), 0) == (ssize_t) sizeof(mark) ? mark : 0;
 }
+
+// Tells a waiter of each close of the lock file: a holder lets go of its lock by closing it, a
+// dying one too. None to be had (no inotify, its limits reached) leaves the waiter to look often.
+class Closes
+{
+public:
+    explicit Closes(const std::string& path) : m_Notes(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        if (m_Notes >= 0 && ::inotify_add_watch(m_Notes, path.c_str(), IN_CLOSE) < 0)
+        {
+            ::close(m_Notes);
+            m_Notes = -1;
+        }
+    }
+
+    ~Closes()
+    {
+        if (m_Notes >= 0)
+            ::close(m_Notes);
+    }
+
+    bool told() const { return m_Notes >= 0; }
+
+    // Sleeps until the file is closed or ms have passed; whether it was closed.
+    bool await(int ms)
+    {
+        if (m_Notes < 0)
+        {
+            juce::Thread::sleep(ms);
+            return false;
+        }
+        pollfd notes { m_Notes, POLLIN, 0 };
+        if (::poll(&notes, 1, ms) <= 0)
+            return false;
+        alignas(inotify_event) char events[4096];
+        while (::read(m_Notes, events, sizeof(events)) > 0)
+        {
+        }
+        return true;
+    }
+
+private:
+    int m_Notes;
+
+    JUCE_DECLARE_NON_COPYABLE(Closes)
+};
 } // namespace
 
 juce::File SharedFileLock::lockFileOf(const juce::File& file)
@@ -47,6 +96,11 @@ SharedFileLock::SharedFileLock(const juce::File& file, int waitMs, int longestWa
     const auto start = juce::Time::getMillisecondCounterHiRes();
     auto lastWork = start;
     auto seen = workMarkOf(m_Descriptor);
+    // Asleep between looks, each pause twice the last: a short write-back ahead is followed at
+    // once, a long one costs the waiter next to no processor time. A close wakes it: the lock
+    // leaves the file just after the close is told, so the looks start again from the shortest.
+    std::optional<Closes> closes;
+    int pauseMs = 1;
     for (;;)
     {
         if (::flock(m_Descriptor, LOCK_EX | LOCK_NB) == 0)
@@ -65,7 +119,16 @@ SharedFileLock::SharedFileLock(const juce::File& file, int waitMs, int longestWa
         }
         if (now - lastWork >= waitMs || now - start >= juce::jmax(waitMs, longestWaitMs))
             return;
-        juce::Thread::sleep(1);
+        if (! closes)
+        {
+            // Told of closes from now on, it looks once more for one just before.
+            closes.emplace(path);
+            continue;
+        }
+        if (closes->await(pauseMs))
+            pauseMs = 1;
+        else
+            pauseMs = juce::jmin(2 * pauseMs, closes->told() ? kQuietLookMs : kLookMs);
     }
 }
 

@@ -25,6 +25,10 @@ public:
     static constexpr int kLongestWaitMs = 120000;
     // How often a holder at work advances its mark: many times within kWaitMs.
     static constexpr int kWorkMarkMs = 100;
+    // The longest a waiter sleeps between looks at the lock: told of the holder's close, a small
+    // part of the wait; otherwise a small part of a write-back.
+    static constexpr int kQuietLookMs = 500;
+    static constexpr int kLookMs = 25;
 
     explicit SharedFileLock(const juce::File& file, int waitMs = kWaitMs, int longestWaitMs = kLongestWaitMs);
     ~SharedFileLock();

@@ -107,6 +107,25 @@ void TestChild::kill()
     m_Ended = true;
 }
 
+void TestChild::stop()
+{
+    if (m_Pid < 0 || m_Ended)
+        return;
+    ::kill(m_Pid, SIGSTOP);
+    int status = 0;
+    if (waitpid(m_Pid, &status, WUNTRACED) == m_Pid && ! WIFSTOPPED(status))
+    {
+        m_Status = status;
+        m_Ended = true;
+    }
+}
+
+void TestChild::resume()
+{
+    if (m_Pid >= 0 && ! m_Ended)
+        ::kill(m_Pid, SIGCONT);
+}
+
 void TestChild::sign(const juce::File& folder, const juce::String& name) { folder.getChildFile(name).create(); }
 
 bool TestChild::awaitSign(const juce::File& folder, const juce::String& name, int timeoutMs)

@@ -28,6 +28,10 @@ public:
     ::testing::AssertionResult gave(const juce::String& sign, int timeoutMs = 60000);
     // Ends the child at once, as a crash would, and waits until it is gone.
     void kill();
+    // Stops the child as SIGSTOP or a debugger would, every thread of it, and waits until it is
+    // stopped; resume lets it run on.
+    void stop();
+    void resume();
 
     static void sign(const juce::File& folder, const juce::String& name);
     static bool awaitSign(const juce::File& folder, const juce::String& name, int timeoutMs = 60000);

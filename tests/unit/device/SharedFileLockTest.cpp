@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <time.h>
 
 using DeviceFiles::Bytes;
 
@@ -85,13 +86,24 @@ TEST(TwoProcesses, ThreeClosingTogetherKeepEachOnesBankSlots)
     EXPECT_TRUE(TestChild::closeTogether("TestChild.Banks", home.folder(), kRounds, &keptBankSlots, 3));
 }
 
+// Where no lock can be had (a file system without locks, or every waiter having taken a holder as
+// hung), three write-backs at the same moment meet only at the file: each one that finds the file
+// replaced since it read it merges again, so none is lost.
+TEST(TwoProcesses, ThreeClosingTogetherWithNoLockKeepEachOnesBankSlots)
+{
+    TempHome home;
+    ASSERT_TRUE(SharedFileLock::lockFileOf(FileMan::DataFile()).createDirectory());
+    EXPECT_TRUE(TestChild::closeTogether("TestChild.Banks", home.folder(), kRounds, &keptBankSlots, 3));
+}
+
 namespace
 {
 // The slot the slow writer writes.
 constexpr int kWriterSlot = 90;
 } // namespace
 
-// A child of TwoProcesses.ACloseWaitsForAWriteBackThatOutlastsTheWait: a write-back of one slot of
+// A child of TwoProcesses.ACloseWaitsForAWriteBackThatOutlastsTheWait and
+// TwoProcesses.AWriteBackStoppedPastTheWaitKeepsTheCloseThatWentAhead: a write-back of one slot of
 // its own whose write, as on a disk a busy writer holds up, ends only at the parent's word.
 TEST(TestChild, WritesBackSlowly)
 {
@@ -160,6 +172,34 @@ TEST(TwoProcesses, ACloseWaitsForAWriteBackThatOutlastsTheWait)
     }
 }
 
+// A write-back whose whole process stops (SIGSTOP, a debugger, a machine thrashing) after it read
+// the file shows no work: a close takes it as hung after the wait and writes. When the stopped one
+// runs on, it finds the file no longer the one it read and merges into the close's write, so both
+// slots are kept.
+TEST(TwoProcesses, AWriteBackStoppedPastTheWaitKeepsTheCloseThatWentAhead)
+{
+    TempHome home;
+    std::make_unique<MidiCntrState>().reset(); // a whole data file to start from
+    TestChild writer("TestChild.WritesBackSlowly", "writer", home.folder());
+    ASSERT_TRUE(writer.gave("writing")) << "the writer holds the lock and has read the file";
+    writer.stop();
+
+    auto state = std::make_unique<MidiCntrState>();
+    write(*state, 7, recordOf(0, 0, 7));
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    state.reset();
+    EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - start, SharedFileLock::kWaitMs) << "the close waited first";
+    ASSERT_EQ(slotIn(DeviceFiles::read(FileMan::DataFile()), kUserBank3, 7), recordOf(0, 0, 7)) << "the close wrote";
+
+    TestChild::sign(home.folder(), "written");
+    writer.resume();
+    EXPECT_TRUE(writer.passed());
+    const auto data = DeviceFiles::read(FileMan::DataFile());
+    EXPECT_EQ(data.size(), (size_t) 13 + 8 * kBank + 13) << "a whole data file";
+    EXPECT_EQ(slotIn(data, kUserBank3, 7), recordOf(0, 0, 7)) << "the close's slot";
+    EXPECT_EQ(slotIn(data, kUserBank3, kWriterSlot), recordOf(0, 9, 0)) << "the writer's slot";
+}
+
 // Holds the data file's lock until it is killed (or two minutes pass).
 TEST(TestChild, HoldsTheDataFileLock)
 {
@@ -196,6 +236,14 @@ TEST(TwoProcesses, AHungLockHolderHoldsACloseUpOnlyForTheWait)
 
 namespace
 {
+// The processor time the calling thread has taken so far.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1e6;
+}
+
 class SharedFileLocks : public ::testing::Test
 {
 protected:
@@ -237,7 +285,8 @@ TEST_F(SharedFileLocks, EveryPathToAFileMeetsItsOneLockInThisProcessToo)
 }
 
 // A waiter waits for a holder as long as it is at work, and gives up on one that shows no work
-// for the wait or is still at work after the longest wait.
+// for the wait or is still at work after the longest wait. It sleeps while it waits, so a close
+// behind a long write-back takes next to no processor time, and wakes as the holder lets go.
 TEST_F(SharedFileLocks, AHolderAtWorkIsWaitedForAndASilentOneOnlyForTheWait)
 {
     constexpr int kWait = 1000;
@@ -252,7 +301,8 @@ TEST_F(SharedFileLocks, AHolderAtWorkIsWaitedForAndASilentOneOnlyForTheWait)
     };
     const Case cases[] = {
         { "silent", false, 1e9, 60000, false, kWait },
-        { "at work, letting go after three waits", true, 3 * kWait, 60000, true, 3 * kWait },
+        // Letting go between two of the waiter's looks when it sleeps longest.
+        { "at work, letting go after three waits", true, 3 * kWait + SharedFileLock::kQuietLookMs / 2, 60000, true, 3 * kWait },
         { "at work past the longest wait", true, 1e9, 3 * kWait, false, 3 * kWait },
     };
     for (const auto& c : cases)
@@ -269,18 +319,27 @@ TEST_F(SharedFileLocks, AHolderAtWorkIsWaitedForAndASilentOneOnlyForTheWait)
         bool held = false;
         const auto start = juce::Time::getMillisecondCounterHiRes();
         double waited = 0;
+        double busyMs = 0;
         std::thread waiter([&] {
+            const auto busyBefore = threadCpuMs();
             const SharedFileLock lock(file, kWait, c.longestWaitMs);
+            busyMs = threadCpuMs() - busyBefore;
             held = lock.isHeld();
             waited = juce::Time::getMillisecondCounterHiRes() - start;
             done = true;
         });
         Wait::until([&] { return done || juce::Time::getMillisecondCounterHiRes() - start > c.holdsMs; }, 120000);
         work.reset();
+        const auto letGo = juce::Time::getMillisecondCounterHiRes() - start;
         holder.reset();
         waiter.join();
         EXPECT_EQ(held, c.held);
         EXPECT_GE(waited, c.waitsAtLeastMs);
+        EXPECT_LT(busyMs, waited / 50) << "processor time of the waiter over " << waited << " ms";
+        if (c.held)
+        {
+            EXPECT_LT(waited - letGo, SharedFileLock::kQuietLookMs / 5) << "the waiter followed the holder's close at once";
+        }
     }
 }
 
