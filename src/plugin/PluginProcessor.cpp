@@ -361,6 +361,7 @@ void TervixAudioProcessor::ApplyHostChanges()
             // keeps them.
             TakeHostValue(change.index, change.value, change.block, true,
                           ClaimStaged(change.index, change.value, change.block));
+            MarkStagedApplied(change.index, change.value, change.block);
             m_CacheBehind.set(static_cast<size_t>(change.index));
             continue;
         }

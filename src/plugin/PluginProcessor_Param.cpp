@@ -167,12 +167,13 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
             else if (set.exchange(0) == ControllerSet(v, block))
                 return;
         }
-        // The host handing back a report of the plug-in's own, however late, is no move of its own:
-        // an older one would set the value back behind a newer one reported since.
-        if (v != ValueOf(m_State.m_HostToId[index]) && m_OwnReports.TakeEcho(index, v, m_HostMoves.load()))
-            return;
         if (! lock.Serialised())
         {
+            // The host handing back a report of the plug-in's own with a block, however late, is
+            // no move of its own: an older one would set the value back behind a newer one
+            // reported since. (On its own thread the host sets values; it does not hand them back.)
+            if (v != ValueOf(m_State.m_HostToId[index]) && m_OwnReports.TakeEcho(index, v, m_HostMoves.load()))
+                return;
             // Decided here, where the block's events are made: a value the host passes back goes
             // nowhere; any other goes to the instrument with its block and to the message thread,
             // which applies it as it is.
@@ -187,7 +188,7 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
             }
             // What the instrument already holds, with nothing on its way that changes it, is not
             // sent again; it still counts for the block (kept over a program in it).
-            Stage(index, v, block, held && StagedValueIs(index, v) && m_ProgramsPending.load() == 0);
+            Stage(index, v, block, held && NothingElseStaged(index, v) && m_ProgramsPending.load() == 0);
             m_HostChanges.PushParameter(index, v, block);
             return;
         }

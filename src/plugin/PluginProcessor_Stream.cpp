@@ -13,7 +13,6 @@ using namespace Numbering;
 
 namespace
 {
-constexpr juce::uint32 kValueMask = 0x7FFFFFFF;
 
 int StatusChannel(const MidiCntrState& state) { return juce::jlimit(1, 16, state.m_Channel.load()) - 1; }
 
@@ -105,7 +104,7 @@ void TervixAudioProcessor::AddStagedValues(juce::uint32 block)
     auto staged = number.load();
     if (staged != 0 && (staged & kStagedSent) == 0 && number.compare_exchange_strong(staged, staged | kStagedSent))
     {
-        AddHostValueEvents(m_BlockOut, kProgramNumberIndex, static_cast<int>(staged & kValueMask), 0);
+        AddHostValueEvents(m_BlockOut, kProgramNumberIndex, static_cast<int>(staged & kStagedValue), 0);
         m_LastProgramAt = juce::jmax(m_LastProgramAt, 0);
     }
     else if (staged != 0 && static_cast<juce::uint32>(staged >> 32) == block)
@@ -133,7 +132,7 @@ void TervixAudioProcessor::AddStagedValues(juce::uint32 block)
             send = static_cast<juce::uint32>(entry >> 32) == block;
         }
         if (send)
-            AddHostValueEvents(m_BlockValueEvents, index, static_cast<int>(entry & kValueMask), 0);
+            AddHostValueEvents(m_BlockValueEvents, index, static_cast<int>(entry & kStagedValue), 0);
     }
 }
 
@@ -157,7 +156,7 @@ void TervixAudioProcessor::SendStagedControllers()
         auto& slot = m_Staged[static_cast<size_t>(index)];
         auto entry = slot.load();
         if (entry != 0 && (entry & kStagedSent) == 0 && slot.compare_exchange_strong(entry, entry | kStagedSent))
-            SendHostValueNow(index, static_cast<int>(entry & kValueMask));
+            SendHostValueNow(index, static_cast<int>(entry & kStagedValue));
     }
 }
 
@@ -185,8 +184,18 @@ void TervixAudioProcessor::HostProgramNumber(int value, juce::uint32 block)
     MarkTold(kProgramNumberIndex);
 }
 
-bool TervixAudioProcessor::StagedValueIs(int hostIndex, int value) const
+bool TervixAudioProcessor::NothingElseStaged(int hostIndex, int value) const
 {
     const auto entry = m_Staged[static_cast<size_t>(hostIndex)].load();
-    return entry == 0 || static_cast<int>(entry & kValueMask) == value;
+    return entry == 0 || (entry & kStagedApplied) != 0 || static_cast<int>(entry & kStagedValue) == value;
+}
+
+void TervixAudioProcessor::MarkStagedApplied(int hostIndex, int value, juce::uint32 block)
+{
+    auto& slot = m_Staged[static_cast<size_t>(hostIndex)];
+    auto entry = slot.load();
+    // Only while it is still this value's entry (sent or not); a newer one is still on its way.
+    while ((entry & ~kStagedSent) == Staged(block, false, value) && ! slot.compare_exchange_weak(entry, entry | kStagedApplied))
+    {
+    }
 }

@@ -210,7 +210,10 @@ TEST_P(HostViewHost, HostParametersFollowTheProgramWithoutGestures)
         const auto instrumentBytes = [&](const std::vector<juce::uint8>& record) {
             return viewedBytesOf(record.data(), record.size());
         };
+        // Alone in their blocks: the bank select and program change above would select again
+        // among them, in the order of the block.
         const juce::uint8 programRequest[] = { 0xF0, 0x01, 0x2B, 0x05, 0x02, 0x21, 0xF7 };
+        midi.clear();
         midi.addEvent(programRequest, sizeof(programRequest), 0);
         const auto dumped = instrumentBytes(probes.program(2, 0x21));
         ASSERT_FALSE(dumped.empty());
@@ -219,6 +222,7 @@ TEST_P(HostViewHost, HostParametersFollowTheProgramWithoutGestures)
         EXPECT_EQ(listed(follow(instance, 2 * 99 + 0x21)), "(0)") << "instrument's program dump";
 
         const juce::uint8 editRequest[] = { 0xF0, 0x01, 0x2B, 0x06, 0xF7 };
+        midi.clear();
         midi.addEvent(editRequest, sizeof(editRequest), 0);
         const auto edited = instrumentBytes(probes.editBuffer());
         ASSERT_FALSE(edited.empty());
