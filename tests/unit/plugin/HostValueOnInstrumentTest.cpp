@@ -16,6 +16,7 @@
 #include "params/Numbering.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <chrono>
 #include <thread>
@@ -135,6 +136,66 @@ public:
                 lastKnob = position;
         }
         return lastProgram > 0 && lastKnob > lastProgram && ! knobs.empty();
+    }
+
+    // Where the host's blocks run and who applies what they hand over.
+    enum Road
+    {
+        audioThread,        // blocks on an audio thread, the message thread applies the program
+        hostReadsAfter,     // the same, and the host reads the knobs as soon as each block returns
+        hostThread          // the host's own thread runs the blocks and then the message loop
+    };
+    // One block each, with the host's values set before it and its MIDI.
+    using Step = std::pair<std::vector<std::pair<int, float>>, juce::MidiBuffer>;
+
+    // Plays steps on road after a block of nothing, then, off the host's thread, goes on at the
+    // engine's pace while meanwhile runs on this thread; the host reads the knobs read after each
+    // step on hostReadsAfter.
+    void play(Road road, const std::vector<Step>& steps, const std::vector<int>& read, const std::function<void()>& meanwhile)
+    {
+        std::atomic<int> processed { 0 };
+        std::atomic<bool> stop { false };
+        const auto sequence = [&] {
+            // The thread has processed before, as a host's audio thread has.
+            block();
+            for (const auto& [values, midi] : steps)
+            {
+                block(values, midi);
+                ++processed;
+                if (road != hostThread)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            while (road != hostThread && ! stop)
+            {
+                block();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        };
+        std::thread audio;
+        if (road == hostThread)
+        {
+            sequence();
+        }
+        else
+        {
+            audio = std::thread(sequence);
+            if (road == hostReadsAfter)
+                for (int seen = 0; seen < static_cast<int>(steps.size());)
+                {
+                    if (processed.load() == seen)
+                    {
+                        std::this_thread::yield();
+                        continue;
+                    }
+                    seen = processed.load();
+                    for (const int index : read)
+                        m_Processor->getParameter(index);
+                }
+        }
+        meanwhile();
+        stop = true;
+        if (audio.joinable())
+            audio.join();
     }
 
     // What the instrument heard since its log was cleared, for a failure's message.
@@ -287,12 +348,6 @@ TEST_F(HostValueOnInstrument, AProgramFromTheHostsMidiReachesTheInstrumentBefore
     constexpr int kInThird = 33;
     setSlot(kThird, all, kInThird);
 
-    enum Road
-    {
-        audioThread,        // blocks on an audio thread, the message thread applies the program
-        hostReadsAfter,     // the same, and the host reads the knobs as soon as the block returns
-        hostThread          // the host's own thread runs the block and then the message loop
-    };
     struct Case
     {
         Road road;
@@ -357,35 +412,6 @@ TEST_F(HostValueOnInstrument, AProgramFromTheHostsMidiReachesTheInstrumentBefore
                 hostMidi.addEvent(juce::MidiMessage::controllerEvent(1, Numbering::kCcBankSelect, Numbering::bankOf(target)), c.eventAt);
                 hostMidi.addEvent(juce::MidiMessage::programChange(1, Numbering::slotOf(target)), c.eventAt);
 
-                std::atomic<bool> processed { false }, stop { false };
-                const auto sequence = [&] {
-                    // The thread has processed before, as a host's audio thread has.
-                    block();
-                    block(knobValues, hostMidi);
-                    processed = true;
-                    while (c.road != hostThread && ! stop)
-                    {
-                        block();
-                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                    }
-                };
-                std::thread audio;
-                if (c.road == hostThread)
-                {
-                    sequence();
-                }
-                else
-                {
-                    audio = std::thread(sequence);
-                    if (c.road == hostReadsAfter)
-                    {
-                        while (! processed)
-                            std::this_thread::yield();
-                        for (const int index : set)
-                            m_Processor->getParameter(index);
-                    }
-                }
-
                 const auto agreed = [&] {
                     if (! programChangeArrived(target))
                         return false;
@@ -394,7 +420,7 @@ TEST_F(HostValueOnInstrument, AProgramFromTheHostsMidiReachesTheInstrumentBefore
                             return false;
                     return true;
                 };
-                Wait::until(agreed, 3000, true);
+                play(c.road, { { knobValues, hostMidi } }, set, [&] { Wait::until(agreed, 3000, true); });
                 // Nothing still on its way changes it.
                 SettleWithInstrument(state(), sim(), true, juce::Time::getMillisecondCounterHiRes() + delayMs);
                 const int selected = Numbering::programNumber(state().m_Bank.load(), state().m_Program.load());
@@ -417,9 +443,6 @@ TEST_F(HostValueOnInstrument, AProgramFromTheHostsMidiReachesTheInstrumentBefore
                         ADD_FAILURE() << "round " << round << ", knob " << index << ": plug-in " << plugin(index) << ", host "
                                       << host(index) << ", instrument " << instrument(index);
                 }
-                stop = true;
-                if (audio.joinable())
-                    audio.join();
                 // The next round starts from the program with the plug-in's knobs.
                 if (bad > 0)
                     break;
@@ -445,7 +468,6 @@ TEST_F(HostValueOnInstrument, WhatTheHostSetsReachesTheInstrumentInTheOrderThePl
     setSlot(kThird, all, kInThird);
     const auto inProgram = [&](int number) { return number == kSelected ? kInSelected : number == kStart ? kInStart : kInThird; };
 
-    enum Road { audioThread, hostReadsAfter, hostThread };
     enum Shape
     {
         knobThenMidiProgram,      // knob in one block, bank select + program change in the next
@@ -522,8 +544,7 @@ TEST_F(HostValueOnInstrument, WhatTheHostSetsReachesTheInstrumentInTheOrderThePl
                     midi.addEvent(juce::MidiMessage::programChange(1, Numbering::slotOf(number)), at);
                     return midi;
                 };
-                // Each step: the values set before the block and the host's MIDI in it.
-                std::vector<std::pair<std::vector<std::pair<int, float>>, juce::MidiBuffer>> steps;
+                std::vector<Step> steps;
                 // What the knobs hold in the end, and the program selected.
                 std::map<int, int> wanted;
                 int selected = target;
@@ -550,47 +571,6 @@ TEST_F(HostValueOnInstrument, WhatTheHostSetsReachesTheInstrumentInTheOrderThePl
                         break;
                 }
 
-                std::atomic<int> processed { 0 };
-                std::atomic<bool> stop { false };
-                const auto sequence = [&] {
-                    // The thread has processed before, as a host's audio thread has.
-                    block();
-                    for (const auto& [values, midi] : steps)
-                    {
-                        block(values, midi);
-                        ++processed;
-                        // At the engine's pace; the host reads the knobs in between.
-                        if (row.road != hostThread)
-                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                    }
-                    while (row.road != hostThread && ! stop)
-                    {
-                        block();
-                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                    }
-                };
-                std::thread audio;
-                if (row.road == hostThread)
-                {
-                    sequence();
-                }
-                else
-                {
-                    audio = std::thread(sequence);
-                    if (row.road == hostReadsAfter)
-                        for (int seen = 0; seen < static_cast<int>(steps.size());)
-                        {
-                            if (processed.load() == seen)
-                            {
-                                std::this_thread::yield();
-                                continue;
-                            }
-                            seen = processed.load();
-                            for (const int index : all)
-                                m_Processor->getParameter(index);
-                        }
-                }
-
                 const auto agreed = [&] {
                     if (! programChangeArrived(selected))
                         return false;
@@ -599,10 +579,7 @@ TEST_F(HostValueOnInstrument, WhatTheHostSetsReachesTheInstrumentInTheOrderThePl
                             return false;
                     return true;
                 };
-                Wait::until(agreed, 3000, true);
-                stop = true;
-                if (audio.joinable())
-                    audio.join();
+                play(row.road, steps, all, [&] { Wait::until(agreed, 3000, true); });
                 SettleWithInstrument(state(), sim(), true, juce::Time::getMillisecondCounterHiRes() + delayMs);
                 const int now = Numbering::programNumber(state().m_Bank.load(), state().m_Program.load());
                 bool same = now == selected;
