@@ -3,6 +3,7 @@
 namespace
 {
 constexpr juce::uint32 kProgramEntry = 0x80000000u;
+constexpr juce::uint32 kHeldEntry = 0x40000000u;
 constexpr juce::uint32 kMask = HostChangeQueue::kCapacity - 1;
 static_assert((HostChangeQueue::kCapacity & kMask) == 0, "a power of two");
 } // namespace
@@ -13,9 +14,11 @@ HostChangeQueue::HostChangeQueue()
         m_Cells[i].sequence.store(i, std::memory_order_relaxed);
 }
 
-bool HostChangeQueue::PushParameter(int hostIndex, int value, juce::uint32 block)
+bool HostChangeQueue::PushParameter(int hostIndex, int value, juce::uint32 block, bool held)
 {
-    return Push(static_cast<juce::uint32>(hostIndex & 0x7FFF) << 16 | static_cast<juce::uint32>(value & 0xFFFF), block);
+    return Push((held ? kHeldEntry : 0u) | static_cast<juce::uint32>(hostIndex & 0x3FFF) << 16
+                    | static_cast<juce::uint32>(value & 0xFFFF),
+                block);
 }
 
 bool HostChangeQueue::PushProgram(int programNumber, juce::uint32 block)
@@ -64,7 +67,8 @@ bool HostChangeQueue::Pop(Change& change)
     cell.sequence.store(m_Tail + static_cast<juce::uint32>(kCapacity), std::memory_order_release);
     ++m_Tail;
     change.program = (entry & kProgramEntry) != 0;
-    change.index = change.program ? 0 : static_cast<int>((entry >> 16) & 0x7FFF);
+    change.held = ! change.program && (entry & kHeldEntry) != 0;
+    change.index = change.program ? 0 : static_cast<int>((entry >> 16) & 0x3FFF);
     change.value = static_cast<int>(entry & 0xFFFF);
     return true;
 }

@@ -19,12 +19,15 @@ public:
     // A host parameter (0-623) set to value, or a program (0-791) to load into the edit buffer;
     // block: the audio block the change belongs to, kNoBlock for one that stands alone.
     static constexpr juce::uint32 kNoBlock = 0;
-    bool PushParameter(int hostIndex, int value, juce::uint32 block = kNoBlock);
+    // held: the host's view passed back, which its block does not send; the message thread
+    // decides whether it changes anything.
+    bool PushParameter(int hostIndex, int value, juce::uint32 block = kNoBlock, bool held = false);
     bool PushProgram(int programNumber, juce::uint32 block = kNoBlock);
 
     struct Change
     {
         bool program = false;
+        bool held = false;
         int index = 0;   // host index of a parameter
         int value = 0;   // the parameter's value, or the program number
         juce::uint32 block = kNoBlock;

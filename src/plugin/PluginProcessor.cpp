@@ -330,9 +330,7 @@ void TervixAudioProcessor::HostProgramSelect(int programNumber, int position)
     HostMovesValues();
     AddHostValueEvents(m_BlockEvents, Numbering::kProgramNumberIndex, programNumber, position);
     m_LastProgramAt = position;
-    m_ProgramsPending.fetch_add(1);
-    if (! m_HostChanges.PushProgram(programNumber, CurrentBlock(false)))
-        m_ProgramsPending.fetch_sub(1);
+    m_HostChanges.PushProgram(programNumber, CurrentBlock(false));
 }
 
 void TervixAudioProcessor::ApplyHostChanges()
@@ -359,13 +357,12 @@ void TervixAudioProcessor::ApplyHostChanges()
             // A host that sets values through the audio thread alone (Ardour) holds them without
             // its controller: the controller takes them too when next shown, so that a re-read
             // keeps them.
-            TakeHostValue(change.index, change.value, change.block, true,
-                          ClaimStaged(change.index, change.value, change.block));
-            MarkStagedApplied(change.index, change.value, change.block);
+            // One held back (the host's view passed back) is sent only if it changes anything.
+            TakeHostValue(change.index, change.value, change.block, ! change.held,
+                          change.held || ClaimStaged(change.index, change.value, change.block));
             m_CacheBehind.set(static_cast<size_t>(change.index));
             continue;
         }
-        m_ProgramsPending.fetch_sub(1);
         // A "Program No." no block has sent yet is sent here, with the values kept over it.
         const bool send = ClaimStaged(Numbering::kProgramNumberIndex, change.value, change.block);
         // Only the program the audio thread selected last is loaded; those before it are passed.

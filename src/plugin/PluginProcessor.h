@@ -337,20 +337,12 @@ private:
     std::array<std::atomic<juce::uint64>, kNumHostParameters> m_Staged {};
     std::atomic<bool> m_StagedAny { false };
     static constexpr juce::uint64 kStagedSent = 0x80000000u;
-    // The message thread has applied it: the plug-in holds it, or what came after it.
-    static constexpr juce::uint64 kStagedApplied = 0x40000000u;
     static constexpr juce::uint64 kStagedValue = 0x3FFFFFFFu;
     static juce::uint64 Staged(juce::uint32 block, bool sent, int value)
     {
         return (static_cast<juce::uint64>(block) << 32) | (sent ? kStagedSent : 0u) | (static_cast<juce::uint32>(value) & kStagedValue);
     }
-    void MarkStagedApplied(int hostIndex, int value, juce::uint32 block);
     void Stage(int hostIndex, int value, juce::uint32 block, bool sent);
-    // No value of hostIndex is on its way to the plug-in other than value: none staged, the last
-    // one staged applied already, or value itself.
-    bool NothingElseStaged(int hostIndex, int value) const;
-    // Programs the audio thread selected that the message thread has not loaded yet.
-    std::atomic<int> m_ProgramsPending { 0 };
     // The message thread takes the sending of a staged value no block has sent yet; true when it
     // is to send it itself.
     bool ClaimStaged(int hostIndex, int value, juce::uint32 block);

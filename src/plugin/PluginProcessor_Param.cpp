@@ -169,32 +169,29 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
         }
         if (! lock.Serialised())
         {
+            // Decided here, where the block's events are made, from what the host was told (the
+            // edit buffer is the message thread's): what the host holds with nothing of its own
+            // moved since, passed back, is not sent; the message thread applies it only if it
+            // changes anything, and sends it then. Anything else goes with the block.
+            const bool passedBack = HostPassesBackItsView(index, v);
             // The host handing back a report of the plug-in's own with a block, however late, is
             // no move of its own: an older one would set the value back behind a newer one
             // reported since. (On its own thread the host sets values; it does not hand them back.)
-            if (v != ValueOf(m_State.m_HostToId[index]) && m_OwnReports.TakeEcho(index, v, m_HostMoves.load()))
+            if (! passedBack && m_OwnReports.TakeEcho(index, v, m_HostMoves.load()))
                 return;
-            // Decided here, where the block's events are made: a value the host passes back goes
-            // nowhere; any other goes to the instrument with its block and to the message thread,
-            // which applies it as it is.
-            const int id = m_State.m_HostToId[index];
-            const bool held = v == ValueOf(id);
-            if (! held && HostPassesBackItsView(index, v))
-                return;
-            if (id == Numbering::kProgramNumberId)
+            if (m_State.m_HostToId[index] == Numbering::kProgramNumberId)
             {
-                HostProgramNumber(v, block);
+                if (! passedBack)
+                    HostProgramNumber(v, block);
                 return;
             }
-            // What the instrument already holds, with nothing on its way that changes it, is not
-            // sent again; it still counts for the block (kept over a program in it).
-            Stage(index, v, block, held && NothingElseStaged(index, v) && m_ProgramsPending.load() == 0);
-            m_HostChanges.PushParameter(index, v, block);
+            Stage(index, v, block, passedBack);
+            m_HostChanges.PushParameter(index, v, block, passedBack);
             return;
         }
         // Sent as it is applied; in its block's events again only when the block selects a
         // program (kept over it).
-        if (block != HostChangeQueue::kNoBlock && ! HostPassesBackItsView(index, v))
+        if (block != HostChangeQueue::kNoBlock)
             Stage(index, v, block, true);
         // Only "Program No." moves more than the value the host set: one value is not worth a
         // re-read, and a host setting many in a row would re-read for each. What the audio thread
@@ -262,7 +259,8 @@ void TervixAudioProcessor::TakeHostValue(int index, int v, juce::uint32 block, b
         LoadKeepingBlockValues(block, [&] { ApplyHostValue(index, v, handedOver, send); }, send);
         return;
     }
-    if (! ApplyHostValue(index, v, handedOver, send) || block == HostChangeQueue::kNoBlock)
+    ApplyHostValue(index, v, handedOver, send);
+    if (block == HostChangeQueue::kNoBlock)
         return;
     m_BlockSet.set(static_cast<size_t>(index));
     m_BlockValues[static_cast<size_t>(index)] = v;

@@ -176,26 +176,8 @@ void TervixAudioProcessor::HostProgramNumber(int value, juce::uint32 block)
         m_State.m_Bank = bankOf(value);
         m_State.m_Program = slotOf(value);
         Stage(kProgramNumberIndex, value, block, false);
-        m_ProgramsPending.fetch_add(1);
-        if (! m_HostChanges.PushProgram(value, block))
-            m_ProgramsPending.fetch_sub(1);
+        m_HostChanges.PushProgram(value, block);
     }
     told.store(value);
     MarkTold(kProgramNumberIndex);
-}
-
-bool TervixAudioProcessor::NothingElseStaged(int hostIndex, int value) const
-{
-    const auto entry = m_Staged[static_cast<size_t>(hostIndex)].load();
-    return entry == 0 || (entry & kStagedApplied) != 0 || static_cast<int>(entry & kStagedValue) == value;
-}
-
-void TervixAudioProcessor::MarkStagedApplied(int hostIndex, int value, juce::uint32 block)
-{
-    auto& slot = m_Staged[static_cast<size_t>(hostIndex)];
-    auto entry = slot.load();
-    // Only while it is still this value's entry (sent or not); a newer one is still on its way.
-    while ((entry & ~kStagedSent) == Staged(block, false, value) && ! slot.compare_exchange_weak(entry, entry | kStagedApplied))
-    {
-    }
 }
