@@ -110,6 +110,12 @@ bool HostController::SetCached(int id, double value, double tolerance)
     return true;
 }
 
+double HostController::Cached(int id) const
+{
+    auto* controller = m_Controller.load();
+    return controller != nullptr ? controller->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(id)) : -1.0;
+}
+
 int HostController::CachedProgram(int id, int programs) const
 {
     auto* controller = m_Controller.load();

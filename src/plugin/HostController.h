@@ -63,6 +63,8 @@ public:
     bool SetCached(int id, double value, double tolerance = 0.0);
     // The program the controller's program parameter id holds, of `programs`; -1 without one.
     int CachedProgram(int id, int programs) const;
+    // The controller's cached value of parameter id; -1 without a controller.
+    double Cached(int id) const;
     // The host reads every value from the cache again.
     void TellValuesChanged();
 

@@ -26,6 +26,7 @@ void HostSoundSend::Beat(MidiCntrState& state)
         }
         return;
     }
-    if (m_Due.exchange(false))
+    const juce::ScopedTryLock setting(m_Setting);
+    if (setting.isLocked() && m_Due.exchange(false))
         state.SendEditBuffer();
 }

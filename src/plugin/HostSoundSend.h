@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <atomic>
 
 class MidiCntrState;
@@ -14,6 +16,10 @@ class HostSoundSend
 public:
     // Any thread, once the sound is replaced. Wait-free.
     void Replaced() { m_Due.store(true); }
+    // Held by a host call for as long as it sets the sound: a host thread that may not wait for
+    // the message thread writes the edit buffer outside it, and the beat does not read it then
+    // (it tries again on the next one).
+    juce::CriticalSection& SettingLock() { return m_Setting; }
     bool Due() const { return m_Due.load(); }
 
     // Message thread, every beat. Nothing else asks the instrument whether it is there while the
@@ -25,4 +31,5 @@ public:
 private:
     std::atomic<bool> m_Due { false };
     double m_AskedMs = -1.0e12;   // message thread
+    juce::CriticalSection m_Setting;
 };

@@ -57,6 +57,7 @@ TervixAudioProcessor::TervixAudioProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      m_Lv2(wrapperType == wrapperType_LV2),
       m_State(false),
       m_HostView([this] {
           m_HostCalls.MarkMessageThread();
@@ -77,6 +78,11 @@ TervixAudioProcessor::TervixAudioProcessor()
     // What a VST3 host holds before it is told anything: every parameter's default, 0.
     for (auto& told : m_HostTold)
         told.store(0);
+    m_CacheLeft.fill(-1.0);
+    for (auto& held : m_HostHolds)
+        held.store(0.0f);
+    if (m_Lv2)
+        m_UniqueNames = UniqueParameterNames();
 
     {
         // The device state already runs: its messages on the message thread must not meet the
@@ -168,6 +174,7 @@ void TervixAudioProcessor::processBlock(juce::AudioBuffer<float>& audio, juce::M
     // Update codes posted from here on, and by host automation on this thread, take no lock.
     m_State.SetAudioThread();
     m_ProcessingThread.store(ThreadToken::Current(), std::memory_order_relaxed);
+    m_AudioBusyMs.store(juce::Time::getMillisecondCounter(), std::memory_order_relaxed);
     m_Processed.store(true, std::memory_order_relaxed);
     if (m_HostConnecting.load(std::memory_order_relaxed))
         HostConnectEnded();
@@ -375,7 +382,7 @@ void TervixAudioProcessor::ApplyHostChanges()
                     m_State.Send_ProgramSelect(bank, slot);
             }, send);
     }
-    SendStagedControllers();
+    SendStagedValues();
 }
 
 void TervixAudioProcessor::ApplyHostChangesIfSerialised()

@@ -87,6 +87,9 @@ public:
     using juce::AudioProcessor::getParameterText;
     int getNumParameters() override;
     const juce::String getParameterName(int index) override;
+    // LV2 makes each parameter's address from its id, which may not start with a digit there: "p"
+    // and the index. Other formats keep the index.
+    juce::String getParameterID(int index) override;
     float getParameter(int index) override;
     const juce::String getParameterText(int index) override;
     void setParameter(int index, float newValue) override;
@@ -107,6 +110,24 @@ public:
     // the host's thread still runs JUCE's messages; afterwards none of it could reach the host
     // before its next call.
     void EditorClosing();
+
+    // In LV2 (JUCE's LV2 wrapper) the host learns every value through the same route, the audio
+    // thread's output after each block (patch:Set), whoever moved it: JUCE's parameter listener
+    // there may be told from any thread, and reads the value to send with getParameter on the
+    // audio thread, which answers from m_HostHolds. Reports and shows both go to the listeners at
+    // once, on whichever thread serialised with the message thread makes them; none waits for the
+    // host's thread. The rest of what follows holds as written.
+    const bool m_Lv2;
+    // Host parameters 0-623 as the host holds them (normalised): what it set itself or was told
+    // last. Read from any thread.
+    std::array<std::atomic<float>, Numbering::kFirstControllerIndex> m_HostHolds;
+    // LV2: the names, each once (getParameterName).
+    juce::StringArray m_UniqueNames;
+    // Every host parameter's name as the VST3 editions show it; a name met before in index order
+    // gets the lowest number after it that no parameter bears yet ("X", "X 2").
+    juce::StringArray UniqueParameterNames();
+    // The name a parameter has in every format.
+    juce::String ParameterName(int index) const;
 
     // The host's view of host parameters 0-623.
     //
@@ -344,8 +365,16 @@ private:
     }
     void Stage(int hostIndex, int value, juce::uint32 block, bool sent);
     // The message thread takes the sending of a staged value no block has sent yet; true when it
-    // is to send it itself.
+    // is to send it itself. Never while the block it was set for is still to run: sent later from
+    // here, it could follow what the next block queues (a program change after it).
     bool ClaimStaged(int hostIndex, int value, juce::uint32 block);
+    // The block a value was staged for is still to come: the audio thread is processing, has not
+    // finished that block, and was last busy less than kBlocksStalledMs ago.
+    bool BlockWillSend(juce::uint32 block) const;
+    bool BlocksStalled() const;
+    static constexpr juce::uint32 kBlocksStalledMs = 250;
+    // When the audio thread last staged a value or began a block (Time::getMillisecondCounter).
+    std::atomic<juce::uint32> m_AudioBusyMs { 0 };
     // Appends what host parameter index at value sends the instrument (nothing for the latches).
     void AddHostValueEvents(juce::MidiBuffer& events, int hostIndex, int value, int position) const;
     // The staged values into the block's events: "Program No." first, the rest after the block's
@@ -359,8 +388,10 @@ private:
     // "Program No." set off the message thread: selected at once, like a program change in the
     // host's MIDI; its program is loaded by the message thread.
     void HostProgramNumber(int value, juce::uint32 block);
-    // Controllers 624-881 not yet sent while the host does not process, sent by the message thread.
-    void SendStagedControllers();
+    // Values no block sent while the host does not process (or its blocks stalled), sent by the
+    // message thread: controllers 624-881 and "Program No." as staged, parameters 0-617 while the
+    // plug-in still holds them.
+    void SendStagedValues();
 
     // The block's events for the instrument, room reserved at construction (audio thread).
     juce::MidiBuffer m_BlockEvents;
@@ -405,6 +436,16 @@ private:
     // The controller's cache of host parameter index takes what the host holds when it lies
     // further than half a step from it; true when it changed.
     bool SetCachedWithinHalfAStep(int index);
+    // The controller's cache as the last pass on the host's thread left it (-1: not looked at
+    // yet), and the parameters whose cache the host has set since to a value of its own that no
+    // block has handed the processor yet: it is on its way, and a re-read would replace it with
+    // the value it is about to change (serialised, host's thread).
+    std::array<double, kHostViewParameters> m_CacheLeft;
+    // A state the host reads or sets brings all of its view to the plug-in's, values on their
+    // way included (serialised).
+    bool m_ShowWholeView = false;
+    std::bitset<kHostViewParameters> HostValuesOnTheirWay() const;
+    void NoteCacheLeft();
     HostViewSync m_HostView;
     // Turns on the host's thread from the run loop its context offers, window or not: what the
     // host moved from elsewhere is shown to it there, as a host call there would.

@@ -41,7 +41,10 @@ void TervixAudioProcessor::HostSetsSound(bool always, Call&& call)
         return m_State.EditBufferRecord();
     };
     const auto before = sound();
-    call();
+    {
+        const juce::ScopedLock setting(m_HostSound.SettingLock());
+        call();
+    }
     // A host setting again the sound it set before (its own state, the program picked) would
     // interrupt the instrument for nothing.
     if (always || sound() != before)
@@ -162,9 +165,13 @@ void TervixAudioProcessor::addHeader(juce::String text, juce::MemoryBlock& block
 void TervixAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& destData)
 {
     const HostCallLock lock(m_HostCalls);
-    // What the audio thread handed over is shown with the state the host reads.
+    // What the audio thread handed over is shown with the state the host reads, and the host's
+    // whole view is the plug-in's again.
     if (lock.Serialised())
+    {
+        m_ShowWholeView = true;
         HostMoves([&] { ApplyHostChanges(); });
+    }
     addHeader(Header_Patch(), destData);
     if (m_State.m_HostProgram.load() < 0)
         m_State.m_HostProgram = 0;
@@ -183,6 +190,7 @@ void TervixAudioProcessor::HostRestores(Restore&& restore)
         const auto names = NamesOf(m_State.m_PresetBank.get());
         if (lock.Serialised())
         {
+            m_ShowWholeView = true;
             HostMoves(restore);
         }
         else
@@ -228,9 +236,13 @@ void TervixAudioProcessor::LoadProgramChunk(const void* data, int sizeInBytes)
 void TervixAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     const HostCallLock lock(m_HostCalls);
-    // What the audio thread handed over is shown with the state the host reads.
+    // What the audio thread handed over is shown with the state the host reads, and the host's
+    // whole view is the plug-in's again.
     if (lock.Serialised())
+    {
+        m_ShowWholeView = true;
         HostMoves([&] { ApplyHostChanges(); });
+    }
     // A connecting host hands the state it reads to the controller, which then takes every
     // parameter's value as it stands: that is what the host holds from here on.
     if (lock.Serialised() && HostConnecting())

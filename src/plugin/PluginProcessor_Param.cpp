@@ -5,6 +5,8 @@
 #include "params/Numbering.h"
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 // The index-based parameter interface is the one this plug-in offers the host.
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
@@ -54,6 +56,41 @@ int TervixAudioProcessor::ValueOf(int id) const
 int TervixAudioProcessor::getNumParameters() { return kNumHostParameters; }
 
 const juce::String TervixAudioProcessor::getParameterName(int index)
+{
+    if (m_Lv2)
+        return m_UniqueNames[index];
+    return ParameterName(index);
+}
+
+juce::String TervixAudioProcessor::getParameterID(int index)
+{
+    return m_Lv2 ? "p" + juce::String(index) : juce::String(index);
+}
+
+juce::StringArray TervixAudioProcessor::UniqueParameterNames()
+{
+    juce::StringArray names;
+    std::set<juce::String> taken;
+    for (int index = 0; index < kNumHostParameters; ++index)
+        taken.insert(ParameterName(index));
+    std::set<juce::String> met;
+    for (int index = 0; index < kNumHostParameters; ++index)
+    {
+        auto name = ParameterName(index);
+        if (! met.insert(name).second)
+        {
+            int n = 2;
+            while (taken.count(name + " " + juce::String(n)) != 0)
+                ++n;
+            name << " " << n;
+            taken.insert(name);
+        }
+        names.add(name);
+    }
+    return names;
+}
+
+juce::String TervixAudioProcessor::ParameterName(int index) const
 {
     if (index >= 0 && index < kFirstControllerIndex)
     {
@@ -115,6 +152,9 @@ float TervixAudioProcessor::getParameter(int index)
         // Elsewhere (the audio thread, which compares the host's next value with this before it
         // sets it) the plug-in's value cannot be read, and values the host set may still be on
         // their way: no value is claimed, so that every value the host sets reaches setParameter.
+        // JUCE's LV2 wrapper reads there the value it sends the host: what the host holds.
+        if (m_Lv2 && ! m_HostCalls.OnHostThread() && ! m_HostCalls.OnMessageThread())
+            return m_HostHolds[static_cast<size_t>(index)].load();
         const HostCallLock lock(m_HostCalls);
         if (! lock.Serialised())
             return kNoValue;
@@ -130,6 +170,8 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
 {
     if (index < 0 || index >= kNumHostParameters)
         return;
+    if (index < kHostViewParameters)
+        m_HostHolds[static_cast<size_t>(index)].store(Clamped01(newValue));
     // The processor's own report coming back through setParameterNotifyingHost is no automation:
     // the performance values (1024-1029) are not stored before the report, and taking it back
     // would store them early and send them to the instrument a second time.
@@ -315,6 +357,8 @@ bool TervixAudioProcessor::HostConnecting()
 
 bool TervixAudioProcessor::HostTakesReportsHere() const
 {
+    if (m_Lv2)
+        return m_HostCalls.OnHostThread() || juce::MessageManager::existsAndIsCurrentThread();
     // Asked on the host's thread only, which is the one that makes it the message thread.
     return m_HostCalls.OnHostThread() && juce::MessageManager::getInstance()->isThisTheMessageThread();
 }
@@ -387,6 +431,7 @@ void TervixAudioProcessor::ForEachValueNewToHost(Tell&& tell)
         const float maximum = MaxOf(id);
         if (Normalised(now, maximum) == Normalised(last, maximum))
             continue;
+        m_HostHolds[static_cast<size_t>(index)].store(Normalised(now, maximum));
         m_OwnReports.Reported(index, juce::roundToInt(Normalised(now, maximum) * maximum), m_HostMoves.load());
         tell(index, Normalised(now, maximum));
     }
@@ -416,9 +461,18 @@ bool TervixAudioProcessor::SetCachedWithinHalfAStep(int index)
 
 void TervixAudioProcessor::ShowHostValues()
 {
+    const bool wholeView = std::exchange(m_ShowWholeView, false);
     // Left for the first beat after the connection: the wrapper's list may be half-built.
     if (HostConnecting())
         return;
+    // LV2: JUCE's listener takes the values from any thread and the host reads them from the
+    // block's output.
+    if (m_Lv2)
+    {
+        m_HostMoved.store(false);
+        ForEachValueNewToHost([this](int index, float value) { sendParamChangeMessageToListeners(index, value); });
+        return;
+    }
     // A host that takes no restart (Ardour 7) takes a re-read, as a report, for the plug-in's own
     // edit: it marks its preset and its session modified. The audio thread hands it the values
     // as output parameter changes instead, which it takes as they are; handing them over reaches
@@ -449,16 +503,51 @@ void TervixAudioProcessor::ShowHostValues()
     // set through the audio thread alone, and values whose two routes to it (the audio thread and
     // its own thread) crossed. Within half a step a value the host set itself stays as it set it,
     // and its automation restarts nothing.
+    // A value the host has just set on its controller, with its block still to come, stays.
+    const auto onTheirWay = wholeView ? std::bitset<kHostViewParameters>() : HostValuesOnTheirWay();
     bool changed = false;
-    ForEachValueNewToHost([&](int index, float value) { changed = m_HostController.SetCached(index, value) || changed; });
+    ForEachValueNewToHost([&](int index, float value) {
+        if (! onTheirWay[static_cast<size_t>(index)])
+            changed = m_HostController.SetCached(index, value) || changed;
+    });
     for (int index = 0; index < kHostViewParameters; ++index)
-        changed = SetCachedWithinHalfAStep(index) || changed;
+        if (! onTheirWay[static_cast<size_t>(index)])
+            changed = SetCachedWithinHalfAStep(index) || changed;
     // The wrapper's program parameter, after the plug-in's own and the wrapper's bypass.
     const double program = juce::jlimit(0, kNumPrograms - 1, m_State.m_HostProgram.load()) / static_cast<double>(kNumPrograms - 1);
     if (m_HostController.CachedProgram(kProgramListId, kNumPrograms) != m_State.m_HostProgram.load())
         changed = m_HostController.SetCached(kProgramListId, program) || changed;
     if (changed)
         m_HostController.TellValuesChanged();
+    NoteCacheLeft();
+}
+
+std::bitset<TervixAudioProcessor::kHostViewParameters> TervixAudioProcessor::HostValuesOnTheirWay() const
+{
+    // While the host plays, JUCE's controller keeps what the host sets on it for the processor to
+    // take from the host's next block. Such a value is new in the cache since the last pass, and
+    // is neither what the host was told nor what a block handed over. A value that stays in the
+    // cache unchanged until the next pass never came with a block: that pass replaces it.
+    std::bitset<kHostViewParameters> found;
+    for (int index = 0; index < kHostViewParameters; ++index)
+    {
+        const double left = m_CacheLeft[static_cast<size_t>(index)];
+        const double cached = m_HostController.Cached(index);
+        const float maximum = MaxOf(m_State.m_HostToId[index]);
+        if (left < 0.0 || cached < 0.0 || cached == left || maximum <= 0.0f)
+            continue;
+        const int value = juce::roundToInt(Clamped01(static_cast<float>(cached)) * maximum);
+        const auto staged = m_Staged[static_cast<size_t>(index)].load();
+        if (value != m_HostTold[static_cast<size_t>(index)].load() && (staged == 0 || static_cast<int>(staged & kStagedValue) != value))
+            found.set(static_cast<size_t>(index));
+    }
+    return found;
+}
+
+void TervixAudioProcessor::NoteCacheLeft()
+{
+    for (int index = 0; index < kHostViewParameters; ++index)
+        m_CacheLeft[static_cast<size_t>(index)] = m_HostController.Cached(index);
 }
 
 void TervixAudioProcessor::HostLoopTurn()

@@ -26,12 +26,27 @@ void AddController(juce::MidiBuffer& events, int channel, int controller, int va
 
 void TervixAudioProcessor::Stage(int hostIndex, int value, juce::uint32 block, bool sent)
 {
+    if (! sent)
+        m_AudioBusyMs.store(juce::Time::getMillisecondCounter(), std::memory_order_relaxed);
     m_Staged[static_cast<size_t>(hostIndex)].store(Staged(block, sent, value));
     m_StagedAny.store(true);
 }
 
+bool TervixAudioProcessor::BlocksStalled() const
+{
+    return m_ProcessingThread.load(std::memory_order_relaxed) == ThreadToken::kNone
+           || juce::Time::getMillisecondCounter() - m_AudioBusyMs.load(std::memory_order_relaxed) >= kBlocksStalledMs;
+}
+
+bool TervixAudioProcessor::BlockWillSend(juce::uint32 block) const
+{
+    return m_Block.load(std::memory_order_relaxed) == block && ! BlocksStalled();
+}
+
 bool TervixAudioProcessor::ClaimStaged(int hostIndex, int value, juce::uint32 block)
 {
+    if (BlockWillSend(block))
+        return false;
     auto expected = Staged(block, false, value);
     return m_Staged[static_cast<size_t>(hostIndex)].compare_exchange_strong(expected, Staged(block, true, value));
 }
@@ -147,16 +162,21 @@ void TervixAudioProcessor::SendHostValueNow(int hostIndex, int value)
     ports->sendBlockAt(events, juce::Time::getMillisecondCounterHiRes() + delay, 1000.0);
 }
 
-void TervixAudioProcessor::SendStagedControllers()
+void TervixAudioProcessor::SendStagedValues()
 {
-    if (! m_StagedAny.load() || m_ProcessingThread.load(std::memory_order_relaxed) != ThreadToken::kNone)
+    if (! m_StagedAny.load() || ! BlocksStalled())
         return;
-    for (int index = kFirstControllerIndex; index < kNumHostParameters; ++index)
+    for (int index = 0; index < kNumHostParameters; ++index)
     {
         auto& slot = m_Staged[static_cast<size_t>(index)];
         auto entry = slot.load();
-        if (entry != 0 && (entry & kStagedSent) == 0 && slot.compare_exchange_strong(entry, entry | kStagedSent))
-            SendHostValueNow(index, static_cast<int>(entry & kStagedValue));
+        if (entry == 0 || (entry & kStagedSent) != 0 || ! slot.compare_exchange_strong(entry, entry | kStagedSent))
+            continue;
+        const int value = static_cast<int>(entry & kStagedValue);
+        // A program loaded since has the say over a knob set before it.
+        if (index < kProgramNumberIndex && ValueOf(m_State.m_HostToId[index]) != value)
+            continue;
+        SendHostValueNow(index, value);
     }
 }
 

@@ -116,8 +116,23 @@ private:
     std::vector<std::pair<double, std::string>> m_Notes;
 };
 
+// What the host hands process() is its own: no further interfaces, no reference count.
+template <typename Interface>
+class Uncounted : public Interface
+{
+public:
+    virtual ~Uncounted() = default;
+    tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+};
+
 // One block's parameter changes as the host hands them to process(): a point per offset.
-class ValueQueue final : public Steinberg::Vst::IParamValueQueue
+class ValueQueue final : public Uncounted<Steinberg::Vst::IParamValueQueue>
 {
 public:
     explicit ValueQueue(ParamID id) : m_Id(id) {}
@@ -145,20 +160,13 @@ public:
         index = (int32) at;
         return Steinberg::kResultTrue;
     }
-    tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
 private:
     const ParamID m_Id;
     std::vector<std::pair<int32, ParamValue>> m_Points;
 };
 
-class BlockValues final : public Steinberg::Vst::IParameterChanges
+class BlockValues final : public Uncounted<Steinberg::Vst::IParameterChanges>
 {
 public:
     virtual ~BlockValues() = default;
@@ -187,19 +195,12 @@ public:
         m_Queues.push_back(std::make_unique<ValueQueue>(id));
         return m_Queues.back().get();
     }
-    tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
 private:
     std::vector<std::unique_ptr<ValueQueue>> m_Queues;
 };
 
-class BlockEvents final : public Steinberg::Vst::IEventList
+class BlockEvents final : public Uncounted<Steinberg::Vst::IEventList>
 {
 public:
     virtual ~BlockEvents() = default;
@@ -219,13 +220,6 @@ public:
         m_Events.push_back(e);
         return Steinberg::kResultTrue;
     }
-    tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
 private:
     std::vector<Steinberg::Vst::Event> m_Events;
@@ -749,10 +743,7 @@ public:
 };
 } // namespace
 
-// Left out of the runs for now: a re-read the plug-in asks for can still write the program's value
-// over the lane's, which the host set on its controller and has not handed to a block yet (1-2 of
-// 12 places).
-TEST_P(LoopAutomationHost, DISABLED_AtEveryPlaceTheInstrumentThePlugInAndTheHostEndWithTheLanesKnobAfterTheProgram)
+TEST_P(LoopAutomationHost, AtEveryPlaceTheInstrumentThePlugInAndTheHostEndWithTheLanesKnobAfterTheProgram)
 {
     const BusyLoad load(100.0);
     LoopHosted hosted(Edition::instrument);

@@ -148,10 +148,11 @@ public:
     // One block each, with the host's values set before it and its MIDI.
     using Step = std::pair<std::vector<std::pair<int, float>>, juce::MidiBuffer>;
 
-    // Plays steps on road after a block of nothing, then, off the host's thread, goes on at the
-    // engine's pace while meanwhile runs on this thread; the host reads the knobs read after each
-    // step on hostReadsAfter.
-    void play(Road road, const std::vector<Step>& steps, const std::vector<int>& read, const std::function<void()>& meanwhile)
+    // Plays steps on road after a block of nothing, then, off the host's thread and while the
+    // engine runs, goes on at the engine's pace while meanwhile runs on this thread; the host
+    // reads the knobs read after each step on hostReadsAfter.
+    void play(Road road, const std::vector<Step>& steps, const std::vector<int>& read, const std::function<void()>& meanwhile,
+              bool running = true)
     {
         std::atomic<int> processed { 0 };
         std::atomic<bool> stop { false };
@@ -165,7 +166,7 @@ public:
                 if (road != hostThread)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            while (road != hostThread && ! stop)
+            while (road != hostThread && running && ! stop)
             {
                 block();
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -211,6 +212,43 @@ public:
                                                     : juce::String(entry.message.getRawDataSize()) + " bytes")
                      << " @" << juce::String(entry.message.getTimeStamp(), 1) << ", ";
         return text;
+    }
+
+    // One round: plays steps on road, then waits until nothing more is on its way. It is right
+    // when the program `selected` is selected and every knob holds its wanted value in the
+    // plug-in, the host's view and the instrument, with the knobs' last messages after the last
+    // program change when knobsLast; otherwise it says what each held and what the instrument heard.
+    bool playRound(Road road, const std::vector<Step>& steps, const std::vector<int>& read, int selected,
+                   const std::map<int, int>& wanted, bool knobsLast, double delayMs, int round)
+    {
+        const auto agreed = [&] {
+            if (! programChangeArrived(selected))
+                return false;
+            for (const auto& [index, v] : wanted)
+                if (plugin(index) != v || host(index) != v || instrument(index) != v)
+                    return false;
+            return true;
+        };
+        play(road, steps, read, [&] { Wait::until(agreed, 3000, true); });
+        SettleWithInstrument(state(), sim(), true, juce::Time::getMillisecondCounterHiRes() + delayMs);
+        const int now = Numbering::programNumber(state().m_Bank.load(), state().m_Program.load());
+        std::vector<int> knobs;
+        bool same = now == selected;
+        for (const auto& [index, v] : wanted)
+        {
+            knobs.push_back(index);
+            same = same && plugin(index) == v && host(index) == v && instrument(index) == v;
+        }
+        if (knobsLast)
+            same = same && knobsFollowLastProgramChange(knobs);
+        if (same)
+            return true;
+        ADD_FAILURE() << "round " << round << ": program " << now << " selected, " << selected << " wanted; the instrument heard: "
+                      << heard();
+        for (const auto& [index, v] : wanted)
+            ADD_FAILURE() << "knob " << index << " wanted " << v << ": plug-in " << plugin(index) << ", host " << host(index)
+                          << ", instrument " << instrument(index);
+        return false;
     }
 
     // From program start, with every knob at its value there, in the plug-in and the instrument.
@@ -286,34 +324,8 @@ TEST_F(HostValueOnInstrument, PluginHostAndInstrumentAgreeOnKnobsSetAroundAProgr
         auto program = knobValues;
         program.push_back({ kProgramNumber, selected });
 
-        std::atomic<bool> stop { false };
-        const auto sequence = [&] {
-            // The thread has processed before, as a host's audio thread has.
-            block();
-            if (c.sameBlock)
-            {
-                block(program);
-            }
-            else
-            {
-                block(knobValues);
-                block();
-                block();
-                block({ { kProgramNumber, selected } });
-            }
-            // At the engine's pace.
-            while (c.running && c.audioThread && ! stop)
-            {
-                block();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        };
-        std::thread audio;
-        if (c.audioThread)
-            audio = std::thread(sequence);
-        else
-            sequence();
-
+        const std::vector<Step> steps = c.sameBlock ? std::vector<Step> { { program, {} } }
+                                                    : std::vector<Step> { { knobValues, {} }, {}, {}, { { { kProgramNumber, selected } }, {} } };
         const auto agreed = [&] {
             if (c.running && ! c.audioThread)
                 block();
@@ -324,7 +336,9 @@ TEST_F(HostValueOnInstrument, PluginHostAndInstrumentAgreeOnKnobsSetAroundAProgr
                     return false;
             return true;
         };
-        EXPECT_TRUE(Wait::until(agreed, 10000, true)) << "the program reaches the instrument and the three agree";
+        play(c.audioThread ? audioThread : hostThread, steps, {}, [&] {
+            EXPECT_TRUE(Wait::until(agreed, 10000, true)) << "the program reaches the instrument and the three agree";
+        }, c.running);
         // Nothing still on its way changes it.
         SettleWithInstrument(state(), sim(), true);
         for (const int index : set)
@@ -333,9 +347,6 @@ TEST_F(HostValueOnInstrument, PluginHostAndInstrumentAgreeOnKnobsSetAroundAProgr
             EXPECT_EQ(host(index), wanted) << "knob " << index << " in the host's view";
             EXPECT_EQ(instrument(index), wanted) << "knob " << index << " on the instrument";
         }
-        stop = true;
-        if (audio.joinable())
-            audio.join();
     }
 }
 
@@ -406,43 +417,17 @@ TEST_F(HostValueOnInstrument, AProgramFromTheHostsMidiReachesTheInstrumentBefore
                 sim().clearLog();
 
                 std::vector<std::pair<int, float>> knobValues;
+                std::map<int, int> wanted;
                 for (const int index : set)
+                {
                     knobValues.push_back({ index, norm(index, value) });
+                    wanted[index] = value;
+                }
                 juce::MidiBuffer hostMidi;
                 hostMidi.addEvent(juce::MidiMessage::controllerEvent(1, Numbering::kCcBankSelect, Numbering::bankOf(target)), c.eventAt);
                 hostMidi.addEvent(juce::MidiMessage::programChange(1, Numbering::slotOf(target)), c.eventAt);
-
-                const auto agreed = [&] {
-                    if (! programChangeArrived(target))
-                        return false;
-                    for (const int index : set)
-                        if (plugin(index) != value || host(index) != value || instrument(index) != value)
-                            return false;
-                    return true;
-                };
-                play(c.road, { { knobValues, hostMidi } }, set, [&] { Wait::until(agreed, 3000, true); });
-                // Nothing still on its way changes it.
-                SettleWithInstrument(state(), sim(), true, juce::Time::getMillisecondCounterHiRes() + delayMs);
-                const int selected = Numbering::programNumber(state().m_Bank.load(), state().m_Program.load());
-                bool same = knobsFollowLastProgramChange(set) && selected == target;
-                for (const int index : set)
-                    same = same && plugin(index) == value && host(index) == value && instrument(index) == value;
-                if (! same)
-                {
+                if (! playRound(c.road, { { knobValues, hostMidi } }, set, target, wanted, true, delayMs, round))
                     ++bad;
-                    juce::String heard;
-                    for (const auto& entry : sim().getLog())
-                        if (! entry.isAnswer && ! entry.message.isActiveSense())
-                            heard << (entry.message.isProgramChange() ? "PC " + juce::String(entry.message.getProgramChangeNumber())
-                                      : entry.message.isController() ? "CC" + juce::String(entry.message.getControllerNumber()) + "="
-                                                                          + juce::String(entry.message.getControllerValue())
-                                                                      : juce::String(entry.message.getRawDataSize()) + " bytes")
-                                  << " @" << juce::String(entry.message.getTimeStamp(), 1) << ", ";
-                    ADD_FAILURE() << "program " << selected << " selected, the instrument heard: " << heard;
-                    for (const int index : set)
-                        ADD_FAILURE() << "round " << round << ", knob " << index << ": plug-in " << plugin(index) << ", host "
-                                      << host(index) << ", instrument " << instrument(index);
-                }
                 // The next round starts from the program with the plug-in's knobs.
                 if (bad > 0)
                     break;
@@ -571,28 +556,8 @@ TEST_F(HostValueOnInstrument, WhatTheHostSetsReachesTheInstrumentInTheOrderThePl
                         break;
                 }
 
-                const auto agreed = [&] {
-                    if (! programChangeArrived(selected))
-                        return false;
-                    for (const auto& [index, v] : wanted)
-                        if (plugin(index) != v || host(index) != v || instrument(index) != v)
-                            return false;
-                    return true;
-                };
-                play(row.road, steps, all, [&] { Wait::until(agreed, 3000, true); });
-                SettleWithInstrument(state(), sim(), true, juce::Time::getMillisecondCounterHiRes() + delayMs);
-                const int now = Numbering::programNumber(state().m_Bank.load(), state().m_Program.load());
-                bool same = now == selected;
-                for (const auto& [index, v] : wanted)
-                    same = same && plugin(index) == v && host(index) == v && instrument(index) == v;
-                if (same)
-                    continue;
-                ++bad;
-                ADD_FAILURE() << "round " << round << ": program " << now << " selected, " << selected
-                              << " wanted; the instrument heard: " << heard();
-                for (const auto& [index, v] : wanted)
-                    ADD_FAILURE() << "knob " << index << " wanted " << v << ": plug-in " << plugin(index) << ", host "
-                                  << host(index) << ", instrument " << instrument(index);
+                if (! playRound(row.road, steps, all, selected, wanted, false, delayMs, round))
+                    ++bad;
             }
         }
 }

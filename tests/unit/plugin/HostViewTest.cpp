@@ -424,6 +424,59 @@ TEST_F(HostView, AStateTheHostReadsOrSetsBringsBackValuesWhoseRoutesCrossed)
 // chunk and sets its saved port values; Qtractor sets the state, then the saved parameter values,
 // "Program No." among them. After every call the host holds every value, and nothing of it is
 // reported as an edit, in a new instance and after edits were reported.
+// While it plays, a host sets a value on its controller and hands it to the processor with its
+// next block. A program from its MIDI that moves the values before that block must not put the
+// program's value into the controller: the host reads it back and hands that in place of its own.
+// A value that never comes with a block is the program's again after the next pass.
+TEST_F(HostView, AValueTheHostSetOnItsControllerForItsNextBlockStaysThere)
+{
+    auto& p = processor();
+    openOutput();
+    hear();
+    const int knob = 1;
+    const auto play = [&](const juce::MidiBuffer& midi, std::function<void()> before) {
+        std::thread([&] {
+            if (before)
+                before();
+            juce::AudioBuffer<float> audio(2, 256);
+            auto events = midi;
+            p.processBlock(audio, events);
+        }).join();
+    };
+    const auto programBlock = [&](int program) {
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 32, 4), 0);
+        midi.addEvent(juce::MidiMessage::programChange(1, program), 1);
+        play(midi, nullptr);
+        hear();
+    };
+
+    for (const bool handed : { true, false })
+    {
+        SCOPED_TRACE(handed ? "the block hands it over" : "no block hands it over");
+        programBlock(handed ? 7 : 8);
+        const float lane = values()[knob] > 0.5f ? 0.2f : 0.8f;
+        // The lane steps with the next program: the host sets its controller before the block.
+        m_Host.hold(knob, lane);
+        programBlock(handed ? 8 : 7);
+        ASSERT_GT(std::abs(values()[knob] - lane), 0.05f) << "the program moved the knob elsewhere";
+        EXPECT_EQ(held(knob), lane) << "the host's value stays in its controller";
+        if (handed)
+        {
+            play({}, [&] { p.setParameter(knob, lane); });
+            ASSERT_TRUE(valuesReach([&](const auto& v) { return std::abs(v[knob] - lane) < 0.01f; }))
+                << "the host's block brings it";
+            hear();
+            EXPECT_EQ(hostMismatches(), 0);
+        }
+        else
+        {
+            programBlock(9);
+            EXPECT_EQ(hostMismatches(), 0) << "the next pass brings the host's view back to the plug-in's";
+        }
+    }
+}
+
 TEST_F(HostView, AProjectReopenedFromTheHostsThreadIsHeldAtOnceAndNeverReported)
 {
     juce::MemoryBlock saved;
