@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth x11-utils xdotool
     fonts-liberation fonts-crosextra-carlito
+    lv2-dev sordi lilv-utils jalv jackd2
 )
 if [ "${TERVIX_WITH_ARDOUR:-0}" = "1" ]; then
     packages+=(ardour python3)

@@ -149,14 +149,22 @@ int topLevelWindowCount()
     DisplayConnection connection;
     if (connection.display == nullptr)
         return -1;
+    return static_cast<int>(topLevelWindowsOf(getpid()).size());
+}
+
+std::vector<unsigned long> topLevelWindowsOf(long pid)
+{
+    std::vector<unsigned long> own;
+    DisplayConnection connection;
+    if (connection.display == nullptr)
+        return own;
     ::Window root = 0, parent = 0;
     ::Window* children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(connection.display, DefaultRootWindow(connection.display), &root, &parent, &children, &count) == 0)
-        return -1;
+        return own;
     // JUCE marks every window it makes with its process id; other tests share the display.
     const Atom pidAtom = XInternAtom(connection.display, "_NET_WM_PID", True);
-    int own = 0;
     for (unsigned int i = 0; i < count && pidAtom != None; ++i)
     {
         Atom type = None;
@@ -167,14 +175,50 @@ int topLevelWindowCount()
                                &after, &data) == Success
             && data != nullptr)
         {
-            if (items == 1 && format == 32 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == getpid())
-                ++own;
+            if (items == 1 && format == 32 && static_cast<long>(*reinterpret_cast<unsigned long*>(data)) == pid)
+                own.push_back(children[i]);
             XFree(data);
         }
     }
     if (children != nullptr)
         XFree(children);
     return own;
+}
+
+bool isShown(unsigned long window)
+{
+    DisplayConnection connection;
+    XWindowAttributes attributes {};
+    return connection.display != nullptr && XGetWindowAttributes(connection.display, window, &attributes) != 0
+           && attributes.map_state == IsViewable;
+}
+
+bool offerWindowManagerProtocols()
+{
+    DisplayConnection connection;
+    if (connection.display == nullptr)
+        return false;
+    for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING" })
+        if (XInternAtom(connection.display, name, False) == None)
+            return false;
+    return true;
+}
+
+bool askToClose(unsigned long window)
+{
+    DisplayConnection connection;
+    if (connection.display == nullptr)
+        return false;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(connection.display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection.display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(connection.display, window, False, NoEventMask, &event) != 0;
+    XSync(connection.display, False);
+    return sent;
 }
 
 juce::Point<int> toScreen(unsigned long window, juce::Point<int> local)

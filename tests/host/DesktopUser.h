@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // A person at the test display: finds a hosted editor's X windows, moves the real pointer and
 // types with xdotool (through the X server, as a person's mouse would), and reads back what the
@@ -58,6 +59,18 @@ juce::Rectangle<int> windowBounds(unsigned long window);
 
 // How many windows of this process the screen's root window holds (mapped or not).
 int topLevelWindowCount();
+// The windows of the process pid (JUCE marks each with it) that the screen's root window holds,
+// mapped or not.
+std::vector<unsigned long> topLevelWindowsOf(long pid);
+// Whether the window is mapped on the screen.
+bool isShown(unsigned long window);
+// Makes the atoms of the window manager's protocols exist, as any desktop's window manager has:
+// JUCE takes them only if they exist when it makes a window, and names no protocol otherwise (a
+// bare test display has none).
+bool offerWindowManagerProtocols();
+// Asks the window to close as a window manager does when its close button is pressed
+// (WM_DELETE_WINDOW); the window must have been made after offerWindowManagerProtocols.
+bool askToClose(unsigned long window);
 
 // A point of window (its own coordinates) on the screen.
 juce::Point<int> toScreen(unsigned long window, juce::Point<int> local);

@@ -57,6 +57,8 @@ const std::vector<ImageSpec>& imageTable()
         {"p12_logo", 113, 56, Art::p12Logo},
         {"hm_logo", 389, 162, Art::hmLogo},
         {"p12spl", 467, 300, Art::p12Splash},
+        // The standalone application's window and launcher icon.
+        {"appIcon", 256, 256, Art::appIcon},
     };
     return table;
 }

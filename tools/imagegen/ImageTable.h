@@ -67,4 +67,5 @@ void prophetLogoWhite(juce::Image&);
 void p12Logo(juce::Image&);
 void hmLogo(juce::Image&);
 void p12Splash(juce::Image&);
+void appIcon(juce::Image&);
 } // namespace Art

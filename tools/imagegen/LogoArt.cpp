@@ -89,3 +89,33 @@ void Art::p12Splash(juce::Image& image)
         Painters::knob(g, c, 22.0f, angles[k]);
     }
 }
+
+void Art::appIcon(juce::Image& image)
+{
+    // The splash's colours on a rounded tile: "P12" over a knob, readable down to 32 x 32.
+    juce::Graphics g(image);
+    const Rect tile = image.getBounds().toFloat().reduced(8.0f);
+    juce::Path shape;
+    shape.addRoundedRectangle(tile, 36.0f);
+    g.saveState();
+    g.reduceClipRegion(shape);
+    Painters::verticalGradient(g, tile, Colour(0xff2c2e34), Colour(0xff0a0b0d));
+    g.setColour(Colour(0xff700010));
+    g.fillRect(tile.withHeight(22.0f));
+    g.restoreState();
+    g.setColour(kLetters.withAlpha(0.35f));
+    g.strokePath(shape, juce::PathStrokeType(3.0f));
+
+    const float cx = tile.getCentreX();
+    const float top = 52.0f, height = 70.0f, tracking = 0.16f, stroke = 10.0f;
+    const float whole = Lettering::width("P12", height, tracking);
+    const float x = cx - whole * 0.5f;
+    const float pAdvance = whole - Lettering::width("12", height, tracking);
+    g.setColour(kLetters);
+    g.fillPath(Lettering::outline("P", x, top, height, tracking, stroke));
+    g.setColour(kRed);
+    g.fillPath(Lettering::outline("12", x + pAdvance, top, height, tracking, stroke));
+
+    Painters::knobScale(g, { cx, 190.0f }, 34.0f, 44.0f, 11, kLetters.withAlpha(0.6f));
+    Painters::knob(g, { cx, 190.0f }, 28.0f, 0.6f);
+}

@@ -118,6 +118,7 @@ const std::vector<ImageCase> kImages = {
     {"p12_logo", 113, 56},
     {"hm_logo", 389, 162},
     {"p12spl", 467, 300},
+    {"appIcon", 256, 256},
 };
 
 // Knob film strips: where frame f starts, and where the knob's centre lies in a frame.
