@@ -50,7 +50,29 @@ tervix_mend_juce(tervix_lv2_wrapper "${tervix_lv2_wrapper_file}"
     "    std::atomic<bool> shouldSendStateChange { false };
     bool prepared = false;")
 
-# 2. The bundle's description breaks the LV2 vocabulary (lv2_validate): the key its presets store
+# 2. The host makes and frees an instance on its own thread while JUCE's message thread runs: the
+# processor, which listens to its device state there, was torn down without the message manager's
+# lock, so a message being delivered could meet a listener half gone (JUCE asserts on it). Freed
+# under the lock now, as JUCE's VST3 wrapper frees its components on Linux; the lock is let go
+# before the last instance's message thread and JUCE itself are shut down, which wait for it.
+tervix_mend_juce(tervix_lv2_wrapper "${tervix_lv2_wrapper_file}"
+    "an instance is freed under the message manager's lock"
+    [=[            JUCE_AUTORELEASEPOOL
+            {
+                delete static_cast<LV2PluginInstance*> (instance);
+            }]=]
+    [=[            JUCE_AUTORELEASEPOOL
+            {
+               #if JUCE_LINUX || JUCE_BSD
+                // Mended for the bundles: freed under the lock, which is let go before the loop stops.
+                const ScopedJuceInitialiser_GUI keepJuce;
+                const SharedResourcePointer<MessageThread> keepLoop;
+                const MessageManagerLock lock;
+               #endif
+                delete static_cast<LV2PluginInstance*> (instance);
+            }]=])
+
+# 3. The bundle's description breaks the LV2 vocabulary (lv2_validate): the key its presets store
 # the program under is used and never declared; the plug-in bears a maintainer and a release,
 # which belong to a project, without being one; its editor lists ui:noUserResize, a feature, as
 # extension data and opts:interface, extension data, as an optional feature.

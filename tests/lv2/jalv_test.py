@@ -92,6 +92,8 @@ class Jalv:
             self.process.wait()
         self.reader.join(LIMIT_S)
         self.log.close()
+        # The bundle under test is a debug build: JUCE prints its assertions.
+        check("JUCE Assertion failure" not in self.text(), "jalv ran and closed the plug-in without a JUCE assertion")
 
 
 def held_sound(log, mark):
