@@ -3,11 +3,9 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/TervixJuceMend.cmake)
 
-get_target_property(tervix_lv2_client_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
-set(tervix_lv2_client_dir "${tervix_lv2_client_path}/juce_audio_plugin_client")
 set(tervix_lv2_wrapper_dir "${CMAKE_BINARY_DIR}/juce_lv2_wrapper")
-set(tervix_lv2_wrapper_file "${tervix_lv2_client_dir}/LV2/juce_LV2_Client.cpp")
-file(READ "${tervix_lv2_wrapper_file}" tervix_lv2_wrapper)
+set(tervix_lv2_wrapper_file "LV2/juce_LV2_Client.cpp")
+tervix_read_juce_client(tervix_lv2_wrapper "${tervix_lv2_wrapper_file}")
 
 # 1. The host's activate and deactivate reach nothing: the processor is prepared once, as the
 # instance is made, and never released. A host deactivates a plug-in it stops running (Ardour when
@@ -104,14 +102,8 @@ tervix_mend_juce(tervix_lv2_wrapper "${tervix_lv2_wrapper_file}"
               "\t\topts:interface ,\n"]=]
     [=[              "\t\t" << resizeFeatureString << " ,\n"]=])
 
-tervix_write_mended("${tervix_lv2_wrapper_dir}/LV2/juce_LV2_Client.cpp" "${tervix_lv2_wrapper}")
-file(COPY "${tervix_lv2_client_dir}/juce_audio_plugin_client_LV2.cpp" DESTINATION "${tervix_lv2_wrapper_dir}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${tervix_lv2_wrapper_file}")
-
-get_target_property(tervix_lv2_client_sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
-list(TRANSFORM tervix_lv2_client_sources REPLACE "^.*/juce_audio_plugin_client_LV2\\.cpp$"
-    "${tervix_lv2_wrapper_dir}/juce_audio_plugin_client_LV2.cpp")
-set_property(TARGET juce_audio_plugin_client_LV2 PROPERTY INTERFACE_SOURCES "${tervix_lv2_client_sources}")
+tervix_write_mended("${tervix_lv2_wrapper_dir}/${tervix_lv2_wrapper_file}" "${tervix_lv2_wrapper}")
+tervix_compile_client_from(LV2 "${tervix_lv2_wrapper_dir}")
 
 # JUCE's helper that writes the bundle's .ttl files runs a plug-in instance, which reads and writes
 # its settings in the home of whoever builds. The build runs this one instead (JUCE makes its own

@@ -3,11 +3,9 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/TervixJuceMend.cmake)
 
-get_target_property(tervix_client_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
-set(tervix_client_dir "${tervix_client_path}/juce_audio_plugin_client")
 set(tervix_wrapper_dir "${CMAKE_BINARY_DIR}/juce_vst3_wrapper")
-set(tervix_wrapper_file "${tervix_client_dir}/VST3/juce_VST3_Wrapper.cpp")
-file(READ "${tervix_wrapper_file}" tervix_wrapper)
+set(tervix_wrapper_file "VST3/juce_VST3_Wrapper.cpp")
+tervix_read_juce_client(tervix_wrapper "${tervix_wrapper_file}")
 
 # 1. When one editor goes, JUCE 7.0.5 erases every registration of its host's run loop from the
 # multiset of known loops, not its own one. Hosts hand every view the same run loop (Ardour 7,
@@ -36,13 +34,8 @@ tervix_mend_juce(tervix_wrapper "${tervix_wrapper_file}"
 
         resultID = midiControllerToParameter[channel][midiControllerNumber];")
 
-tervix_write_mended("${tervix_wrapper_dir}/VST3/juce_VST3_Wrapper.cpp" "${tervix_wrapper}")
+tervix_write_mended("${tervix_wrapper_dir}/${tervix_wrapper_file}" "${tervix_wrapper}")
 # The wrapper's own headers beside it, as in the module, and its unit.
+tervix_juce_client_dir(tervix_client_dir)
 file(COPY "${tervix_client_dir}/utility" DESTINATION "${tervix_wrapper_dir}")
-file(COPY "${tervix_client_dir}/juce_audio_plugin_client_VST3.cpp" DESTINATION "${tervix_wrapper_dir}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${tervix_wrapper_file}")
-
-get_target_property(tervix_client_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-list(TRANSFORM tervix_client_sources REPLACE "^.*/juce_audio_plugin_client_VST3\\.cpp$"
-    "${tervix_wrapper_dir}/juce_audio_plugin_client_VST3.cpp")
-set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${tervix_client_sources}")
+tervix_compile_client_from(VST3 "${tervix_wrapper_dir}")
