@@ -21,20 +21,13 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ardour"))
+from ardour_session_test import check, failures  # noqa: E402
+
 EDITIONS = [("instrument", "https://harlowmere.example/plugins/tervix"),
             ("control", "https://harlowmere.example/plugins/tervix-control")]
 PARAMETERS = 882
 PROGRAMS = 99
-
-failures = []
-
-
-def check(ok, what):
-    print(("PASS " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
-    return ok
-
 
 def run(command, env=None):
     result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
