@@ -429,11 +429,12 @@ void TervixAudioProcessor::ForEachValueNewToHost(Tell&& tell)
         MarkTold(index);
         // Bytes above the maximum all read 1: a change between them is none for the host.
         const float maximum = MaxOf(id);
-        if (Normalised(now, maximum) == Normalised(last, maximum))
+        const float value = Normalised(now, maximum);
+        if (value == Normalised(last, maximum))
             continue;
-        m_HostHolds[static_cast<size_t>(index)].store(Normalised(now, maximum));
-        m_OwnReports.Reported(index, juce::roundToInt(Normalised(now, maximum) * maximum), m_HostMoves.load());
-        tell(index, Normalised(now, maximum));
+        m_HostHolds[static_cast<size_t>(index)].store(value);
+        m_OwnReports.Reported(index, juce::roundToInt(value * maximum), m_HostMoves.load());
+        tell(index, value);
     }
 }
 
