@@ -26,6 +26,7 @@
 #include "plugin/HostProgramList.h"
 #include "plugin/HostSoundSend.h"
 #include "plugin/HostViewSync.h"
+#include "plugin/ControllerEchoes.h"
 #include "plugin/OwnReports.h"
 #include "plugin/QM_MidiClock.h"
 
@@ -310,6 +311,10 @@ private:
     // it unless send.
     // False when it was the host passing back its view, left alone.
     bool ApplyHostValue(int hostIndex, int v, bool handedOver = false, bool send = true);
+    // A value the controller delivers outside any block that a block already handed over, after
+    // which the plug-in's value moved on (a later program): the host's second road, late, and
+    // left alone (serialised).
+    bool ControllerEchoesItsBlock(int hostIndex, int v);
     // The same, for a value the host set in block (HostChangeQueue::kNoBlock: outside any): a
     // block's program goes first, and the block's other values over it, in whatever order the
     // host set them.
@@ -481,6 +486,7 @@ private:
     HostController m_HostController;
     // What the plug-in told the host lately, to know it when the host hands it back.
     OwnReports m_OwnReports;
+    ControllerEchoes m_ControllerEchoes;
     // A block was processed; a state was restored (the host's thread).
     std::atomic<bool> m_Processed { false };
     bool m_StateRestored = false;

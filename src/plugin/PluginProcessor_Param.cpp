@@ -221,6 +221,7 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
             // reported since. (On its own thread the host sets values; it does not hand them back.)
             if (! passedBack && m_OwnReports.TakeEcho(index, v, m_HostMoves.load()))
                 return;
+            m_ControllerEchoes.BlockDelivered(index, v);
             if (m_State.m_HostToId[index] == Numbering::kProgramNumberId)
             {
                 if (! passedBack)
@@ -231,10 +232,15 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
             m_HostChanges.PushParameter(index, v, block, passedBack);
             return;
         }
+        if (block == HostChangeQueue::kNoBlock && ControllerEchoesItsBlock(index, v))
+            return;
         // Sent as it is applied; in its block's events again only when the block selects a
         // program (kept over it).
         if (block != HostChangeQueue::kNoBlock)
+        {
+            m_ControllerEchoes.BlockDelivered(index, v);
             Stage(index, v, block, true);
+        }
         // Only "Program No." moves more than the value the host set: one value is not worth a
         // re-read, and a host setting many in a row would re-read for each. What the audio thread
         // handed over meanwhile is left to the beat.
@@ -267,6 +273,20 @@ void TervixAudioProcessor::setParameter(int index, float newValue)
         m_State.Internal_ControlChange(channel, 1, v);
     else if (index == kPitchBendIndex)
         m_State.Internal_UpdInt(UpdateCode::pitchBend(channel, v));
+}
+
+bool TervixAudioProcessor::ControllerEchoesItsBlock(int index, int v)
+{
+    if (m_Lv2 || ! m_HostController.TakesRestarts() || ! m_ControllerEchoes.ControllerEchoesBlock(index, v))
+        return false;
+    ApplyHostChanges();
+    if (v == ValueOf(m_State.m_HostToId[index]))
+        return false;
+    // The controller's cache now holds the old value, which no block brings: the next pass on
+    // the host's thread puts back what the plug-in holds.
+    m_CacheLeft[static_cast<size_t>(index)] = m_HostController.Cached(index);
+    m_HostMoved.store(true);
+    return true;
 }
 
 bool TervixAudioProcessor::ApplyHostValue(int index, int v, bool handedOver, bool send)

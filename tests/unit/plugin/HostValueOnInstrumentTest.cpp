@@ -255,6 +255,9 @@ public:
     void startFrom(int start, int value, const std::vector<int>& knobs)
     {
         const auto number = [](int n) { return n / static_cast<float>(Numbering::kLastProgramNumber); };
+        // The calling thread has processed before it sets values, as a host's does: a value set
+        // outside any block is a host controller's, which a VST3 host hands with a block as well.
+        block();
         // Through another program when it is the one held, so that it is loaded whole.
         if (Numbering::programNumber(state().m_Bank.load(), state().m_Program.load()) == start)
         {

@@ -477,6 +477,75 @@ TEST_F(HostView, AValueTheHostSetOnItsControllerForItsNextBlockStaysThere)
     }
 }
 
+// A host on JUCE's hosting hands a value it sets by two roads: with its next block, and from a
+// timer through its controller, which JUCE's wrapper passes on while the host does not play. The
+// controller's may come after a later block's program moved the value: it is the block's echo,
+// and neither the plug-in nor the host takes it. The host setting the value again is taken, by
+// whichever road comes first.
+TEST_F(HostView, TheControllersLateEchoOfABlocksValueDoesNotUndoALaterProgram)
+{
+    auto& p = processor();
+    openOutput();
+    hear();
+    const int knob = 1;
+    const auto play = [&](const juce::MidiBuffer& midi, std::function<void()> before) {
+        std::thread([&] {
+            if (before)
+                before();
+            juce::AudioBuffer<float> audio(2, 256);
+            auto events = midi;
+            p.processBlock(audio, events);
+        }).join();
+    };
+    const auto programBlock = [&](int program) {
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 32, 4), 0);
+        midi.addEvent(juce::MidiMessage::programChange(1, program), 1);
+        play(midi, nullptr);
+        hear();
+    };
+    const auto byBlock = [&](float value) { play({}, [&] { p.setParameter(knob, value); }); };
+    const auto byController = [&](float value) {
+        m_Host.hold(knob, value);
+        p.setParameter(knob, value);
+    };
+    const auto near = [](float a, float b) { return std::abs(a - b) < 0.01f; };
+
+    for (const bool controllerFirst : { false, true })
+    {
+        SCOPED_TRACE(controllerFirst ? "set again: the controller's road first" : "set again: the block's road first");
+        programBlock(7);
+        const float lane = values()[knob] > 0.5f ? 0.2f : 0.8f;
+        byBlock(lane);
+        ASSERT_TRUE(valuesReach([&](const auto& v) { return near(v[knob], lane); }));
+        programBlock(8);
+        const float program = values()[knob];
+        ASSERT_FALSE(near(program, lane)) << "the program moved the knob elsewhere";
+        ASSERT_TRUE(near(held(knob), program));
+
+        byController(lane);
+        EXPECT_TRUE(near(values()[knob], program)) << "the late echo is not taken";
+        hear();
+        EXPECT_TRUE(near(held(knob), program)) << "the host holds the program's value again";
+        EXPECT_EQ(hostMismatches(), 0);
+
+        // The host sets the lane's value again: both roads, in either order.
+        if (controllerFirst)
+            byController(lane);
+        else
+            byBlock(lane);
+        EXPECT_TRUE(valuesReach([&](const auto& v) { return near(v[knob], lane); })) << "the first road takes it";
+        if (controllerFirst)
+            byBlock(lane);
+        else
+            byController(lane);
+        hear();
+        EXPECT_TRUE(near(values()[knob], lane));
+        EXPECT_TRUE(near(held(knob), lane));
+        EXPECT_EQ(hostMismatches(), 0);
+    }
+}
+
 TEST_F(HostView, AProjectReopenedFromTheHostsThreadIsHeldAtOnceAndNeverReported)
 {
     juce::MemoryBlock saved;
