@@ -15,6 +15,8 @@ source "$root/scripts/ccache-env.sh"
 
 jobs="$(nproc)"
 status=0
+# What failed, repeated at the end, where a log cut to its tail still shows it.
+failed=()
 
 run_suite() { # name, build dir, targets ("" for all, else separated by spaces), cmake args..., -- ctest args...
     local name="$1" dir="$2" target="$3"; shift 3
@@ -27,7 +29,12 @@ run_suite() { # name, build dir, targets ("" for all, else separated by spaces),
     echo "=== $name ==="
     cmake -S "$root" -B "$dir" -G Ninja "${cmake_args[@]}"
     cmake --build "$dir" "${build_args[@]}"
-    (cd "$dir" && "$root/scripts/with-display.sh" ctest --output-on-failure --no-tests=error -j "$jobs" "${ctest_args[@]}") || status=1
+    if ! (cd "$dir" && "$root/scripts/with-display.sh" ctest --output-on-failure --no-tests=error -j "$jobs" "${ctest_args[@]}"); then
+        status=1
+        failed+=("$name")
+        local list="$dir/Testing/Temporary/LastTestsFailed.log"
+        [ -f "$list" ] && while IFS= read -r test; do failed+=("  $test"); done < "$list"
+    fi
 }
 
 run_suite "full suite" "$root/build/test" "" -DCMAKE_BUILD_TYPE=Debug -- -LE host
@@ -57,11 +64,16 @@ run_suite "ThreadSanitizer: host battery" "$root/build/tsan-host" "tervix_host_t
     -R 'BatteryHostProcess|HostProgramChangesDuringProcessing|EditorAndProcessorTornDownInEitherOrder|ProcessorHost\.(ParametersWithNames|ProgramsNamed|AudioPassesThroughAndHostMidiReachesTheInstrument)|HostViewHost|HostOrder\.(Juces|Ardour|Qtractor)|ArdourNamedHost|CachingLoopHost'
 
 echo "=== benchmarks, each once ==="
-"$root/scripts/bench.sh" --once || status=1
+"$root/scripts/bench.sh" --once || { status=1; failed+=("benchmarks"); }
 
 # --- fuzz stage (clang, ASan + UBSan): each target 25 s from its seed corpus ---------------------
 echo "=== fuzz targets ==="
-TERVIX_FUZZ_FRESH=1 "$root/scripts/fuzz.sh" 25 || status=1
+TERVIX_FUZZ_FRESH=1 "$root/scripts/fuzz.sh" 25 || { status=1; failed+=("fuzz targets"); }
 # --- end of the fuzz stage -------------------------------------------------------------------------
+
+if [ "${#failed[@]}" -gt 0 ]; then
+    echo "=== failed ==="
+    printf '%s\n' "${failed[@]}"
+fi
 
 exit "$status"
