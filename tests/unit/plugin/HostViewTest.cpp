@@ -60,6 +60,29 @@ public:
         takeHeard();
     }
 
+    // One block on an audio thread, with the host's MIDI, after before() there (the host setting
+    // values for the block).
+    void play(const juce::MidiBuffer& midi, const std::function<void()>& before = nullptr)
+    {
+        std::thread([&] {
+            if (before)
+                before();
+            juce::AudioBuffer<float> audio(2, 256);
+            auto events = midi;
+            processor().processBlock(audio, events);
+        }).join();
+    }
+
+    // A block whose MIDI selects program of bank 4, and the beats until the host heard it.
+    void programBlock(int program)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 32, 4), 0);
+        midi.addEvent(juce::MidiMessage::programChange(1, program), 1);
+        play(midi);
+        hear();
+    }
+
     // What reached the host as edits and gestures so far, without a message loop.
     void takeHeard()
     {
@@ -419,11 +442,6 @@ TEST_F(HostView, AStateTheHostReadsOrSetsBringsBackValuesWhoseRoutesCrossed)
     }
 }
 
-// How hosts reopen a project, each call from the host's own thread (a Linux host before it shows
-// the window) while the plug-in's message loop runs: Ardour 7 selects its last preset, loads the
-// chunk and sets its saved port values; Qtractor sets the state, then the saved parameter values,
-// "Program No." among them. After every call the host holds every value, and nothing of it is
-// reported as an edit, in a new instance and after edits were reported.
 // While it plays, a host sets a value on its controller and hands it to the processor with its
 // next block. A program from its MIDI that moves the values before that block must not put the
 // program's value into the controller: the host reads it back and hands that in place of its own.
@@ -434,22 +452,6 @@ TEST_F(HostView, AValueTheHostSetOnItsControllerForItsNextBlockStaysThere)
     openOutput();
     hear();
     const int knob = 1;
-    const auto play = [&](const juce::MidiBuffer& midi, std::function<void()> before) {
-        std::thread([&] {
-            if (before)
-                before();
-            juce::AudioBuffer<float> audio(2, 256);
-            auto events = midi;
-            p.processBlock(audio, events);
-        }).join();
-    };
-    const auto programBlock = [&](int program) {
-        juce::MidiBuffer midi;
-        midi.addEvent(juce::MidiMessage::controllerEvent(1, 32, 4), 0);
-        midi.addEvent(juce::MidiMessage::programChange(1, program), 1);
-        play(midi, nullptr);
-        hear();
-    };
 
     for (const bool handed : { true, false })
     {
@@ -488,22 +490,6 @@ TEST_F(HostView, TheControllersLateEchoOfABlocksValueDoesNotUndoALaterProgram)
     openOutput();
     hear();
     const int knob = 1;
-    const auto play = [&](const juce::MidiBuffer& midi, std::function<void()> before) {
-        std::thread([&] {
-            if (before)
-                before();
-            juce::AudioBuffer<float> audio(2, 256);
-            auto events = midi;
-            p.processBlock(audio, events);
-        }).join();
-    };
-    const auto programBlock = [&](int program) {
-        juce::MidiBuffer midi;
-        midi.addEvent(juce::MidiMessage::controllerEvent(1, 32, 4), 0);
-        midi.addEvent(juce::MidiMessage::programChange(1, program), 1);
-        play(midi, nullptr);
-        hear();
-    };
     const auto byBlock = [&](float value) { play({}, [&] { p.setParameter(knob, value); }); };
     const auto byController = [&](float value) {
         m_Host.hold(knob, value);
@@ -546,6 +532,11 @@ TEST_F(HostView, TheControllersLateEchoOfABlocksValueDoesNotUndoALaterProgram)
     }
 }
 
+// How hosts reopen a project, each call from the host's own thread (a Linux host before it shows
+// the window) while the plug-in's message loop runs: Ardour 7 selects its last preset, loads the
+// chunk and sets its saved port values; Qtractor sets the state, then the saved parameter values,
+// "Program No." among them. After every call the host holds every value, and nothing of it is
+// reported as an edit, in a new instance and after edits were reported.
 TEST_F(HostView, AProjectReopenedFromTheHostsThreadIsHeldAtOnceAndNeverReported)
 {
     juce::MemoryBlock saved;
