@@ -32,8 +32,11 @@ run_suite() { # name, build dir, targets ("" for all, else separated by spaces),
     if ! (cd "$dir" && "$root/scripts/with-display.sh" ctest --output-on-failure --no-tests=error -j "$jobs" "${ctest_args[@]}"); then
         status=1
         failed+=("$name")
+        # ctest writes no list when it fails before any test ran.
         local list="$dir/Testing/Temporary/LastTestsFailed.log"
-        [ -f "$list" ] && while IFS= read -r test; do failed+=("  $test"); done < "$list"
+        if [ -f "$list" ]; then
+            while IFS= read -r test; do failed+=("  $test"); done < "$list"
+        fi
     fi
 }
 
